@@ -1,0 +1,4 @@
+#include "core/WinMain.h"
+
+// The program reads no arguments: everything it needs comes from the settings and nv.cfg.
+int main() { return WinMain(); }

@@ -1,0 +1,101 @@
+# Every folder of sources is one static library; new files are picked up by the glob, so adding
+# a class never needs an edit here.
+set(NV_CLIENT_DIR ${CMAKE_SOURCE_DIR}/client/src)
+set(NV_BASE_DIR ${NV_CLIENT_DIR}/shared/base)
+set(NV_SUBSYSTEMS core render world net gump login windows comms media)
+
+function(nv_glob_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${NV_BASE_DIR} ${NV_CLIENT_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+endfunction()
+
+# src/: the Iff reader and LanguageSection
+nv_glob_library(nv_src ${CMAKE_SOURCE_DIR}/src)
+
+# the platform layer: backends pick their own system libraries
+nv_glob_library(nv_platform ${NV_CLIENT_DIR}/platform)
+target_link_libraries(nv_platform PUBLIC PkgConfig::SDL2)
+if(FLUIDSYNTH_FOUND)
+  target_link_libraries(nv_platform PUBLIC PkgConfig::FLUIDSYNTH)
+  target_compile_definitions(nv_platform PUBLIC NV_HAVE_FLUIDSYNTH=1)
+endif()
+if(LIBSECRET_FOUND)
+  target_link_libraries(nv_platform PUBLIC PkgConfig::LIBSECRET)
+  target_compile_definitions(nv_platform PUBLIC NV_HAVE_LIBSECRET=1)
+endif()
+
+foreach(sub ${NV_SUBSYSTEMS})
+  nv_glob_library(nv_${sub} ${NV_BASE_DIR}/${sub})
+endforeach()
+target_link_libraries(nv_net PUBLIC OpenSSL::Crypto)
+
+# The subsystems call each other both ways (a Part's least form of a later subsystem lives in
+# that subsystem's folder), so the whole client links as one rescanned group.
+set(NV_ALL_LIBS nv_core nv_render nv_world nv_net nv_gump nv_login nv_windows nv_comms nv_media nv_src nv_platform)
+add_library(nv_client INTERFACE)
+target_link_libraries(nv_client INTERFACE "$<LINK_GROUP:RESCAN,${NV_ALL_LIBS}>"
+  PkgConfig::SDL2 OpenSSL::Crypto Threads::Threads)
+foreach(lib ${NV_ALL_LIBS})
+  target_include_directories(nv_client INTERFACE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+endforeach()
+
+add_executable(norvane ${NV_CLIENT_DIR}/main.cpp)
+target_link_libraries(norvane PRIVATE nv_client)
+
+# tools: the data writers and the test shard
+nv_glob_library(nv_datagen ${CMAKE_SOURCE_DIR}/tools/datagen/lib)
+target_link_libraries(nv_datagen PUBLIC PkgConfig::FREETYPE)
+add_executable(norvane-mkdata ${CMAKE_SOURCE_DIR}/tools/datagen/mkdata.cpp)
+target_link_libraries(norvane-mkdata PRIVATE nv_datagen nv_client)
+
+nv_glob_library(nv_testshard ${CMAKE_SOURCE_DIR}/tools/testshard/lib)
+target_link_libraries(nv_testshard PUBLIC nv_client)
+add_executable(norvane-testshard ${CMAKE_SOURCE_DIR}/tools/testshard/main.cpp)
+target_link_libraries(norvane-testshard PRIVATE nv_testshard nv_datagen)
+
+if(NV_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  # one test program per folder under tests/
+  file(GLOB test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+  foreach(dir ${test_dirs})
+    if(IS_DIRECTORY ${dir})
+      get_filename_component(tname ${dir} NAME)
+      file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+      if(tsrcs)
+        add_executable(test_${tname} ${tsrcs})
+        target_include_directories(test_${tname} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+        target_link_libraries(test_${tname} PRIVATE nv_testshard nv_datagen nv_client GTest::gtest GTest::gtest_main GTest::gmock)
+        target_compile_definitions(test_${tname} PRIVATE NV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        gtest_discover_tests(test_${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+      endif()
+    endif()
+  endforeach()
+endif()
+
+if(NV_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB bsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(b ${bsrcs})
+    get_filename_component(bname ${b} NAME_WE)
+    add_executable(bench_${bname} ${b})
+    target_link_libraries(bench_${bname} PRIVATE nv_testshard nv_datagen nv_client benchmark::benchmark)
+  endforeach()
+endif()
+
+if(NV_BUILD_FUZZ)
+  file(GLOB fsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(f ${fsrcs})
+    get_filename_component(fname ${f} NAME_WE)
+    add_executable(fuzz_${fname} ${f})
+    target_compile_options(fuzz_${fname} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(fuzz_${fname} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${fname} PRIVATE nv_datagen nv_client)
+  endforeach()
+endif()
