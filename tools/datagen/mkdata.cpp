@@ -1,10 +1,59 @@
-#include <cstdio>
+#include "lib/ConfigWriter.h"
+#include "lib/FontWriter.h"
+#include "lib/InstallWriter.h"
+#include "lib/LanguageWriter.h"
 
-// norvane-mkdata DIR: writes a whole synthetic install into DIR and points a settings file at it.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* kUsage =
+    "usage: norvane-mkdata DIR\n"
+    "\n"
+    "Writes a synthetic install folder into DIR (created when missing): the data files the\n"
+    "client reads, with small synthetic contents, and a settings file whose ExePath points\n"
+    "at DIR. The settings file is $NORVANE_SETTINGS when that variable is set, else\n"
+    "DIR/settings.ini; run the client with NORVANE_SETTINGS set to the same file.\n";
+
+// One step per data format. Each format's writer adds its line here; later steps may
+// replace files written by earlier ones.
+bool WriteInstall(const std::string& dir) {
+    bool ok = true;
+    ok = datagen::WriteCacheDataFiles(dir) && ok; // map, statics, art, anim, sound, tex, gump, multi, skills
+    ok = datagen::WriteVerdata(dir) && ok;        // verdata.mul
+    ok = datagen::WriteConfigFiles(dir) && ok;    // nv.cfg, login.cfg
+    ok = datagen::WriteLanguageFiles(dir) && ok;  // language\langcode.iff and the sections
+    ok = datagen::WriteDisplayFiles(dir) && ok;   // palette.mul, animinfo.mul, fonts.mul
+    return ok;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: norvane-mkdata DIR\n");
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(argv[1], ec);
+    std::string dir = std::filesystem::absolute(argv[1], ec).lexically_normal().string();
+    if (ec || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "norvane-mkdata: cannot create folder '%s'\n", argv[1]);
+        return 1;
+    }
+    if (!WriteInstall(dir)) {
+        std::fprintf(stderr, "norvane-mkdata: could not write every file into '%s'\n", dir.c_str());
+        return 1;
+    }
+    const char* env = std::getenv("NORVANE_SETTINGS");
+    std::string settings = env && *env ? env : (std::filesystem::path(dir) / "settings.ini").string();
+    if (!datagen::WriteInstallSettings(settings, dir)) {
+        std::fprintf(stderr, "norvane-mkdata: cannot write settings file '%s'\n", settings.c_str());
+        return 1;
+    }
+    std::printf("norvane-mkdata: wrote install into '%s', settings '%s'\n", dir.c_str(), settings.c_str());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/InstanceSlots.h"
 
+#include "platform/Platform.h"
+
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
@@ -34,6 +36,12 @@ int AcquireInstanceSlot(const std::string& name) {
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption, bool error) {
+    // Through the display in use (which also writes it to standard error); before any platform
+    // exists, standard error alone: a report must never be the thing that opens a window.
+    if (HasCurrent()) {
+        Current().display->messageBox(text, caption, error ? MessageBoxKind::Error : MessageBoxKind::Information);
+        return;
+    }
     std::fprintf(stderr, "%s%s\n", caption.c_str(), text.c_str());
 }
 

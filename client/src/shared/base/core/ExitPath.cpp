@@ -2,16 +2,85 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <stdexcept>
 #include <unistd.h>
 
-void nvExitProgram(int code) {
+namespace {
+struct Handler {
+    std::string name;
+    void (*fn)();
+};
+struct State {
+    std::recursive_mutex lock;
+    std::vector<Handler> handlers;
+    bool atexitInstalled = false;
+    std::function<void(const std::string&)> recorder;
+    std::function<void(int, bool)> hook;
+};
+State& S() {
+    static State* s = new State; // never destroyed: handlers may run from atexit
+    return *s;
+}
+void runAtExit() { nvRunExitHandlers(); }
+} // namespace
+
+void nvRegisterExitHandler(const char* name, void (*fn)()) {
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    if (!s.atexitInstalled) {
+        std::atexit(runAtExit);
+        s.atexitInstalled = true;
+    }
+    s.handlers.push_back({name ? name : "", fn});
+}
+
+void nvRunExitHandlers() {
+    State& s = S();
+    for (;;) {
+        Handler h;
+        {
+            std::lock_guard<std::recursive_mutex> g(s.lock);
+            if (s.handlers.empty()) break;
+            h = s.handlers.back();
+            s.handlers.pop_back();
+        }
+        if (s.recorder) s.recorder(h.name);
+        if (h.fn) h.fn();
+    }
     std::fflush(nullptr);
+}
+
+std::vector<std::string> nvExitHandlerNames() {
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    std::vector<std::string> out;
+    for (auto& h : s.handlers) out.push_back(h.name);
+    return out;
+}
+
+void nvExitProgram(int code) {
+    nvRunExitHandlers();
+    if (S().hook) {
+        S().hook(code, false);
+        throw std::logic_error("exit hook returned");
+    }
     std::exit(code);
 }
 
 void nvExitImmediately(int code) {
     std::fflush(nullptr);
+    if (S().hook) {
+        S().hook(code, true);
+        throw std::logic_error("exit hook returned");
+    }
     _exit(code);
 }
 
-void nvRegisterExitHandler(const char* /*name*/, void (*fn)()) { std::atexit(fn); }
+void nvSetExitRecorder(std::function<void(const std::string&)> recorder) { S().recorder = std::move(recorder); }
+void nvSetExitHook(std::function<void(int, bool)> hook) { S().hook = std::move(hook); }
+
+void nvClearExitHandlersForTests() {
+    std::lock_guard<std::recursive_mutex> g(S().lock);
+    S().handlers.clear();
+}

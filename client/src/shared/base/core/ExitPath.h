@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
 
 // The normal exit path: exit handlers run in reverse order of registration, logs are flushed.
 [[noreturn]] void nvExitProgram(int code);
@@ -7,5 +10,19 @@
 [[noreturn]] void nvExitImmediately(int code);
 
 // Registers a shutdown step to run at exit (reverse order). The name is kept for tests that
-// record the order.
+// record the order. Handlers run once: from nvExitProgram, or when main returns.
 void nvRegisterExitHandler(const char* name, void (*fn)());
+
+// Runs the registered handlers now, last registered first, and forgets them (what the exit path
+// does; tests call it after WinMain returned).
+void nvRunExitHandlers();
+// Names of the handlers registered and not yet run, in registration order.
+std::vector<std::string> nvExitHandlerNames();
+
+// Test hooks. The recorder sees the name of each handler as it runs. The exit hook replaces the
+// end of the process: it receives the code and whether the end is immediate (no handlers); it
+// must not return (a test throws from it). nvExitProgram runs the handlers before calling it.
+void nvSetExitRecorder(std::function<void(const std::string&)> recorder);
+void nvSetExitHook(std::function<void(int code, bool immediate)> hook);
+// Drops every registered handler without running it.
+void nvClearExitHandlersForTests();

@@ -1,6 +1,7 @@
 #include "core/NVReport.h"
 
 #include "core/ExitPath.h"
+#include "core/MonochromeMonitor.h"
 #include "platform/InstanceSlots.h"
 
 #include <cstdio>
@@ -84,6 +85,7 @@ void NVReport::start() {
         openFile("NVReport%d.log");
         message("NVReport: starting up...\n");
     }
+    MonochromeMonitor::startup();
     message("NVReport: started.\n");
 }
 

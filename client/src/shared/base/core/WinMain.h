@@ -1,4 +1,15 @@
 #pragma once
+#include <functional>
+#include <string>
 
 // The program entry: starts every manager in order, runs the main loop, returns the exit code.
 int WinMain();
+
+// Test hooks. The recorder sees the name of each start-up step as WinMain takes it. With fake
+// managers, the steps that start or stop another subsystem's manager are named (and their
+// shutdowns registered under their names) but not run; WinMain's own checks, the window and the
+// loop run as always.
+void WinMainSetStepRecorder(std::function<void(const std::string&)> recorder);
+void WinMainSetFakeManagers(bool fake);
+// Releases the "NvClientApp" lock WinMain took (tests run it more than once in one process).
+void CloseInstanceMapping();

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nvplatform {
+
+enum class PixelFormat { RGB555, RGB565 };
+
+enum class MessageBoxKind { Information, Error };
+
+// The one main window: title, place and client size, framed or full screen, the presented
+// 16-bit frame, the system cursor and message boxes.
+class Display {
+public:
+    virtual ~Display() = default;
+
+    // Opens the window framed, with the given client size; false when it cannot be made.
+    virtual bool createWindow(const std::string& title, int clientWidth, int clientHeight) = 0;
+    virtual void destroyWindow() = 0;
+    virtual bool hasWindow() const = 0;
+    virtual void show() = 0;
+
+    virtual void setTitle(const std::string& title) = 0;
+    virtual std::string title() const = 0;
+    virtual void setPosition(int x, int y) = 0;
+    virtual void getPosition(int& x, int& y) const = 0;
+    virtual void setClientSize(int width, int height) = 0;
+    virtual void getClientSize(int& width, int& height) const = 0;
+    // Sizes of the frame around the client area (the system metrics of a framed window).
+    virtual void frameMetrics(int& frameWidth, int& frameHeight, int& captionHeight) const = 0;
+    // Size of the desktop and its colour depth.
+    virtual void screenSize(int& width, int& height) const = 0;
+    virtual int desktopBitsPerPixel() const = 0;
+
+    // Exclusive full screen at the given mode, or back to the framed window.
+    virtual bool setFullScreen(bool on, int width, int height) = 0;
+    virtual bool isFullScreen() const = 0;
+
+    // Shows a top-down frame of 16-bit pixels (rows pitch pixels apart).
+    virtual void present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) = 0;
+    // The last presented frame as the window holds it, converted back to 5-5-5 or 5-6-5 in the
+    // format it was presented in (tests read it back). False when nothing was presented.
+    virtual bool readBack(std::vector<uint16_t>& pixels, int& width, int& height) const = 0;
+
+    virtual void showSystemCursor(bool shown) = 0;
+    virtual void setWaitCursor(bool wait) = 0;
+    virtual bool hasKeyboardFocus() const = 0;
+    virtual void takeKeyboardFocus() = 0;
+    // Pointer position in client coordinates.
+    virtual void pointerPosition(int& x, int& y) const = 0;
+    virtual void captureMouse(bool on) = 0;
+
+    // A message box with one OK button; returns when it is dismissed.
+    virtual void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) = 0;
+    void messageBox(const std::string& text, const std::string& caption, bool error) {
+        messageBox(text, caption, error ? MessageBoxKind::Error : MessageBoxKind::Information);
+    }
+};
+
+} // namespace nvplatform

@@ -1,0 +1,73 @@
+#include "platform/Platform.h"
+
+#include "platform/ThreadTimer.h"
+#include "platform/null/NullBackend.h"
+#include "platform/sdl/SdlBackend.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace nvplatform {
+namespace {
+std::mutex gLock;
+std::unique_ptr<Platform> gCurrent;
+
+bool envSet(const char* n) {
+    const char* v = std::getenv(n);
+    return v && *v;
+}
+} // namespace
+
+bool SdlVideoAvailable() {
+    if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
+    if (!SdlAcquireVideo()) return false;
+    SdlReleaseVideo();
+    return true;
+}
+
+BackendKind ChooseBackend() {
+    if (const char* f = std::getenv("NORVANE_BACKEND"); f && *f) {
+        if (std::strcmp(f, "sdl") == 0) return BackendKind::Sdl;
+        if (std::strcmp(f, "null") == 0) return BackendKind::Null;
+    }
+    return SdlVideoAvailable() ? BackendKind::Sdl : BackendKind::Null;
+}
+
+std::unique_ptr<Platform> CreatePlatform(BackendKind kind) {
+    auto p = std::make_unique<Platform>();
+    p->kind = kind;
+    if (kind == BackendKind::Sdl) {
+        p->display = std::make_unique<SdlDisplay>();
+        p->events = std::make_unique<SdlEvents>();
+        p->clipboard = std::make_unique<SdlClipboard>();
+        p->clock = std::make_unique<SystemClock>();
+        p->timer = std::make_unique<ThreadTimer>();
+    } else {
+        p->display = std::make_unique<NullDisplay>();
+        p->events = std::make_unique<NullEvents>();
+        p->clipboard = std::make_unique<NullClipboard>();
+        p->clock = std::make_unique<SystemClock>();
+        p->timer = std::make_unique<ThreadTimer>();
+    }
+    return p;
+}
+
+Platform& Current() {
+    std::lock_guard<std::mutex> g(gLock);
+    if (!gCurrent) gCurrent = CreatePlatform(ChooseBackend());
+    return *gCurrent;
+}
+
+bool HasCurrent() {
+    std::lock_guard<std::mutex> g(gLock);
+    return gCurrent != nullptr;
+}
+
+std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p) {
+    std::lock_guard<std::mutex> g(gLock);
+    std::swap(gCurrent, p);
+    return p;
+}
+
+} // namespace nvplatform

@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Events.h"
+#include "platform/Timer.h"
+
+namespace nvplatform {
+
+enum class BackendKind { Null, Sdl };
+
+// The backends the program runs on, chosen once at start-up.
+struct Platform {
+    BackendKind kind = BackendKind::Null;
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Events> events;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Timer> timer;
+    std::unique_ptr<Clipboard> clipboard;
+};
+
+// NORVANE_BACKEND=sdl|null forces a backend; otherwise SDL when DISPLAY or WAYLAND_DISPLAY is set
+// and SDL's video starts, else null.
+BackendKind ChooseBackend();
+std::unique_ptr<Platform> CreatePlatform(BackendKind kind);
+// Whether the SDL backend can open a window here (a display is set and SDL video starts).
+bool SdlVideoAvailable();
+
+// The platform in use: made by the first call (ChooseBackend), or the one a test installed.
+Platform& Current();
+bool HasCurrent();
+// Installs a platform (tests install a null one and keep pointers into it); returns the old one.
+std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p);
+
+} // namespace nvplatform

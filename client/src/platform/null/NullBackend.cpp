@@ -1,0 +1,79 @@
+#include "platform/null/NullBackend.h"
+
+#include <cstdio>
+
+namespace nvplatform {
+
+bool NullDisplay::createWindow(const std::string& title, int w, int h) {
+    open_ = true;
+    title_ = title;
+    w_ = w;
+    h_ = h;
+    return true;
+}
+
+bool NullDisplay::setFullScreen(bool on, int w, int h) {
+    fullScreen_ = on;
+    if (on) w_ = w, h_ = h;
+    return true;
+}
+
+void NullDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat) {
+    if (!pixels || w <= 0 || h <= 0 || pitch < w) return;
+    frame_.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) frame_[static_cast<size_t>(y) * w + x] = pixels[static_cast<size_t>(y) * pitch + x];
+    frameW_ = w;
+    frameH_ = h;
+    ++presentCount;
+}
+
+bool NullDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
+    if (frame_.empty()) return false;
+    px = frame_;
+    w = frameW_;
+    h = frameH_;
+    return true;
+}
+
+void NullDisplay::messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) {
+    boxes.push_back({text, caption, kind});
+    if (boxesToStderr) std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+}
+
+bool NullEvents::poll(Event& out) {
+    if (takePosted(out)) return true;
+    std::lock_guard<std::mutex> g(lock_);
+    if (queue_.empty()) return false;
+    out = queue_.front();
+    queue_.pop_front();
+    if (out.type == EventType::KeyDown || out.type == EventType::KeyUp) mods = out.mods;
+    return true;
+}
+
+bool NullEvents::pending() {
+    if (hasPosted()) return true;
+    std::lock_guard<std::mutex> g(lock_);
+    return !queue_.empty();
+}
+
+void NullEvents::inject(const Event& e) {
+    std::lock_guard<std::mutex> g(lock_);
+    queue_.push_back(e);
+}
+
+unsigned NullTimer::start(uint32_t periodMs, Callback cb, uintptr_t user) {
+    if (periodMs == 0 || !cb) return 0;
+    unsigned id = next_++;
+    timers_[id] = {std::move(cb), user, periodMs};
+    return id;
+}
+
+void NullTimer::kill(unsigned id) { timers_.erase(id); }
+
+void NullTimer::fire() {
+    auto copy = timers_;
+    for (auto& [id, e] : copy) e.cb(id, e.user);
+}
+
+} // namespace nvplatform

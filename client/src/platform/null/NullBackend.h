@@ -1,0 +1,109 @@
+#pragma once
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/Display.h"
+#include "platform/Events.h"
+#include "platform/Timer.h"
+
+// The headless backends: everything happens in memory, and tests reach in to read the frame,
+// inject events, move the clock and fire the timer.
+namespace nvplatform {
+
+class NullDisplay : public Display {
+public:
+    struct Box {
+        std::string text, caption;
+        MessageBoxKind kind;
+    };
+
+    bool createWindow(const std::string& title, int w, int h) override;
+    void destroyWindow() override { open_ = false; }
+    bool hasWindow() const override { return open_; }
+    void show() override { shown_ = true; }
+    void setTitle(const std::string& t) override { title_ = t; }
+    std::string title() const override { return title_; }
+    void setPosition(int x, int y) override { x_ = x, y_ = y; }
+    void getPosition(int& x, int& y) const override { x = x_, y = y_; }
+    void setClientSize(int w, int h) override { w_ = w, h_ = h; }
+    void getClientSize(int& w, int& h) const override { w = w_, h = h_; }
+    void frameMetrics(int& fw, int& fh, int& ch) const override { fw = 4, fh = 4, ch = 20; }
+    void screenSize(int& w, int& h) const override { w = screenW, h = screenH; }
+    int desktopBitsPerPixel() const override { return bitsPerPixel; }
+    bool setFullScreen(bool on, int w, int h) override;
+    bool isFullScreen() const override { return fullScreen_; }
+    void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
+    bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
+    void showSystemCursor(bool s) override { cursorShown = s; }
+    void setWaitCursor(bool w) override { waitCursor = w; }
+    bool hasKeyboardFocus() const override { return focus; }
+    void takeKeyboardFocus() override { focus = true; }
+    void pointerPosition(int& x, int& y) const override { x = pointerX, y = pointerY; }
+    void captureMouse(bool on) override { captured = on; }
+    void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override;
+
+    // What tests set and read.
+    int screenW = 1024, screenH = 768, bitsPerPixel = 32;
+    bool cursorShown = true, waitCursor = false, focus = true, captured = false;
+    int pointerX = 0, pointerY = 0;
+    int presentCount = 0;
+    bool boxesToStderr = true;
+    std::vector<Box> boxes;
+
+private:
+    bool open_ = false, shown_ = false, fullScreen_ = false;
+    std::string title_;
+    int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
+    std::vector<uint16_t> frame_;
+    int frameW_ = 0, frameH_ = 0;
+};
+
+class NullEvents : public Events {
+public:
+    bool poll(Event& out) override;
+    bool pending() override;
+    uint32_t modifierState() const override { return mods; }
+    // Injected events come out in order, after anything posted from other threads.
+    void inject(const Event& e);
+    uint32_t mods = 0;
+
+private:
+    std::mutex lock_;
+    std::deque<Event> queue_;
+};
+
+// A timer that fires only when a test calls fire().
+class NullTimer : public Timer {
+public:
+    unsigned start(uint32_t periodMs, Callback cb, uintptr_t user) override;
+    void kill(unsigned id) override;
+    // Runs every live timer's callback once.
+    void fire();
+    size_t liveCount() const { return timers_.size(); }
+
+private:
+    struct Entry {
+        Callback cb;
+        uintptr_t user;
+        uint32_t period;
+    };
+    std::map<unsigned, Entry> timers_;
+    unsigned next_ = 1;
+};
+
+class NullClipboard : public Clipboard {
+public:
+    std::optional<std::string> getText() override { return text; }
+    bool setText(const std::string& t) override {
+        text = t;
+        return true;
+    }
+    std::optional<std::string> text;
+};
+
+} // namespace nvplatform

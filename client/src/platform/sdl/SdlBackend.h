@@ -1,0 +1,78 @@
+#pragma once
+#include <deque>
+#include <memory>
+
+#include "platform/Clipboard.h"
+#include "platform/Display.h"
+#include "platform/Events.h"
+
+struct SDL_Window;
+struct SDL_Cursor;
+
+namespace nvplatform {
+
+// Starts SDL's video on first use; the last release ends it.
+bool SdlAcquireVideo();
+void SdlReleaseVideo();
+
+class SdlDisplay : public Display {
+public:
+    SdlDisplay();
+    ~SdlDisplay() override;
+    bool createWindow(const std::string& title, int w, int h) override;
+    void destroyWindow() override;
+    bool hasWindow() const override { return window_ != nullptr; }
+    void show() override;
+    void setTitle(const std::string& t) override;
+    std::string title() const override;
+    void setPosition(int x, int y) override;
+    void getPosition(int& x, int& y) const override;
+    void setClientSize(int w, int h) override;
+    void getClientSize(int& w, int& h) const override;
+    void frameMetrics(int& fw, int& fh, int& ch) const override;
+    void screenSize(int& w, int& h) const override;
+    int desktopBitsPerPixel() const override;
+    bool setFullScreen(bool on, int w, int h) override;
+    bool isFullScreen() const override { return fullScreen_; }
+    void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
+    bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
+    void showSystemCursor(bool s) override;
+    void setWaitCursor(bool w) override;
+    bool hasKeyboardFocus() const override;
+    void takeKeyboardFocus() override;
+    void pointerPosition(int& x, int& y) const override;
+    void captureMouse(bool on) override;
+    void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override;
+
+    SDL_Window* window() const { return window_; }
+
+private:
+    bool video_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Cursor* waitCursor_ = nullptr;
+    bool fullScreen_ = false;
+    PixelFormat lastFormat_ = PixelFormat::RGB555;
+    int lastW_ = 0, lastH_ = 0;
+};
+
+class SdlEvents : public Events {
+public:
+    SdlEvents();
+    ~SdlEvents() override;
+    bool poll(Event& out) override;
+    bool pending() override;
+    uint32_t modifierState() const override;
+
+private:
+    bool translate(const void* sdlEvent);
+    bool video_ = false;
+    std::deque<Event> ready_;
+};
+
+class SdlClipboard : public Clipboard {
+public:
+    std::optional<std::string> getText() override;
+    bool setText(const std::string& t) override;
+};
+
+} // namespace nvplatform

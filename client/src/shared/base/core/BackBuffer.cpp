@@ -1,0 +1,220 @@
+// The back buffer, full screen and presenting a frame through the platform display.
+#include "core/BackBuffer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "core/BackBufferInternal.h"
+#include "core/CApp.h"
+#include "core/Config.h"
+#include "core/Globals.h"
+#include "core/NVReport.h"
+#include "platform/Platform.h"
+
+DIB16* backBufferBitmap = nullptr;
+uint16_t* backBufferBits = nullptr;
+uint16_t* viewBufferPixels = nullptr;
+int saveUnderBufferSize = 0;
+int fullScreenActive = 0;
+uint8_t pageFlipping = 0;
+uint8_t surfaceIs565 = 0;
+
+namespace {
+
+nvplatform::Display* display() {
+    if (!nvplatform::HasCurrent()) return nullptr;
+    return nvplatform::Current().display.get();
+}
+
+// The surface a ring offset or a full-screen conversion is composed in before it goes to the
+// display: the stand-in for the locked full-screen surface.
+std::vector<uint16_t>& surface() {
+    static std::vector<uint16_t> s;
+    return s;
+}
+
+bool fullScreenModeOf(int* w, int* h) {
+    if (CApp::inGame) {
+        int fw = 0, fh = 0;
+        if (std::sscanf(configValues().fullScreenRes, "%dx%d", &fw, &fh) == 2 && fw > 0 && fh > 0 && fw <= 4096 &&
+            fh <= 4096) {
+            *w = fw;
+            *h = fh;
+            return true;
+        }
+    }
+    *w = 640;
+    *h = 480;
+    return true;
+}
+
+}  // namespace
+
+DIB16* CreateDIB16(int width, int height, uint16_t** outPixels) {
+    if (outPixels) *outPixels = nullptr;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192) {
+        NVReport::error("CreateDIB16: refused a %dx%d bitmap.\n", width, height);
+        return nullptr;
+    }
+    DIB16* dib = new DIB16;
+    dib->width = width;
+    dib->height = height;
+    dib->is565 = CApp::use565 != 0;
+    dib->bits = new uint16_t[size_t(width) * height]();
+    if (outPixels) *outPixels = dib->bits;
+    return dib;
+}
+
+void DeleteGdiObject(DIB16* object) {
+    if (!object) return;
+    delete[] object->bits;
+    delete object;
+}
+
+void DeleteBackBuffer() {
+    if (!backBufferBitmap) return;
+    DeleteGdiObject(backBufferBitmap);
+    backBufferBitmap = nullptr;
+    backBufferBits = nullptr;
+    viewBufferPixels = nullptr;
+}
+
+void CreateBackBuffer() {
+    DeleteBackBuffer();
+    uint16_t* bits = nullptr;
+    backBufferBitmap = CreateDIB16(screenWidth, screenHeight, &bits);
+    backBufferBits = bits;
+    viewBufferPixels = bits;
+    BackBufferCreated(screenWidth, screenHeight);
+}
+
+void BlitBitmapToDC(int x, int y, int width, int height, const DIB16* bitmap, int sourceX, int sourceY) {
+    nvplatform::Display* d = display();
+    if (!d || !bitmap || !bitmap->bits) return;
+    // Cut the rectangle to the bitmap; the display takes a top-left sub-frame.
+    if (sourceX < 0) {
+        width += sourceX;
+        x -= sourceX;
+        sourceX = 0;
+    }
+    if (sourceY < 0) {
+        height += sourceY;
+        y -= sourceY;
+        sourceY = 0;
+    }
+    if (sourceX + width > bitmap->width) width = bitmap->width - sourceX;
+    if (sourceY + height > bitmap->height) height = bitmap->height - sourceY;
+    if (width <= 0 || height <= 0) return;
+    // The platform shows whole frames, so the rectangle is laid into the last frame.
+    std::vector<uint16_t> frame;
+    int fw = 0, fh = 0;
+    if (!d->readBack(frame, fw, fh) || fw <= 0 || fh <= 0) return;
+    const auto fmt = bitmap->is565 ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555;
+    for (int r = 0; r < height; ++r) {
+        const int ty = y + r;
+        if (ty < 0 || ty >= fh) continue;
+        for (int c = 0; c < width; ++c) {
+            const int tx = x + c;
+            if (tx < 0 || tx >= fw) continue;
+            frame[size_t(ty) * fw + tx] = bitmap->bits[size_t(sourceY + r) * bitmap->width + sourceX + c];
+        }
+    }
+    d->present(frame.data(), fw, fh, fw, fmt);
+}
+
+void InitDirectDraw() {
+    nvplatform::Display* d = display();
+    if (!d) return;
+    int w = 640, h = 480;
+    fullScreenModeOf(&w, &h);
+    // The display's full screen is a desktop-sized window with the frame scaled, so any mode
+    // the configuration names exists; 640x480 is the fallback as before.
+    if (!d->setFullScreen(true, w, h)) {
+        w = 640;
+        h = 480;
+        if (!d->setFullScreen(true, w, h)) return;
+    }
+    screenWidth = w;
+    screenHeight = h;
+    gumpOffsetX = 0;
+    gumpOffsetY = 0;
+    BackBufferRecreate();
+    pageFlipping = configValues().pageFlip ? 1 : 0;
+    // The full-screen surface is a 16-bit 5-6-5 surface, as the usual 16-bit modes are.
+    surfaceIs565 = 1;
+    fullScreenActive = 1;
+}
+
+void ReleaseDirectDraw() {
+    nvplatform::Display* d = display();
+    if (d && d->isFullScreen()) d->setFullScreen(false, 0, 0);
+    pageFlipping = 0;
+    surfaceIs565 = 0;
+    fullScreenActive = 0;
+}
+
+bool PresentRing(nvplatform::Display* d, const uint16_t* back, int w, int h, bool back565, int ringOffset,
+                 bool fullScreen, bool gdiFullScreen, bool surface565) {
+    if (!d || !back || w <= 0 || h <= 0) return false;
+    const auto f555 = nvplatform::PixelFormat::RGB555, f565 = nvplatform::PixelFormat::RGB565;
+    if (!fullScreen || gdiFullScreen) {
+        // The window (or a device context of the full-screen surface): the display converts
+        // as the device context did; d = 0 goes out as it lies.
+        if (ringOffset == 0) {
+            d->present(back, w, h, w, back565 ? f565 : f555);
+            return true;
+        }
+        std::vector<uint16_t>& s = surface();
+        s.resize(size_t(w) * h);
+        CopyRing(s.data(), w, back, w, h, ringOffset, false);
+        d->present(s.data(), w, h, w, back565 ? f565 : f555);
+        return true;
+    }
+    // The locked surface: two linear pieces, converted when the surface is 5-6-5 and the
+    // buffer is not.
+    std::vector<uint16_t>& s = surface();
+    s.resize(size_t(w) * h);
+    const bool convert = surface565 && !back565;
+    CopyRing(s.data(), w, back, w, h, ringOffset, convert);
+    d->present(s.data(), w, h, w, (surface565 || back565) ? f565 : f555);
+    return true;
+}
+
+void PresentFrame() {
+    std::lock_guard<std::recursive_mutex> guard(BackBufferPresentLock());
+    BackBufferDrawCursor();
+    if (!backBufferBits || !backBufferBitmap) return;
+    const int w = backBufferBitmap->width, h = backBufferBitmap->height;
+    const int d = ComputeRingOffset(BackBufferViewRingOffset(), gumpOffsetX, gumpOffsetY, w, h);
+    // The option is read as it stands: the drawing code writes 5-6-5 from the moment it is on.
+    PresentRing(display(), backBufferBits, w, h, CApp::use565 != 0, d, fullScreenActive != 0,
+                configValues().gdiFullScreen != 0, surfaceIs565 != 0);
+    BackBufferRestoreCursor();
+}
+
+void HueSpanGreyPixels(uint16_t* dst, const uint16_t* src, int count, int hue) {
+    HueSpanGreyPixelsWith(dst, src, count, BackBufferHueColours(hue));
+}
+
+void WriteScreenRectToRing(const uint16_t* src, int srcPitch, int x, int y, int w, int h) {
+    if (!src || !backBufferBits || !backBufferBitmap) return;
+    const int bw = backBufferBitmap->width, bh = backBufferBitmap->height;
+    const int total = bw * bh;
+    const int d = ComputeRingOffset(BackBufferViewRingOffset(), gumpOffsetX, gumpOffsetY, bw, bh);
+    int sx = 0, sy = 0;
+    if (x < 0) sx = -x, w += x, x = 0;
+    if (y < 0) sy = -y, h += y, y = 0;
+    if (x + w > bw) w = bw - x;
+    if (y + h > bh) h = bh - y;
+    if (w <= 0 || h <= 0) return;
+    for (int r = 0; r < h; ++r) {
+        const uint16_t* row = src + size_t(sy + r) * srcPitch + sx;
+        int p = d + (y + r) * bw + x;
+        if (p >= total) p -= total;
+        const int first = total - p < w ? total - p : w;
+        std::memcpy(backBufferBits + p, row, size_t(first) * 2);
+        if (first < w) std::memcpy(backBufferBits, row + first, size_t(w - first) * 2);
+    }
+}

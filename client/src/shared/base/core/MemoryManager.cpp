@@ -1,0 +1,123 @@
+#include "core/MemoryManager.h"
+
+#include "core/NVReport.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+struct Registry {
+    std::mutex lock;
+    std::unordered_map<const void*, size_t> blocks; // live block -> its size
+    std::unordered_map<const void*, const uint32_t*> objects;
+};
+Registry& R() {
+    static Registry* r = new Registry; // outlives every static object that unregisters itself
+    return *r;
+}
+bool isFreedPattern(const void* p) { return reinterpret_cast<uintptr_t>(p) == MemoryManager::FREED_MEMORY_PATTERN; }
+} // namespace
+
+void MemoryManager::start() {
+    NVReport::outputText("MemoryManager::start\n");
+    if (!running) {
+        running = 1;
+        NVReport::outputText("MemoryManager::started\n");
+    }
+}
+
+void MemoryManager::shutdown() {
+    NVReport::outputText("MemoryManager::shutdown: stopping...\n");
+    if (running) {
+        NVReport::outputText("MemoryManager::report:\n");
+        NVReport::outputText(" MemoryManager__OVERLOAD_GLOBAL_NEW_AND_DELETE not defined. nothing to report.\n");
+    }
+    counter = 0;
+    running = 0;
+    NVReport::outputText("MemoryManager::stopped.\n");
+}
+
+void* MemoryManager::GetMem(long size) {
+    if (size <= 0) NVReport::error("MemoryManager::GetMem: size <= 0\n");
+    // A negative size would become a huge request; it is tried as zero bytes instead.
+    void* m = std::malloc(size > 0 ? static_cast<size_t>(size) : 0);
+    if (!m && size > 0) {
+        NVReport::fatal("MemoryManager::GetMem: m == 0\n");
+        return nullptr;
+    }
+    if (m) {
+        std::lock_guard<std::mutex> g(R().lock);
+        R().blocks[m] = size > 0 ? static_cast<size_t>(size) : 0;
+    }
+    return m;
+}
+
+void* MemoryManager::FreeMem(void* p, const char* /*tag*/) {
+    if (!p || isFreedPattern(p)) return p;
+    {
+        std::lock_guard<std::mutex> g(R().lock);
+        if (!R().blocks.erase(p)) {
+            NVReport::warning("MemoryManager::FreeMem: %p was not given by GetMem or is already free\n", p);
+            return p;
+        }
+        R().objects.erase(p);
+    }
+    std::free(p);
+    return nullptr;
+}
+
+bool MemoryManager::validateRawPointer(const void* p, uint32_t code, const char* file, int line) {
+    if (!file) file = "";
+    if (!p) {
+        NVReport::warning("MemoryManager::validateRawPointer: p == 0, from file '%s', line '%d'\n", file, line);
+        return false;
+    }
+    if (isFreedPattern(p)) {
+        NVReport::warning("MemoryManager::validateRawPointer: p == 0xdddddddd, from file '%s', line '%d'\n", file, line);
+        return false;
+    }
+    if (code != VALID_OBJECT_BIT_PATTERN) {
+        NVReport::warning("MemoryManager::validateRawPointer: validation_code != "
+                          "MemoryManager::VALID_OBJECT_BIT_PATTERN, from file '%s', line '%d'\n",
+                          file, line);
+        return false;
+    }
+    return true;
+}
+
+bool MemoryManager::validateObject(const void* p, const char* file, int line) {
+    uint32_t code = 0;
+    if (!p || isFreedPattern(p)) {
+        code = VALID_OBJECT_BIT_PATTERN;
+    } else {
+        std::lock_guard<std::mutex> g(R().lock);
+        auto it = R().objects.find(p);
+        if (it != R().objects.end())
+            code = *it->second;
+        else if (auto b = R().blocks.find(p); b != R().blocks.end() && b->second >= sizeof(uint32_t))
+            code = *static_cast<const uint32_t*>(p);
+    }
+    return validateRawPointer(p, code, file, line);
+}
+
+void MemoryManager::registerObject(const void* object, const uint32_t* word) {
+    if (!object || !word) return;
+    std::lock_guard<std::mutex> g(R().lock);
+    R().objects[object] = word;
+}
+
+void MemoryManager::unregisterObject(const void* object) {
+    std::lock_guard<std::mutex> g(R().lock);
+    R().objects.erase(object);
+}
+
+bool MemoryManager::isLive(const void* p) {
+    std::lock_guard<std::mutex> g(R().lock);
+    return R().objects.count(p) || R().blocks.count(p);
+}
+
+size_t MemoryManager::liveBlockCount() {
+    std::lock_guard<std::mutex> g(R().lock);
+    return R().blocks.size();
+}

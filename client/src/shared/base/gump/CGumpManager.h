@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+class CGump;
+class CDrawItem;
+
+// The static manager of all gumps: the top-level list (topmost first), the focus, the modal
+// gump and the single open gump of each kind.
+class CGumpManager {
+public:
+    static void startup();
+    static void shutdown();
+
+    // Links a gump at the top of its parent's children, or of the top-level list; the manager
+    // owns it from then on.
+    static void AddGump(CGump* gump, CGump* parent, int flag);
+    // Takes a gump out of whatever list holds it (the destructor calls it).
+    static void Unlink(CGump* gump);
+    // Clears every pointer of the manager that names the gump (the destructor calls it).
+    static void OnGumpDestroyed(CGump* gump);
+
+    static CGump* OpenGump(CDrawItem* object, int gumpType, CGump* parent, int containerFlag);
+    static void CloseAllGumps();
+    static void SaveDesktop();
+    static void LoadDesktop();
+    static void Update();
+    static void RecreateBackBuffer();
+    // Every third call asks for the next container queued from the saved desktop.
+    static void RequestNextSavedContainer();
+
+    static inline CGump* firstGump = nullptr;
+    static inline CGump* iterNext = nullptr;
+    static inline CGump* focusGump = nullptr;
+    static inline CGump* modalGump = nullptr;
+    static inline CGump* mouseonGump = nullptr;
+    static inline CGump* optionsGump = nullptr;
+    static inline CGump* radarGump = nullptr;
+    static inline CGump* mainMenuGump = nullptr;
+    static inline CGump* acctLoginGump = nullptr;
+    static inline CGump* waitingGump = nullptr;
+    static inline CGump* playCharGump = nullptr;
+    static inline CGump* cityChoiceGump = nullptr;
+    static inline uint8_t windowStateDefault = 1;
+    static inline uint8_t noContainerPlaces = 1;
+
+    // The gumps' save-under buffer, kept at least as large as the back buffer (std::malloc
+    // family: whoever grows it frees the old one with std::free).
+    static inline uint16_t* saveUnderBuffer = nullptr;
+    static inline int started = 0;
+    // What the least form was asked to do, for tests: the last OpenGump type, save count.
+    static inline int lastOpenedType = 0;
+    static inline int desktopSaves = 0;
+    static inline int backBufferRecreations = 0;
+};

@@ -1,0 +1,27 @@
+#include "media/SoundManager.h"
+
+#include "core/CApp.h"
+#include "core/NVReport.h"
+
+void SoundManager::CSoundManager() {
+    NVReport::message("SoundManager::CSoundManager: begin.\n");
+    enabled = CApp::sound ? 1 : 0;
+    volume = CApp::soundVol;
+    started = 1;
+}
+
+void SoundManager::shutdown() {
+    NVReport::message("SoundManager::shutdown: stopping.\n");
+    started = 0;
+}
+
+void SoundManager::InitDirectSound(intptr_t) { NVReport::message("SoundManager::InitDirectSound: begin.\n"); }
+void SoundManager::Enable(int on) { enabled = on ? 1 : 0; }
+void SoundManager::Update() { ++updates; }
+void SoundManager::SetVolume(int v) { volume = v < 0 ? 0 : v > 255 ? 255 : v; }
+int SoundManager::PlaySound(int, int, int, int, int, int) { return -1; }
+void SoundManager::PlaySoundAt(int, int, int, int, int, int, int, int) {}
+void SoundManager::PlaySoundIfOn(int, int, int) {}
+void SoundManager::SetAmbientSound(int) {}
+
+void PlayIntroMovie() { NVReport::message("PlayIntroMovie: no movie.\n"); }

@@ -1,0 +1,59 @@
+// The connection-loss path of CClientSock.
+#include "net/CClientSock.h"
+
+#include "core/CApp.h"
+#include "core/NVReport.h"
+#include "platform/Platform.h"
+#include "render/GraphicManager.h"
+
+int connectionLossCountdown = 0;
+
+namespace {
+void defaultShowLost() {
+    // The "Connection lost" box belongs to the gump layer, which cannot open it yet; the report
+    // log records the loss instead (once per attempt, below).
+}
+
+void defaultReconnect() {
+    delete pClientSock;
+    pClientSock = new CClientSock();
+    ChooseServer(0);
+    pClientSock->Connect(CApp::serverAddr, CApp::serverPort);
+    if (pClientSock->IsOpen()) CApp::VerifyAccount(CApp::acctID, CApp::acctPassword, CApp::nextLoginKey);
+}
+
+void defaultDrawFrame() { GraphicManager::renderFrame(); }
+
+void defaultSleep(uint32_t ms) {
+    if (nvplatform::HasCurrent()) nvplatform::Current().clock->sleep(ms);
+}
+
+int defaultReconnectOnLoss() { return CApp::reconnectOnLoss; }
+int defaultInGame() { return CApp::inGame; }
+
+ConnectionLossHooks defaults() {
+    return {defaultShowLost, defaultReconnect, defaultDrawFrame, defaultSleep, defaultReconnectOnLoss, defaultInGame};
+}
+ConnectionLossHooks gHooks = defaults();
+} // namespace
+
+ConnectionLossHooks& connectionLossHooks() { return gHooks; }
+
+void ResetConnectionLossHooks() {
+    gHooks = defaults();
+    connectionLossCountdown = 0;
+}
+
+void CClientSock::OnConnectionLost(const char* reason) {
+    ConnectionLossHooks& h = gHooks;
+    if (!h.reconnectOnLoss || !h.reconnectOnLoss()) return;
+    if (h.showLost) h.showLost();
+    if (--connectionLossCountdown <= 0) {
+        connectionLossCountdown = 13;
+        NVReport::message("CClientSock::OnConnectionLost: Connection lost (%s).\n", reason ? reason : "");
+        // Only before the world is entered; the replacement deletes this object.
+        if (!(h.inGame && h.inGame()) && h.reconnect) h.reconnect();
+    }
+    if (h.drawFrame) h.drawFrame();
+    if (h.sleepMs) h.sleepMs(76);
+}

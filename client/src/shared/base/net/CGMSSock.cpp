@@ -1,0 +1,7 @@
+#include "net/CGMSSock.h"
+
+CGMSSock* pGMSSock = nullptr;
+
+CGMSSock::CGMSSock() = default;
+CGMSSock::~CGMSSock() = default;
+void CGMSSock::Poll() { ++polls; }

@@ -1,0 +1,117 @@
+#include "render/Bmp.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "render/GraphicManager.h"
+
+BMP* CreateBMP(int width, int height) {
+    if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return nullptr;
+    const size_t bytes = sizeof(BMP) + size_t(width) * size_t(height) * 2;
+    void* block = std::calloc(1, bytes);
+    if (!block) return nullptr;
+    BMP* bmp = new (block) BMP;
+    bmp->width = (uint16_t)width;
+    bmp->height = (uint16_t)height;
+    return bmp;
+}
+
+void FreeBMP(BMP* bmp) { std::free(bmp); }
+
+namespace {
+
+// Visits the pixels of the line from (x0, y0) to (x1, y1), both ends included: straight lines
+// directly, others one pixel along the longer axis and a 16.16 fraction along the shorter.
+template <typename Fn>
+void walkLine(int x0, int y0, int x1, int y1, Fn fn) {
+    if (y0 == y1) {
+        const int step = x1 >= x0 ? 1 : -1;
+        for (int x = x0;; x += step) {
+            fn(x, y0);
+            if (x == x1) break;
+        }
+        return;
+    }
+    if (x0 == x1) {
+        const int step = y1 >= y0 ? 1 : -1;
+        for (int y = y0;; y += step) {
+            fn(x0, y);
+            if (y == y1) break;
+        }
+        return;
+    }
+    const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
+    const long long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    if (adx >= ady) {
+        const int step = dx > 0 ? 1 : -1;
+        const long long inc = dy * 65536 / adx;
+        long long fy = (long long)y0 * 65536 + 0x8000;
+        int x = x0;
+        for (long long i = 0; i <= adx; ++i, x += step, fy += inc) fn(x, (int)(fy >> 16));
+    } else {
+        const int step = dy > 0 ? 1 : -1;
+        const long long inc = dx * 65536 / ady;
+        long long fx = (long long)x0 * 65536 + 0x8000;
+        int y = y0;
+        for (long long i = 0; i <= ady; ++i, y += step, fx += inc) fn((int)(fx >> 16), y);
+    }
+}
+
+inline bool inside(const BMP* b, int x, int y) { return x >= 0 && y >= 0 && x < b->width && y < b->height; }
+
+}  // namespace
+
+void BmpFillRect(int x0, int y0, int x1, int y1, uint16_t colour, BMP* bitmap) {
+    if (!bitmap || bitmap->width == 0) return;
+    const long long pairs = ((long long)x1 - x0 + 1) / 2;
+    if (pairs <= 0) return;
+    const uint32_t two = (uint32_t)colour | ((uint32_t)colour << 16);
+    // Columns start at x0 rounded down to even (toward minus infinity).
+    const long long firstCol = (long long)x0 & ~1LL;
+    long long colFrom = firstCol, colTo = firstCol + 2 * pairs;  // [from, to)
+    if (colFrom < 0) colFrom = 0;
+    if (colTo > bitmap->width) colTo = bitmap->width;
+    if (colFrom >= colTo) return;
+    const int yFrom = y0 < 0 ? 0 : y0;
+    const int yTo = y1 >= bitmap->height ? bitmap->height - 1 : y1;
+    uint16_t* px = bitmap->pixels();
+    for (int y = yFrom; y <= yTo; ++y) {
+        uint16_t* row = px + (size_t)y * bitmap->width;
+        long long c = colFrom;
+        for (; c + 2 <= colTo; c += 2) std::memcpy(row + c, &two, 4);
+        if (c < colTo) row[c] = colour;  // only at an odd right edge of the bitmap
+    }
+}
+
+void BmpDrawLine(int x0, int y0, int x1, int y1, uint16_t colour, BMP* bitmap) {
+    if (!bitmap) return;
+    uint16_t* px = bitmap->pixels();
+    walkLine(x0, y0, x1, y1, [&](int x, int y) {
+        if (inside(bitmap, x, y)) px[(size_t)y * bitmap->width + x] = colour;
+    });
+}
+
+void BmpLightenLine(int x0, int y0, int x1, int y1, BMP* bitmap) {
+    if (!bitmap) return;
+    uint16_t* px = bitmap->pixels();
+    const uint16_t half = pixelHalfMaskShifted;
+    walkLine(x0, y0, x1, y1, [&](int x, int y) {
+        if (!inside(bitmap, x, y)) return;
+        uint16_t& p = px[(size_t)y * bitmap->width + x];
+        p = (uint16_t)(((p >> 1) & half) + half);
+    });
+}
+
+void BmpCopyLine(int x0, int y0, int x1, int y1, BMP* target, const BMP* source) {
+    if (!target || !source) return;
+    uint16_t* dst = target->pixels();
+    const uint16_t* src = source->pixels();
+    const size_t srcCount = source->pixelCount();
+    walkLine(x0, y0, x1, y1, [&](int x, int y) {
+        if (!inside(target, x, y)) return;
+        // Both are indexed with the target's width; a smaller source is never read past.
+        const size_t i = (size_t)y * target->width + x;
+        if (i < srcCount) dst[i] = src[i];
+    });
+}

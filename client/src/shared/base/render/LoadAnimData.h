@@ -1,0 +1,4 @@
+#pragma once
+
+// Loads the animation data table (animdata.mul).
+void LoadAnimData();

@@ -1,0 +1,5 @@
+#include "render/ViewRender.h"
+
+int wholeViewDirtyCount = 0;
+
+void DirtyWholeView() { ++wholeViewDirtyCount; }

@@ -1,0 +1,5 @@
+#include "render/ViewRing.h"
+
+int viewRingOffset = 0;
+int viewRingX = 0;
+int viewRingY = 0;

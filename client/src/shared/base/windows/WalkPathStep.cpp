@@ -1,0 +1,4 @@
+#include "windows/WalkPathStep.h"
+
+void StepWalkPath() {}
+void LinkWalkPath() {}

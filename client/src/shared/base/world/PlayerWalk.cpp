@@ -1,0 +1,5 @@
+#include "world/PlayerWalk.h"
+
+void UpdatePlayerWalk() {}
+
+void ResetWalkState() {}

@@ -1,0 +1,11 @@
+#pragma once
+
+// Makes and moves the weather. Until its own work is built, its start and end only report that they ran.
+class WeatherManager {
+public:
+    static void startup();
+    static void shutdown();
+    // Per tick: makes and moves the weather particles.
+    static void Update();
+    static inline int started = 0;
+};

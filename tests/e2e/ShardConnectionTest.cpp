@@ -1,0 +1,175 @@
+// The client's connection against the test shard on 127.0.0.1: seed and scrambled login, the
+// relay to the game port, the enciphered game stream and the shard's Huffman-coded packets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "net/CClientSock.h"
+#include "support/NetTestSupport.h"
+#include "tools/testshard/lib/TestShard.h"
+
+using nvtest::NetRecord;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+constexpr uint32_t kOwn = 0x0A141E28u; // 10.20.30.40: not the shard's address
+
+Bytes fixedText(const char* s, size_t width) {
+    Bytes b(width, 0);
+    std::memcpy(b.data(), s, std::min(width, std::strlen(s)));
+    return b;
+}
+
+// What the relay handler of the login packets does: connect, then the game login.
+void relayHandler(uint8_t* p, int length) {
+    NetRecord::Record(p, length);
+    if (length < 11) return;
+    uint32_t addr = uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4];
+    uint16_t port = static_cast<uint16_t>(p[5] << 8 | p[6]);
+    uint32_t key = uint32_t(p[7]) << 24 | uint32_t(p[8]) << 16 | uint32_t(p[9]) << 8 | p[10];
+    if (!ConnectToRelay(addr, port, key)) return;
+    Bytes login{0x91, static_cast<uint8_t>(key >> 24), static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
+                static_cast<uint8_t>(key)};
+    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
+    login.insert(login.end(), name.begin(), name.end());
+    login.insert(login.end(), pw.begin(), pw.end());
+    pClientSock->EnterGameMode(login.data());
+}
+
+class ShardConnection : public nvtest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        nvplatform::setSocketsForTests(&loop);
+        testshard::ShardOptions o;
+        o.account = "alice";
+        o.password = "secret";
+        o.relayKey = 0x13579BDFu;
+        shard = std::make_unique<testshard::TestShard>(o);
+        ASSERT_TRUE(shard->Start());
+        PacketDispatch::Register(0x8C, relayHandler);
+    }
+    void TearDown() override {
+        delete pClientSock;
+        pClientSock = nullptr;
+        shard.reset();
+        NetTest::TearDown();
+    }
+    // Steps both sides until the client has seen a packet with this id (or a time limit).
+    bool RunUntil(uint8_t id, size_t count = 1) {
+        for (int i = 0; i < 2000; ++i) {
+            size_t seen = 0;
+            for (auto& p : NetRecord::packets) seen += p[0] == id;
+            if (seen >= count) return true;
+            if (pClientSock) pClientSock->Poll();
+            if (retiredLoginSock && retiredLoginSock->IsOpen()) retiredLoginSock->Poll();
+            shard->Step(2);
+        }
+        return false;
+    }
+    nvtest::LoopbackSockets loop{kOwn};
+    std::unique_ptr<testshard::TestShard> shard;
+};
+} // namespace
+
+TEST_F(ShardConnection, LoginRelayAndGameStreamEndToEnd) {
+    pClientSock = new CClientSock();
+    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+
+    // Account login, built as the login packet is: name, password, key.
+    Bytes login{0x80};
+    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
+    login.insert(login.end(), name.begin(), name.end());
+    login.insert(login.end(), pw.begin(), pw.end());
+    login.push_back(0x07);
+    ASSERT_EQ(login.size(), 62u);
+    pClientSock->SendPacket(login.data());
+    ASSERT_TRUE(RunUntil(0xA8)); // the shard list
+
+    testshard::ShardRecord r = shard->Record();
+    ASSERT_EQ(r.loginSeeds.size(), 1u);
+    EXPECT_EQ(r.loginSeeds[0], kOwn);
+    EXPECT_EQ(r.loginStream, login); // unscrambled byte for byte
+    const Bytes* list = nullptr;
+    for (auto& p : NetRecord::packets)
+        if (p[0] == 0xA8) list = &p;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(list->data() + 8)), "Norvane Test Shard");
+
+    // Choose the shard; the relay sends the client to the game port.
+    uint8_t select[3] = {0xA0, 0x00, 0x00};
+    pClientSock->SendPacket(select);
+    ASSERT_TRUE(RunUntil(0xA9)); // the character list, Huffman-coded by the shard
+    ASSERT_NE(retiredLoginSock, nullptr);
+
+    r = shard->Record();
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    ASSERT_EQ(r.gameSeeds.size(), 1u);
+    EXPECT_EQ(r.gameSeeds[0], 0x13579BDFu);
+    ASSERT_EQ(r.gamePackets.size(), 1u);
+    EXPECT_EQ(r.gamePackets[0][0], 0x91);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.gamePackets[0].data() + 5)), "alice");
+    const Bytes& chars = NetRecord::packets.back();
+    ASSERT_EQ(chars[0], 0xA9);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(chars.data() + 4)), "Tester");
+
+    // Past the first key change: 11000 pings are 22000 bytes under two keys.
+    for (int i = 0; i < 11000; ++i) {
+        uint8_t ping[2] = {0x73, static_cast<uint8_t>(i)};
+        pClientSock->SendPacket(ping);
+        if (pClientSock->SendCount() > 60000) pClientSock->FlushAll();
+    }
+    pClientSock->FlushAll();
+    for (int i = 0; i < 500 && shard->Record().gamePackets.size() < 11001; ++i) shard->Step(2);
+    r = shard->Record();
+    ASSERT_EQ(r.gamePackets.size(), 11001u);
+    EXPECT_EQ(r.gamePackets[11000], (Bytes{0x73, static_cast<uint8_t>(10999 & 0xFF)}));
+    EXPECT_TRUE(r.problems.empty());
+
+    // A group from the shard arrives whole and in order.
+    shard->SendToGame({0x33, 0x01});
+    shard->SendToGame({0x73, 0x11});
+    shard->SendToGame({0x22, 0x01, 0x02});
+    shard->SendToGame({0x33, 0x00});
+    ASSERT_TRUE(RunUntil(0x22));
+    ASSERT_GE(NetRecord::packets.size(), 2u);
+    EXPECT_EQ(NetRecord::packets[NetRecord::packets.size() - 2], (Bytes{0x73, 0x11}));
+    EXPECT_EQ(NetRecord::packets.back(), (Bytes{0x22, 0x01, 0x02}));
+}
+
+TEST_F(ShardConnection, ShardClosingTheConnectionEndsInTheLossPath) {
+    pClientSock = new CClientSock();
+    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    for (int i = 0; i < 50 && shard->Record().loginSeeds.empty(); ++i) shard->Step(2);
+    shard->DropClients();
+    for (int i = 0; i < 200 && NetRecord::lossCalls == 0; ++i) {
+        pClientSock->Poll();
+        shard->Step(1);
+    }
+    EXPECT_EQ(pClientSock->handle, -1);
+    EXPECT_GE(NetRecord::lossCalls, 1);
+}
+
+TEST_F(ShardConnection, WrongPasswordIsDenied) {
+    pClientSock = new CClientSock();
+    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    Bytes login{0x80};
+    Bytes name = fixedText("alice", 30), pw = fixedText("wrong", 30);
+    login.insert(login.end(), name.begin(), name.end());
+    login.insert(login.end(), pw.begin(), pw.end());
+    login.push_back(0);
+    pClientSock->SendPacket(login.data());
+    ASSERT_TRUE(RunUntil(0x82));
+    EXPECT_EQ(NetRecord::packets.back(), (Bytes{0x82, 0x00}));
+}
+
+TEST_F(ShardConnection, ConnectToAClosedPortFailsQuickly) {
+    // A port that was just free: nothing listens there.
+    int s = nvplatform::posixSockets().listenTcp(nvplatform::kLoopbackAddress, 0, 1);
+    ASSERT_GE(s, 0);
+    uint16_t port = nvplatform::posixSockets().localPort(s);
+    nvplatform::posixSockets().close(s);
+    CClientSock c;
+    EXPECT_EQ(c.Connect(nvplatform::kLoopbackAddress, port), 0);
+    EXPECT_EQ(c.handle, -1);
+}

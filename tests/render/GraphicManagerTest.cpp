@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/BackBuffer.h"
+#include "core/CApp.h"
+#include "core/FileManager.h"
+#include "core/Globals.h"
+#include "core/NVReport.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+#include "platform/null/NullBackend.h"
+#include "render/Bmp.h"
+#include "render/CFont.h"
+#include "render/FontManager.h"
+#include "render/GraphicManager.h"
+#include "render/GraphicManagerInternal.h"
+#include "render/ViewRing.h"
+#include "tools/datagen/lib/FontWriter.h"
+#include "tools/datagen/lib/PaletteWriter.h"
+
+namespace {
+
+uint16_t grey(int v) { return uint16_t((v << 10) | (v << 5) | v); }
+
+TEST(PixelFormat, RgbToPixelTakesTheTopFiveBitsOfEachChannel) {
+    struct Case {
+        int r, g, b;
+        uint16_t want;
+    } cases[] = {
+        {255, 255, 255, 0x7FFF}, {8, 0, 0, 0x0400}, {0, 8, 0, 0x0020}, {0, 0, 8, 0x0001},
+        {7, 7, 7, 0},            {0x1FF, 0, 0, 0x7C00},  // only the low 8 bits count
+        {128, 64, 32, (16 << 10) | (8 << 5) | 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GraphicManager::rgbToPixel(c.r, c.g, c.b), c.want) << c.r << "," << c.g;
+}
+
+TEST(PixelFormat, GreyTableWeighsTheChannelsAndKeepsGreys) {
+    std::vector<uint16_t> t(32768);
+    GraphicManager::BuildGreyTable(t.data());
+    EXPECT_EQ(t[0], 0);
+    // Pure red: (31 x 536 / 100) >> 3 = 166 >> 3 = 20.
+    EXPECT_EQ(t[0x7C00], grey(20));
+    // Pure green: 31 x 104 / 100 = 32, >> 3 = 4; pure blue: 31 x 160 / 100 = 49, >> 3 = 6.
+    EXPECT_EQ(t[0x03E0], grey(4));
+    EXPECT_EQ(t[0x001F], grey(6));
+    for (int v = 0; v < 32; ++v) EXPECT_EQ(t[grey(v)], grey(v)) << v;
+}
+
+TEST(PixelFormat, WorldToScreenOfTheOriginWithZeroOffsets) {
+    int x = 0, y = 0;
+    GraphicManager::worldToScreen(0, 0, &x, &y);
+    EXPECT_EQ(x, 6144 * 22);
+    EXPECT_EQ(y, 20);
+    GraphicManager::worldToScreen(1, 0, &x, &y);
+    EXPECT_EQ(x, 6145 * 22);
+    EXPECT_EQ(y, 42);
+}
+
+TEST(PixelFormat, DeathFadeLowersEveryChannelAndEndsBlack) {
+    uint16_t p555[] = {0x7FFF, 0x0421, 0x7C00, 0};
+    DeathFadeSpan(p555, 4, false);
+    EXPECT_EQ(p555[0], grey(30));
+    EXPECT_EQ(p555[1], 0);
+    EXPECT_EQ(p555[2], 30 << 10);
+    EXPECT_EQ(p555[3], 0);
+    // 5-6-5: red 11-15, the upper five green bits 6-10, blue 0-4; bit 5 becomes 0.
+    uint16_t p565[] = {0xFFFF, uint16_t(1 << 5), uint16_t(31 << 6)};
+    DeathFadeSpan(p565, 3, true);
+    EXPECT_EQ(p565[0], uint16_t((30 << 11) | (30 << 6) | 30));
+    EXPECT_EQ(p565[1], 0);
+    EXPECT_EQ(p565[2], uint16_t(30 << 6));
+    uint16_t white = 0x7FFF;
+    for (int i = 0; i < 31; ++i) DeathFadeSpan(&white, 1, false);
+    EXPECT_EQ(white, 0);
+}
+
+TEST(GameplayWindow, OnlyTheTwoSizesAreAccepted) {
+    GraphicManager::setGameplayWindowPixelWidthAndHeight(800, 600);
+    EXPECT_EQ(GraphicManager::getGameplayWindowPixelWidth(), 800);
+    EXPECT_EQ(GraphicManager::getGameplayWindowCenterY(), 300);
+    GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
+    EXPECT_EQ(GraphicManager::getGameplayWindowCenterX(), 320);
+
+    std::vector<std::string> fatal;
+    NVReport::setSink([&](NVReportLevel level, const std::string& t) {
+        if (level == NVREPORT_FATAL) fatal.push_back(t);
+    });
+    NVReport::setBoxHook([](const std::string&, const std::string&) {});
+    NVReport::setExitHook([](int) { throw std::runtime_error("exit"); });
+    for (auto [w, h] : {std::pair{1024, 768}, {640, 600}, {800, 480}}) {
+        EXPECT_THROW(GraphicManager::setGameplayWindowPixelWidthAndHeight(w, h), std::runtime_error);
+        EXPECT_EQ(GraphicManager::getGameplayWindowPixelWidth(), 640);
+    }
+    ASSERT_EQ(fatal.size(), 3u);
+    EXPECT_NE(fatal[0].find("GraphicManager::setGameplayWindowPixelWidthAndHeight: Currently only supports 640x480 & "
+                            "800x600.\n"),
+              std::string::npos);
+    NVReport::setSink(nullptr);
+    NVReport::setBoxHook(nullptr);
+    NVReport::setExitHook(nullptr);
+}
+
+TEST(Bmp, FillRectWritesPixelPairsFromAnEvenColumn) {
+    BMP* b = CreateBMP(8, 3);
+    // x0 3 -> starts at column 2; (6 - 3 + 1) / 2 = 2 pairs: columns 2-5.
+    BmpFillRect(3, 1, 6, 1, 0x1111, b);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(b->pixels()[8 + x], (x >= 2 && x <= 5) ? 0x1111 : 0) << x;
+    EXPECT_EQ(b->pixels()[2], 0);  // row 0 untouched
+    // Far outside the bitmap: nothing is written outside it.
+    BmpFillRect(-10, -10, 100, 100, 0x2222, b);
+    for (size_t i = 0; i < b->pixelCount(); ++i) EXPECT_EQ(b->pixels()[i], 0x2222);
+    FreeBMP(b);
+}
+
+TEST(Bmp, LinesIncludeBothEndsAndLightenHalfsToWhite) {
+    BMP* b = CreateBMP(10, 10);
+    BmpDrawLine(1, 1, 8, 1, 5, b);  // horizontal
+    BmpDrawLine(0, 9, 0, 2, 6, b);  // vertical, drawn upwards
+    BmpDrawLine(2, 3, 8, 6, 7, b);  // shallow diagonal
+    auto at = [&](int x, int y) { return b->pixels()[y * 10 + x]; };
+    EXPECT_EQ(at(1, 1), 5);
+    EXPECT_EQ(at(8, 1), 5);
+    EXPECT_EQ(at(9, 1), 0);
+    EXPECT_EQ(at(0, 2), 6);
+    EXPECT_EQ(at(0, 9), 6);
+    EXPECT_EQ(at(2, 3), 7);
+    EXPECT_EQ(at(8, 6), 7);
+    int diagonal = 0;
+    for (size_t i = 0; i < b->pixelCount(); ++i) diagonal += b->pixels()[i] == 7;
+    EXPECT_EQ(diagonal, 7);  // one pixel per step along the longer axis
+    BmpDrawLine(-5, 5, 20, 5, 9, b);  // clipped, no write outside
+    EXPECT_EQ(at(9, 5), 9);
+
+    BMP* l = CreateBMP(4, 1);
+    l->pixels()[0] = 0;
+    l->pixels()[1] = 0x7FFF;
+    BmpLightenLine(0, 0, 1, 0, l);
+    EXPECT_EQ(l->pixels()[0], 0x3DEF);
+    EXPECT_EQ(l->pixels()[1], 0x7BDE);
+
+    BMP* t = CreateBMP(10, 10);
+    BmpCopyLine(1, 1, 8, 1, t, b);
+    EXPECT_EQ(t->pixels()[11], 5);
+    EXPECT_EQ(t->pixels()[18], 5);
+    EXPECT_EQ(t->pixels()[19], 0);
+    FreeBMP(b);
+    FreeBMP(l);
+    FreeBMP(t);
+}
+
+TEST(GraphicFiles, MissingFilesGiveDefaultsAndWrittenFilesAreRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("nv_graphic_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    nvplatform::Settings::setPathForTests((dir / "settings.ini").string());
+    nvplatform::Settings::set("ExePath", dir.string());
+    NVReport::setSink([](NVReportLevel, const std::string&) {});
+    FileManager::startup();
+
+    EXPECT_FALSE(GraphicManager::LoadPalette());
+    EXPECT_EQ(GraphicManager::palette[100].r, 0);
+    EXPECT_FALSE(GraphicManager::LoadAnimInfo());
+    EXPECT_EQ(GraphicManager::animInfo[0].first, 4);
+    EXPECT_EQ(GraphicManager::animInfo[999].second, 2);
+
+    ASSERT_TRUE(datagen::WritePaletteMul((dir / "palette.mul").string()));
+    ASSERT_TRUE(datagen::WriteAnimInfoMul((dir / "animinfo.mul").string()));
+    EXPECT_TRUE(GraphicManager::LoadPalette());
+    // Entry 215 of the cube is r = g = b = 5 x 51; entry 255 the end of the grey ramp.
+    EXPECT_EQ(GraphicManager::palette[215].r, 255);
+    EXPECT_EQ(GraphicManager::palette[255].b, 255);
+    EXPECT_EQ(GraphicManager::palette[1].b, 51);
+    EXPECT_TRUE(GraphicManager::LoadAnimInfo());
+    EXPECT_EQ(GraphicManager::animInfo[250].first, 5);
+    EXPECT_EQ(GraphicManager::animInfo[250].second, 3);
+    EXPECT_EQ(GraphicManager::animInfo[400].first, 4);
+
+    // fonts.mul rendered through FreeType loads into the table.
+    ASSERT_TRUE(datagen::WriteFontsMul((dir / "fonts.mul").string()));
+    FontManager::startup();
+    for (int f = 0; f < 10; ++f) EXPECT_TRUE(FontManager::FontExists(f)) << f;
+    EXPECT_FALSE(FontManager::FontExists(10));
+    EXPECT_TRUE(FontManager::CharExists(0, 'A'));
+    EXPECT_TRUE(FontManager::CharExists(0, 0xE9));
+    EXPECT_EQ(FontManager::fonts[0]->partialHue, 1u);
+    EXPECT_EQ(FontManager::fonts[4]->partialHue, 0u);
+    int w = 0, h = 0, b = 0;
+    FontManager::CalcInfo(0, "Norvane", &w, &h, &b);
+    EXPECT_GT(w, 40);
+    EXPECT_GT(h, 12);
+    EXPECT_GT(b, 6);
+    FontManager::shutdown();
+    FileManager::shutdown();
+    NVReport::setSink(nullptr);
+    fs::remove_all(dir);
+}
+
+TEST(TextFrame, ClearsTheAreaAndDrawsTheLineWhereTheRingShowsIt) {
+    auto p = std::make_unique<nvplatform::Platform>();
+    auto d = std::make_unique<nvplatform::NullDisplay>();
+    nvplatform::NullDisplay* display = d.get();
+    p->display = std::move(d);
+    auto old = nvplatform::Install(std::move(p));
+    display->createWindow("t", 640, 480);
+    NVReport::setSink([](NVReportLevel, const std::string&) {});
+    std::vector<datagen::FontSlot> slots(25);
+    slots[0] = datagen::MakeBlockFont(10, 2, 0x7FFF, [](int) { return 6; });
+    const auto bytes = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    screenWidth = 640;
+    screenHeight = 480;
+    CreateBackBuffer();
+    for (int i = 0; i < 640 * 480; ++i) backBufferBits[i] = 0x1234;  // stale picture
+    viewRingOffset = 640 * 100 + 7;
+    GraphicManager::DrawTextFrame("ab", 0, 0);
+    std::vector<uint16_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(display->readBack(px, w, h));
+    ASSERT_EQ(w, 640);
+    // Two glyphs 6 wide, 10 high with descent 2: height 10 + ... the line is 10 rows from
+    // kTextFrameY; everything else is black.
+    int inked = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint16_t v = px[size_t(y) * 640 + x];
+            const bool inText = x >= GraphicManager::kTextFrameX && x < GraphicManager::kTextFrameX + 12 &&
+                                y >= GraphicManager::kTextFrameY && y < GraphicManager::kTextFrameY + 10;
+            EXPECT_EQ(v, inText ? 0x7FFF : 0) << x << "," << y;
+            inked += v != 0;
+            if (::testing::Test::HasFailure()) break;
+        }
+    EXPECT_EQ(inked, 120);
+    viewRingOffset = 0;
+    DeleteBackBuffer();
+    FontManager::clearFonts();
+    NVReport::setSink(nullptr);
+    nvplatform::Install(std::move(old));
+}
+
+}  // namespace

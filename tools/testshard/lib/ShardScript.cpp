@@ -1,0 +1,14 @@
+#include "tools/testshard/lib/TestShard.h"
+
+namespace testshard {
+
+// Each group of packets installs its handlers from its own file; a new group adds one line here.
+void InstallLoginScript(ShardScript& script);
+void InstallGameScript(ShardScript& script);
+
+void InstallDefaultScript(ShardScript& script) {
+    InstallLoginScript(script);
+    InstallGameScript(script);
+}
+
+} // namespace testshard
