@@ -65,7 +65,8 @@ if(NV_BUILD_TESTS)
   # one test program per source file, named after its folder and file
   file(GLOB_RECURSE tsrcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*Test.cpp)
   file(GLOB_RECURSE tsupport CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-  add_library(nv_testsupport STATIC ${CMAKE_SOURCE_DIR}/cmake/empty.cpp ${tsupport})
+  # an object library, so the support files' static set-up is linked into every test
+  add_library(nv_testsupport OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp ${tsupport})
   target_include_directories(nv_testsupport PUBLIC ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(nv_testsupport PUBLIC nv_testshard nv_datagen nv_client GTest::gtest GTest::gmock)
   target_compile_definitions(nv_testsupport PUBLIC NV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" NV_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CDHDCache::setErrorBoxHookForTests(noBox);
         gDir = (std::filesystem::temp_directory_path() / ("nv-fuzz-idx-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(gDir);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(gDir, ec);
+        });
         datagen::WriteCacheDataFiles(gDir);
         gArt = datagen::MakeLandTileArt(0x1234);
         gArt.insert(gArt.end(), gArt.begin(), gArt.end());

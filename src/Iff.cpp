@@ -52,6 +52,12 @@ void Iff::setFileName(const char* name) {
     std::memcpy(fileName, name, n + 1);
 }
 
+bool Iff::hasData() const {
+    if (current) return true;
+    NVReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", kSourceFile);
+    return false;
+}
+
 const uint8_t* Iff::itemEnd(const StackEntry& e) const { return e.start + 8 + uint32_t(e.size); }
 
 const uint8_t* Iff::limit() const { return depth > 0 ? itemEnd(stack[depth - 1]) : dataEnd; }
@@ -67,20 +73,14 @@ void Iff::fourChars(const uint8_t* p, char out[5]) const {
 }
 
 bool Iff::isForm(IffTag tag) const {
-    if (!current) {
-        NVReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", kSourceFile);
-        return false;
-    }
+    if (!hasData()) return false;
     if (current > limit() || limit() - current < 12) return false;
     if (be32(current) != TAG_FORM) return false;
     return tag == 0 || be32(current + 8) == tag;
 }
 
 bool Iff::isChunk(IffTag tag) const {
-    if (!current) {
-        NVReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", kSourceFile);
-        return false;
-    }
+    if (!hasData()) return false;
     return tag != 0 && getCurrentTag() == tag;
 }
 
@@ -102,10 +102,7 @@ bool Iff::push(const uint8_t* start, int32_t size, const uint8_t* nameBytes) {
 }
 
 bool Iff::enterForm(IffTag tag) {
-    if (!current) {
-        NVReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", kSourceFile);
-        return false;
-    }
+    if (!hasData()) return false;
     char t[5];
     tagText(tag, t);
     char text[96];
@@ -130,10 +127,7 @@ bool Iff::enterForm(IffTag tag) {
 }
 
 bool Iff::enterChunk(IffTag tag) {
-    if (!current) {
-        NVReport::fatal("FILE:%s, Function:Iff::isForm: no current data!\n", kSourceFile);
-        return false;
-    }
+    if (!hasData()) return false;
     char t[5];
     tagText(tag, t);
     char text[96];
@@ -199,6 +193,12 @@ bool Iff::exitForm(IffTag tag) {
     return true;
 }
 
+bool Iff::skipItem() {
+    if (isForm(0)) return enterForm(0) && exitForm(0);
+    IffTag tag = getCurrentTag();
+    return enterChunk(tag) && exitChunk(tag);
+}
+
 bool Iff::atEndOfForm() const { return depth >= 1 && current >= itemEnd(stack[depth - 1]); }
 
 unsigned int Iff::charsLeft() const {
@@ -216,8 +216,10 @@ bool Iff::readString(char* dest, size_t destSize) {
         if (dest && destSize) dest[0] = 0;
         return false;
     }
+    // A string needs only its terminator inside the item: a short text at the end of a chunk
+    // (a two-letter country name, an empty text) is as valid as a long one.
     unsigned left = charsLeft();
-    if (left < 4) {
+    if (left < 1) {
         reportError("void Iff::readString", "At end of CHUNK. Not enough data ?", true);
         if (dest && destSize) dest[0] = 0;
         return false;

@@ -38,6 +38,9 @@ public:
     bool enterChunk(IffTag tag);
     bool exitChunk(IffTag tag, int mustBeFullyRead = 0);
     bool exitForm(IffTag tag);
+    // Steps over the FORM or chunk at the current position (with its pad byte), as the readers
+    // do with items they do not know.
+    bool skipItem();
     bool atEndOfForm() const;
     unsigned int charsLeft() const;
     // Copies a NUL-terminated string, terminator included, into dest (destSize bytes). A string
@@ -52,6 +55,7 @@ public:
     const StackEntry& getStackEntry(int i) const { return stack[i]; }
 
 private:
+    bool hasData() const; // false, with the reader's fatal report, when there is no image
     const uint8_t* itemEnd(const StackEntry& e) const;
     const uint8_t* limit() const; // end of the innermost entered item, else of the image
     bool push(const uint8_t* start, int32_t size, const uint8_t* nameBytes);

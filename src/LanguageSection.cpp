@@ -271,13 +271,7 @@ bool LanguageSection::loadImage(const void* image, size_t length, const char* fi
             iff.exitChunk(TAG_TKEY);
         } else {
             iff.reportError(kLoad, "Ignoring Unexpected FORM or CHUNK.", false);
-            if (iff.isForm(0)) {
-                if (!iff.enterForm(0)) return false;
-                iff.exitForm(0);
-            } else {
-                if (!iff.enterChunk(tag)) return false;
-                iff.exitChunk(tag);
-            }
+            if (!iff.skipItem()) return false;
         }
     }
     iff.exitForm(TAG_LANG);

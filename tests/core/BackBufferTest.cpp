@@ -96,6 +96,28 @@ TEST(BackBufferRing, To565ConvertsEveryPixelAndOddPiecesStopAtTheirEnd) {
     EXPECT_EQ(dst[4], 0xAAAA);
 }
 
+// Long spans go through the wide path: every pixel of every length and start is converted
+// (red and green channels moved to their 5-6-5 places) and nothing past the span is written.
+TEST(BackBufferRing, LongSpansConvertEveryPixelAtAnyLengthAndStart) {
+    std::vector<uint16_t> src(64);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = uint16_t((i * 0x2F1B + 0x1357) & 0x7FFF);
+    for (int start : {0, 1, 3}) {
+        for (int count : {7, 8, 9, 16, 17, 31, 40}) {
+            std::vector<uint16_t> dst(80, 0xAAAA);
+            Convert555To565(dst.data() + start, src.data(), count);
+            for (int i = 0; i < 80; ++i) {
+                if (i < start || i >= start + count) {
+                    EXPECT_EQ(dst[i], 0xAAAA) << "start " << start << " count " << count << " at " << i;
+                    continue;
+                }
+                const uint16_t p = src[i - start];
+                const int r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+                EXPECT_EQ(dst[i], uint16_t((r << 11) | (g << 6) | b)) << start << "/" << count << "/" << i;
+            }
+        }
+    }
+}
+
 TEST(BackBufferHue, GreyPixelsTakeTheHueOthersAreCopiedZeroLeavesTheTarget) {
     HueEntry& e = HueManager::hueTable[7];
     for (int i = 0; i < 32; ++i) e.colors[i] = uint16_t(0x100 + i);

@@ -46,6 +46,17 @@ fs::path TestFolder() {
     return dir;
 }
 
+// The shared folder goes when the program's tests are done.
+class RemoveTestFolder : public ::testing::Environment {
+public:
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(TestFolder(), ec);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kRemoveTestFolder =
+    ::testing::AddGlobalTestEnvironment(new RemoveTestFolder);
+
 class CAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -450,6 +461,38 @@ TEST_F(CAppTest, ObsceneWordListRoundTripAndBounds) {
 
 // ------------------------------------------------------------------ login servers
 
+TEST_F(CAppTest, ShardAndCityListsHoldCountPlusOneEntries) {
+    CApp::AllocShardList(3);
+    ASSERT_EQ(CApp::numShards, 3);
+    for (int i = 0; i <= 3; ++i) {
+        EXPECT_EQ(CApp::shardInfo.names[i], nullptr);
+        EXPECT_EQ(CApp::shardInfo.ids[i], 0);
+        EXPECT_EQ(CApp::shardInfo.pingScores[i], 0);
+        EXPECT_EQ(CApp::shardInfo.timeZones[i], 0);
+        EXPECT_EQ(CApp::shardAddrs[i], 0u);
+    }
+    CApp::shardInfo.names[0] = new char[6]{'A', 'l', 'p', 'h', 'a', 0};
+    CApp::shardInfo.names[3] = new char[2]{'Z', 0};  // the extra entry is owned too
+    CApp::AllocShardList(1);                          // a new list replaces the old one and its names
+    EXPECT_EQ(CApp::numShards, 1);
+    EXPECT_EQ(CApp::shardInfo.names[1], nullptr);
+
+    CApp::AllocCityList(2);
+    ASSERT_EQ(CApp::numCities, 2);
+    CApp::cityInfo.texts[2] = new char[10]{'T', 'o', 'w', 'n', ':', ' ', 'I', 'n', 'n', 0};
+    CApp::cityInfo.indices[2] = 2;
+    CApp::FreeCityList();
+    EXPECT_EQ(CApp::numCities, 0);
+    EXPECT_EQ(CApp::cityInfo.texts, nullptr);
+
+    CApp::AllocShardList(-4);  // a bad count makes an empty list
+    EXPECT_EQ(CApp::numShards, 0);
+    ASSERT_NE(CApp::shardAddrs, nullptr);
+    CApp::FreeShardList();
+    EXPECT_EQ(CApp::shardAddrs, nullptr);
+    EXPECT_EQ(CApp::shardInfo.names, nullptr);
+}
+
 TEST_F(CAppTest, LoginServerTablesAreBounded) {
     for (int i = 0; i < 10; ++i) CApp::AddLoginServerEntry(0, 0x7F000001, static_cast<uint16_t>(7000 + i), nullptr);
     EXPECT_EQ(CApp::numLoginServers, CApp::kMaxLoginServers);
@@ -463,13 +506,21 @@ TEST_F(CAppTest, LoginServerTablesAreBounded) {
 }
 
 TEST_F(CAppTest, ChooseServerWithoutEntryInUse) {
+    CClientSock* saved = pClientSock;
+    CClientSock sock;
+    sock.gameMode = 1;  // left over from the last game server
+    sock.scramblerBypass = 1;
+    pClientSock = &sock;
     CApp::serverAddr = 0x01020304;
     CApp::loginConfirmed = 1;
     ChooseServer(0);
     EXPECT_EQ(CApp::serverAddr, 0x01020304u);  // unchanged
     EXPECT_EQ(CApp::loginConfirmed, 0);
+    EXPECT_EQ(sock.gameMode, 0);
+    EXPECT_EQ(sock.scramblerBypass, 0);
     EXPECT_EQ(suspendDrawing, 1);
     suspendDrawing = 0;
+    pClientSock = saved;
 }
 
 TEST_F(CAppTest, ConnectWithNoLoginServerFailsCleanly) {
@@ -514,16 +565,17 @@ TEST_F(CAppTest, WarModeToggleAndAnswer) {
     auto war = SentWithId(0x72);
     ASSERT_EQ(war.size(), 1u);
     EXPECT_EQ(war[0][1], 1);
-    EXPECT_EQ(war[0][2], 0);
+    // Before the server's first war-mode packet the trailing bytes go out as 4, 0, 0.
+    EXPECT_EQ(war[0][2], 4);
     EXPECT_EQ(war[0][3], 0);
-    EXPECT_EQ(war[0][4], 4);
+    EXPECT_EQ(war[0][4], 0);
     EXPECT_EQ(CApp::pendingWarMode, 1);
     EXPECT_TRUE(SentWithId(0x2C).empty());
     CApp::SetWarMode(1);
     EXPECT_EQ(CApp::pendingWarMode, -1);
     EXPECT_TRUE(pPlayerObject->warMode);
 
-    pPlayerObject->dead = true;  // a dead player first chooses to stay a ghost
+    pPlayerObject->graphic = 402;  // a ghost: the dead player first chooses to stay one
     CApp::RequestWarMode(-1);
     auto res = SentWithId(0x2C);
     ASSERT_EQ(res.size(), 1u);

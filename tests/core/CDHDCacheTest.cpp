@@ -3,6 +3,9 @@
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "core/VersionFile.h"
+#include "render/CFont.h"
+#include "render/FontManager.h"
+#include "tools/datagen/lib/FontWriter.h"
 #include "tools/datagen/lib/IndexedFileWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/MapWriter.h"
@@ -509,6 +512,144 @@ TEST_F(CDHDCacheTest, SecondRunningClientUsesCache1) {
     ASSERT_EQ(NVReport::getInstanceCount(), 2);
     EXPECT_THROW(CDHDCache::startup(), FatalReport);
     EXPECT_EQ(boxes.back(), "NVReport::fatal: |CDHDCache::startup: currently no support for running >2 god clients.\n");
+}
+
+// The reports of a CD-mode start, in their order, and of the shutdown.
+TEST_F(CDHDCacheTest, CdModeStartReportsEveryStep) {
+    writeBaseFiles("cd/client");
+    CApp::hdConfig = 0;
+    CDHDCache::setCacheBytes(20000);
+    FileManager::startup();
+    seen.clear();
+    CDHDCache::startup();
+    EXPECT_EQ(count(NVREPORT_MESSAGE, "CDHDCache::startup(): begin.\n"), 1);
+    seen.clear();
+    CDHDCache::Init();
+    std::vector<std::string> expected = {
+        "CDHDCache::Init(): begin.\n",
+        "CDHDCache::Init(): making a cache of size 20000 bytes.\n",
+        "CDHDCache::Init(): creating cache...\n",
+        "CDHDCache::Init(): opening cache...\n",
+        "CDHDCache::Init(): re-interpreting cache memory...\n",
+        "CDHDCache::Init(): copying data into cache memory...\n",
+    };
+    for (int i = 1; i <= 15; ++i)
+        expected.push_back(i == 12 ? "12. numBlockHeaders=80\n" : std::to_string(i) + ".\n");
+    expected.push_back("CDHDCache::Init(): building cache lookup table...\n");
+    expected.push_back("CDHDCache::Init(): memory-mapping CD files...\n");
+    for (const DataFileInfo& f : dataFileInfo) {
+        expected.push_back("CDHDCache::Init(): trying to open '" + path("hd") + "/" + f.name + "', with mode 'rb'\n");
+        expected.push_back("CDHDCache::Init(): trying to open '" + path("cd") + "/client/" + f.name +
+                           "', with mode 'rb'\n");
+    }
+    EXPECT_EQ(texts(NVREPORT_OUTPUT), expected);
+    EXPECT_TRUE(texts(NVREPORT_ERROR).empty());
+
+    // Header 0 is the one free block; 1 .. 79 are spare, in order.
+    const CacheListHead* h = CDHDCache::getListHead();
+    EXPECT_EQ(h->usedFirst, -1);
+    EXPECT_EQ(h->usedLast, -1);
+    EXPECT_EQ(h->freeFirst, 0);
+    EXPECT_EQ(h->freeLast, 0);
+    EXPECT_EQ(h->spareFirst, 1);
+    EXPECT_EQ(h->spareLast, 79);
+    EXPECT_EQ(CDHDCache::getHeader(0)->offset, 24 + 24 * 80);
+    EXPECT_EQ(CDHDCache::getHeader(0)->size, 20000 - (24 + 24 * 80));
+    EXPECT_EQ(CDHDCache::getHeader(5)->next, 6);
+    EXPECT_EQ(CDHDCache::getHeader(5)->prev, 4);
+
+    seen.clear();
+    LoadVersionFile(); // none there: the search for it, and nothing mapped
+    EXPECT_EQ(texts(NVREPORT_OUTPUT).front(), "LoadVersionFile(): begin.\n");
+    EXPECT_FALSE(saw("LoadVersionFile(): mapping file"));
+
+    seen.clear();
+    std::string name = CDHDCache::getCacheFileName();
+    CDHDCache::shutdown();
+    EXPECT_EQ(texts(NVREPORT_OUTPUT), (std::vector<std::string>{"CDHDCache::shutdown: shutting down...\n",
+                                                                "CDHDCache::shutdown: removing cache file '" + name + "'\n",
+                                                                "CDHDCache::shutdown: shut down\n"}));
+}
+
+TEST_F(CDHDCacheTest, DataFileOnNeitherFolderEndsACdModeStart) {
+    writeBaseFiles("cd/client");
+    std::filesystem::remove(dir / "cd/client/skills.mul");
+    EXPECT_THROW(start(0, 20000), FatalReport);
+    EXPECT_EQ(boxes.back(), "NVReport::fatal: |CDHDCache::Init(): cannot open file 'skills.mul' from either HD or CD. "
+                            "Please insert the Norvane Online CD and try again. If the problems persist, try a "
+                            "re-installation of the game. For further information write to support@norvane.invalid.\n");
+    // The files mapped before it are closed again.
+    for (int f = 0; f < NUM_CACHE_FILES; ++f) EXPECT_EQ(CDHDCache::getFileBase(f), nullptr) << f;
+}
+
+// The cache file of another running copy (held by its read-write mapping) is neither truncated
+// nor removed; without cache memory every CD request reports and gets null.
+TEST_F(CDHDCacheTest, CacheFileInUseIsLeftAloneAndRequestsGetNull) {
+    writeBaseFiles("cd/client");
+    std::filesystem::create_directories(dir / "hd");
+    CMMF_Wr other(path("hd/cache0.nv").c_str(), 100);
+    uint8_t* theirs = other.Open();
+    ASSERT_NE(theirs, nullptr);
+    std::memset(theirs, 0xAB, 100);
+    start(0, 20000);
+    EXPECT_EQ(count(NVREPORT_ERROR, "CDHDCache::Init(): cache file '" + path("hd") + "/cache0.nv' is in use by another "
+                                    "running copy.\n"),
+              1);
+    EXPECT_EQ(std::filesystem::file_size(dir / "hd/cache0.nv"), 100u);
+    EXPECT_EQ(std::count(theirs, theirs + 100, 0xAB), 100);
+
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetRecord(CACHE_MAP0, 0), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::CacheIn: code would have crashed. returning 0 instead.\n"), 1);
+    int32_t len = 7, extra = 0;
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_GUMPIDX, CACHE_GUMPART, 0, &len, &extra), nullptr);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem(2): code would have crashed. returning 0 instead.\n"), 1);
+    EXPECT_EQ(CDHDCache::GetCacheSpace(CACHE_GUMPART, 0, 10), -1);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheSpace: code would have crashed. returning 0 instead.\n"), 1);
+    CDHDCache::shutdown();
+    EXPECT_TRUE(std::filesystem::exists(dir / "hd/cache0.nv"));
+}
+
+TEST_F(CDHDCacheTest, MaxHdShutdownLeavesACacheFileItDidNotMake) {
+    writeBaseFiles("hd");
+    writeFile("hd/cache0.nv", "someone else's");
+    start(1);
+    CDHDCache::shutdown();
+    EXPECT_TRUE(std::filesystem::exists(dir / "hd/cache0.nv"));
+}
+
+// The font patch of verdata.mul replaces the font FontManager loaded from fonts.mul: the
+// manager registers its reader at its start, before verdata.mul is read.
+TEST_F(CDHDCacheTest, FontPatchReplacesTheLoadedFont) {
+    writeBaseFiles("hd");
+    std::vector<datagen::FontSlot> slots(25);
+    slots[2] = datagen::MakeBlockFont(5, 1, 0x7FFF, [](int) { return 3; });
+    std::vector<uint8_t> mul = datagen::EncodeFontsMul(slots);
+    writeFile("hd/fonts.mul", std::string(mul.begin(), mul.end()));
+    datagen::VerdataWriter v;
+    std::vector<datagen::VerdataWriter::Glyph> glyphs(224, {1, 1, 0, {0x1111}});
+    glyphs['!' - 32] = {2, 3, 4, {1, 2, 3, 4, 5, 6}};
+    v.addFont(2, glyphs);
+    ASSERT_TRUE(v.write(path("hd/verdata.mul")));
+
+    CApp::hdConfig = 1;
+    FileManager::startup();
+    FontManager::startup();
+    ASSERT_TRUE(FontManager::FontExists(2));
+    EXPECT_EQ(FontManager::GetCharWidth(2, '!'), 3);
+    CDHDCache::startup();
+    CDHDCache::Init();
+    LoadVersionFile();
+    EXPECT_EQ(FontManager::GetCharWidth(2, '!'), 2);
+    EXPECT_EQ(FontManager::GetCharWidth(2, 'A'), 1);
+    ASSERT_NE(FontManager::fonts[2], nullptr);
+    EXPECT_EQ(FontManager::fonts[2]->Descent('!'), 4);
+    const BMP* g = FontManager::fonts[2]->Glyph('!');
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->height, 3);
+    EXPECT_EQ(g->pixels()[5], 6);
+    FontManager::shutdown();
 }
 
 } // namespace

@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/Config.h"
+#include "core/Globals.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
+#include "platform/Platform.h"
+#include "platform/null/NullBackend.h"
 #include "core/FileManager.h"
 #include "core/NVReport.h"
 #include "tools/datagen/lib/ConfigWriter.h"
@@ -398,8 +404,82 @@ TEST_F(ConfigTest, DatagenConfigFilesReadBack) {
 
 TEST_F(ConfigTest, MissingFileIsAnErrorOnly) {
     CApp::readConfig("nv.cfg", 1);
-    EXPECT_NE(log.find("CApp::readConfig: cannot open file"), std::string::npos);
+    EXPECT_NE(log.find("File:"), std::string::npos);
+    EXPECT_NE(log.find("Config.cpp, Function:CApp::readConfig: cannot open file ''.\n"), std::string::npos) << log;
     EXPECT_EQ(CApp::soundVol, 255);
+}
+
+// The options window's changes reach the managers and the display at once.
+TEST_F(ConfigTest, OptionSideEffectsReachSoundMusicAndTheDisplay) {
+    SoundManager::enabled = MusicManager::enabled = 1;
+    SetSavedCheckboxConfigOption("Sound", 0);
+    SetSavedCheckboxConfigOption("Music", 0);
+    EXPECT_EQ(SoundManager::enabled, 0);
+    EXPECT_EQ(MusicManager::enabled, 0);
+    EXPECT_EQ(CApp::sound, 0);
+    SetSavedSliderConfigOption("SoundVol", 40);
+    SetSavedSliderConfigOption("MusicVol", 60);
+    EXPECT_EQ(SoundManager::volume, 40);
+    EXPECT_EQ(MusicManager::volume, 60);
+    SetSavedCheckboxConfigOption("Sound", 1);
+    SetSavedCheckboxConfigOption("Music", 1);
+    EXPECT_EQ(SoundManager::enabled, 1);
+    EXPECT_EQ(MusicManager::enabled, 1);
+
+    auto p = std::make_unique<nvplatform::Platform>();
+    auto d = std::make_unique<nvplatform::NullDisplay>();
+    nvplatform::NullDisplay* display = d.get();
+    display->boxesToStderr = false;
+    p->display = std::move(d);
+    auto old = nvplatform::Install(std::move(p));
+    display->createWindow("test", 640, 480);
+    fullScreenActive = 0;
+    CApp::inGame = 1;  // the configured resolution applies in the world
+
+    SetSavedCheckboxConfigOption("FullScreen", 1);
+    EXPECT_EQ(fullScreenActive, 1);
+    EXPECT_TRUE(display->isFullScreen());
+    EXPECT_EQ(CApp::fullScreen, 1);
+    // A new resolution while full screen: left and entered again at that size.
+    SetSavedRadioConfigOption("FullScreenRes", "800x600");
+    EXPECT_EQ(fullScreenActive, 1);
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(screenHeight, 600);
+    SetSavedCheckboxConfigOption("FullScreen", 0);
+    EXPECT_EQ(fullScreenActive, 0);
+    EXPECT_FALSE(display->isFullScreen());
+    EXPECT_EQ(CApp::fullScreen, 0);
+    // Only a change switches: the window stays a window.
+    SetSavedCheckboxConfigOption("FullScreen", 0);
+    EXPECT_FALSE(display->isFullScreen());
+
+    CApp::inGame = 0;
+    DeleteBackBuffer();
+    screenWidth = 640;
+    screenHeight = 480;
+    nvplatform::Install(std::move(old));
+}
+
+// Only a line whose whole first word names an option belongs below the separator: a directive
+// whose name begins an option's name stays where the user wrote it.
+TEST_F(ConfigTest, OnlyWholeOptionNamesAreOptionLines) {
+    struct Case {
+        const char* line;
+        bool option;
+    } cases[] = {
+        {"Sound=on", true},          {"MouseThread=off", true}, {"%SpeechHue=5", true},
+        {"HighlightColorEnemy=9", true}, {"Language=Deutsch", true},
+        {"Mouse=slow", false},       {"S=1", false},            {"Sou=on", false},
+        {"%Speech=1", false},        {"sound=on", false},       {"MouseThread$=on", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsConfigOptionLine(c.line), c.option) << c.line;
+
+    write("nv.cfg", "Mouse=slow\r\nS=1\r\n");
+    CApp::readConfig("nv.cfg", 1);
+    SaveConfigOptionsOldWay();
+    std::string text = read("nv.cfg");
+    EXPECT_EQ(text.find("Mouse=slow\r\nS=1\r\n;------------------------------\r\n"), 0u) << text;
+    EXPECT_NE(text.find("MouseThread=off\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

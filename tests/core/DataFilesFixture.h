@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +37,8 @@ protected:
         std::filesystem::create_directories(dir);
         // A runtime folder of its own, so this test's report log is instance 0.
         std::filesystem::create_directories(dir / "run");
+        const char* runtime = std::getenv("NORVANE_RUNTIME_DIR");
+        savedRuntimeDir = runtime ? std::optional<std::string>(runtime) : std::nullopt;
         ::setenv("NORVANE_RUNTIME_DIR", (dir / "run").c_str(), 1);
         NVReport::resetForTests();
         NVReport::setLogFolder(dir.string());
@@ -60,7 +63,11 @@ protected:
         NVReport::setExitHook(nullptr);
         NVReport::resetForTests();
         nvplatform::Settings::setPathForTests("");
-        ::unsetenv("NORVANE_RUNTIME_DIR");
+        // Back to the test program's own runtime folder, not to the user's.
+        if (savedRuntimeDir)
+            ::setenv("NORVANE_RUNTIME_DIR", savedRuntimeDir->c_str(), 1);
+        else
+            ::unsetenv("NORVANE_RUNTIME_DIR");
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -99,6 +106,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::optional<std::string> savedRuntimeDir;
     std::vector<Seen> seen;
     std::vector<std::string> boxes;
 };

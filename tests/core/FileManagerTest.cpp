@@ -195,4 +195,235 @@ TEST(FilesTest, CaseBlindLookupPrefersExactComponentsAndRejectsMissing) {
     std::filesystem::remove_all(root);
 }
 
+// An optional file (ignore.lst, chardata.mul) that was opened once and then deleted is simply
+// missing the next time: the program goes on, and the record serves the name again.
+TEST_F(FileManagerTest, AFileThatWentAwayIsMissingNotFatal) {
+    writeSettings();
+    writeFile("hd/ignore.lst", "a");
+    FileManager::startup();
+    std::FILE* f = FileManager::open("ignore.lst", "rb");
+    ASSERT_NE(f, nullptr);
+    FileManager::close(f);
+    std::filesystem::remove(dir / "hd/ignore.lst");
+
+    seen.clear();
+    EXPECT_EQ(FileManager::open("ignore.lst", "rb"), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    std::vector<std::string> w = texts(NVREPORT_WARNING);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0], "FileManager::open: file '" + path("hd") + "/ignore.lst' was opened before, but is no longer there.\n");
+    EXPECT_EQ(w[3], "FileManager::open: failed to open 'ignore.lst' with given mode 'rb' on any of paths in searchPaths, "
+                    "even by ignoring case.\n");
+    EXPECT_EQ(FileManager::getNumOpenFiles(), 1);
+
+    // Found again on another search path: the same record, now naming that file.
+    writeFile("cd/client/ignore.lst", "bb");
+    f = FileManager::open("ignore.lst", "rb");
+    ASSERT_NE(f, nullptr);
+    const OpenFileInfo* rec = FileManager::findOpenFileInfo("ignore.lst");
+    EXPECT_EQ(std::string(rec->actualName), path("cd") + "/client/ignore.lst");
+    EXPECT_EQ(rec->timesOpened, 2);
+    EXPECT_EQ(rec->size, 2);
+    EXPECT_EQ(FileManager::getNumOpenFiles(), 1);
+    FileManager::close(f);
+
+    // Writing makes the file again where the record names it.
+    std::filesystem::remove(dir / "cd/client/ignore.lst");
+    f = FileManager::open("ignore.lst", "wb");
+    ASSERT_NE(f, nullptr);
+    FileManager::close(f);
+    EXPECT_TRUE(std::filesystem::exists(dir / "cd/client/ignore.lst"));
+    EXPECT_EQ(rec->timesOpened, 3);
+
+    // A whole folder removed (a character's desktop folder): no folder on any path, null.
+    writeFile("hd/Desktop/acct/chardata.mul", "c");
+    f = FileManager::open("Desktop\\acct\\chardata.mul", "rb");
+    ASSERT_NE(f, nullptr);
+    FileManager::close(f);
+    std::filesystem::remove_all(dir / "hd/Desktop");
+    EXPECT_EQ(FileManager::open("Desktop\\acct\\chardata.mul", "wb"), nullptr);
+    EXPECT_TRUE(boxes.empty());
+
+    // openAbsolute has nowhere else to look.
+    writeFile("abs.txt", "x");
+    f = FileManager::openAbsolute(path("abs.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    FileManager::close(f);
+    std::filesystem::remove(dir / "abs.txt");
+    seen.clear();
+    EXPECT_EQ(FileManager::openAbsolute(path("abs.txt").c_str(), "rb"), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "FileManager::openAbsolute: failed to open '" + path("abs.txt") + "'.\n"), 1);
+}
+
+// A file that is still there but refuses the new mode keeps the fatal report.
+TEST_F(FileManagerTest, AKnownNameThatCannotBeReopenedIsFatal) {
+    writeSettings();
+    writeFile("hd/a.txt", "x");
+    FileManager::startup();
+    std::FILE* f = FileManager::open("a.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    FileManager::close(f);
+    EXPECT_THROW(FileManager::open("a.txt", "q"), FatalReport); // the runtime refuses the mode
+    EXPECT_EQ(boxes.back(), "NVReport::fatal: |FileManager::open: file 'a.txt' was opened before, but cannot be opened "
+                            "again. check for illegal access mode.\n");
+    EXPECT_THROW(FileManager::openAbsolute("a.txt", "q"), FatalReport);
+    EXPECT_EQ(boxes.back(), "NVReport::fatal: |FileManager::openAbsolute: file 'a.txt' was opened before, but cannot be "
+                            "opened again. check for illegal access mode.\n");
+}
+
+// The report lines of a start, an open through the search, a reopen, a short read and the table.
+TEST_F(FileManagerTest, EveryStepIsReportedWithItsText) {
+    writeSettings();
+    writeFile("cd/client/hues.mul", "0123456789");
+    FileManager::startup();
+    const std::string hd = path("hd") + "/", cd = path("cd") + "/client/";
+    std::vector<std::string> out = texts(NVREPORT_OUTPUT);
+    std::vector<std::string> expected = {
+        "FileManager::startup: starting...\n",
+        "FileManager::setHDPath: set HDPath to '" + hd + "'\n",
+        "FileManager::addSearchPath: search paths are:\n", " " + hd + "\n",
+        "FileManager::setCDPath: set CDPath to '" + cd + "'\n",
+        "FileManager::addSearchPath: search paths are:\n", " " + hd + "\n", " " + cd + "\n",
+        "FileManager::addSearchPath: search paths are:\n", " " + hd + "\n", " " + cd + "\n", " " + hd + "tutorial\\\n",
+        "FileManager::addSearchPath: search paths are:\n", " " + hd + "\n", " " + cd + "\n", " " + hd + "tutorial\\\n",
+        " " + cd + "tutorial\\\n",
+        "FileManager::startup: search paths are:\n", " " + hd + "\n", " " + cd + "\n", " " + hd + "tutorial\\\n",
+        " " + cd + "tutorial\\\n",
+    };
+    EXPECT_EQ(out, expected);
+
+    seen.clear();
+    std::FILE* f = FileManager::open("hues.mul", "rb");
+    ASSERT_NE(f, nullptr);
+    expected = {
+        "FileManager::open: begin. filename='hues.mul'\n",
+        "FileManager::open: finished searching list of opened files.\n",
+        "FileManager::open: looking for file with name 'as-is' on all search paths.\n",
+        "FileManager::open: trying to open '" + hd + "hues.mul' with mode 'rb'.\n",
+        "FileManager::open: trying to open '" + cd + "hues.mul' with mode 'rb'.\n",
+        "FileManager::addOpenFile: file '" + cd + "hues.mul' added to list. size is 10.\n",
+        "FileManager::open: opened '" + cd + "hues.mul' with mode 'rb'.\n",
+    };
+    EXPECT_EQ(texts(NVREPORT_OUTPUT), expected);
+    EXPECT_TRUE(texts(NVREPORT_WARNING).empty());
+
+    seen.clear();
+    char buf[16];
+    EXPECT_EQ(FileManager::read(buf, 4, 3, f), 2u); // 10 bytes hold two items of 4
+    EXPECT_EQ(count(NVREPORT_WARNING, "FileManager::read: items_read(2) != count(3)\n"), 1);
+    std::FILE* g = FileManager::open("hues.mul", "rb");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "FileManager::open: file '" + cd + "hues.mul' currently open. closing.\n"), 1);
+    EXPECT_EQ(count(NVREPORT_OUTPUT, "FileManager::close: closing file '" + cd + "hues.mul'.\n"), 1);
+    EXPECT_EQ(count(NVREPORT_OUTPUT, "FileManager::open: file 'hues.mul' now open 2 times.\n"), 1);
+    EXPECT_EQ(FileManager::getOpenFileSize(g), 10);
+
+    writeFile("abs.txt", "abc");
+    seen.clear();
+    std::FILE* a = FileManager::openAbsolute(path("abs.txt").c_str(), "rb");
+    ASSERT_NE(a, nullptr);
+    const std::string an = path("abs.txt");
+    expected = {
+        "FileManager::openAbsolute: begin. filename='" + an + "'\n",
+        "FileManager::openAbsolute: finished searching list of opened files.\n",
+        "FileManager::openAbsolute: looking for file with name 'as-is'.\n",
+        "FileManager::openAbsolute: trying to open '" + an + "' with mode 'rb'.\n",
+        "FileManager::addOpenFile: file '" + an + "' added to list. size is 3.\n",
+        "FileManager::openAbsolute: opened '" + an + "' with mode 'rb'.\n",
+    };
+    EXPECT_EQ(texts(NVREPORT_OUTPUT), expected);
+    FileManager::close(a);
+    seen.clear();
+    a = FileManager::open(an.c_str(), "rb"); // one table for both
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(count(NVREPORT_OUTPUT, "FileManager::open: file '" + an + "' now open 2 times.\n"), 1);
+    seen.clear();
+    EXPECT_EQ(FileManager::openAbsolute(path("none.txt").c_str(), "rb"), nullptr);
+    EXPECT_EQ(texts(NVREPORT_WARNING),
+              std::vector<std::string>{"FileManager::openAbsolute: failed to open '" + path("none.txt") + "'.\n"});
+
+    seen.clear();
+    FileManager::reportOpenFiles();
+    char line[2400];
+    expected = {"FileManager::reportOpenFiles:\n",
+                " open timesOpened         size numreads            givenName actualName\n"};
+    std::snprintf(line, sizeof line, "  yes %11d %12d %8d %20s %s\n", 2, 10, 1, "hues.mul", (cd + "hues.mul").c_str());
+    expected.push_back(line);
+    std::snprintf(line, sizeof line, "  yes %11d %12d %8d %20s %s\n", 2, 3, 0, an.c_str(), an.c_str());
+    expected.push_back(line);
+    EXPECT_EQ(texts(NVREPORT_OUTPUT), expected);
+    FileManager::close(g);
+    FileManager::close(a);
+    seen.clear();
+    FileManager::reportOpenFiles();
+    EXPECT_EQ(texts(NVREPORT_OUTPUT)[2].substr(0, 5), "   no");
+
+    seen.clear();
+    FileManager::shutdown();
+    out = texts(NVREPORT_OUTPUT);
+    EXPECT_EQ(out.front(), "FileManager::shutdown: stopping...\n");
+    EXPECT_EQ(out.back(), "FileManager::shutdown: stopped.\n");
+}
+
+TEST_F(FileManagerTest, OverLongNamesAndTablesAreFatalWithTheirTexts) {
+    writeSettings();
+    writeFile("hd/a.txt", "x");
+    FileManager::startup();
+    const std::string pre = "NVReport::fatal: |";
+    std::string longName(1024, 'n');
+    EXPECT_THROW(FileManager::addFile(longName.c_str(), "x", "rb", nullptr), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::addFile: strlen(given_filename) > SearchPathInfo::MAX_PATH_LENGTH. NV "
+                                  "startup code needs to be re-designed so we can allocate memory here!\n");
+    EXPECT_THROW(FileManager::addFile("x", longName.c_str(), "rb", nullptr), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::addFile: strlen(actual_filename) > SearchPathInfo::MAX_PATH_LENGTH. NV "
+                                  "startup code needs to be re-designed so we can allocate memory here!\n");
+    EXPECT_THROW(FileManager::addFile("x", "x", "rb+ccs=x", nullptr), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::addFile: strlen(access_mode) > SearchPathInfo::MAX_ACCESS_MODE_LENGTH. "
+                                  "NV startup code needs to be re-designed so we can allocate memory here!\n");
+    EXPECT_EQ(FileManager::getNumOpenFiles(), 0);
+    std::string longPath(512, 'a');
+    EXPECT_THROW(FileManager::addSearchPath(longPath.c_str()), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::addSearchPath: strlen(new_path) >= SearchPathInfo::MAX_PATH_LENGTH. NV "
+                                  "startup code needs to be re-designed so we can allocate memory here!\n");
+    int dummy = 0;
+    EXPECT_THROW(FileManager::getOpenFileSize(reinterpret_cast<std::FILE*>(&dummy)), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::getOpenFileSize: file not found.\n");
+
+    // The thousandth distinct name ends the program (999 are usable).
+    for (int i = 0; i < 999; ++i) FileManager::addFile(("name" + std::to_string(i)).c_str(), "x", "rb", nullptr);
+    EXPECT_EQ(FileManager::getNumOpenFiles(), 999);
+    EXPECT_THROW(FileManager::addFile("last", "x", "rb", nullptr), FatalReport);
+    EXPECT_EQ(boxes.back(), pre + "FileManager::addOpenFile: numOpenFiles >= MAX_OPEN_FILES. NV startup code needs to "
+                                  "be re-designed so we can allocate memory here!\n");
+}
+
+TEST_F(FileManagerTest, CdValueTooLongAndLazyGettersHaveTheirTexts) {
+    writeSettings();
+    nvplatform::Settings::set("InstCDPath", std::string(1023, 'c'));
+    EXPECT_THROW(FileManager::startup(), FatalReport);
+    EXPECT_EQ(boxes.back(), "NVReport::fatal: |FileManager::setCDPath: temp >= MAX_CD_PATH_LENGTH.\n");
+    // A start that ended half way leaves the manager initialised; a whole start and shutdown
+    // clear both flags again.
+    writeSettings();
+    FileManager::startup();
+    FileManager::shutdown();
+    seen.clear();
+    FileManager::getHDPath();
+    EXPECT_EQ(count(NVREPORT_WARNING,
+                    "FileManager::getHDPath: had to startup FileManager. NV startup code needs to be re-designed!\n"),
+              1);
+    FileManager::shutdown();
+    seen.clear();
+    FileManager::getCDPath();
+    EXPECT_EQ(count(NVREPORT_WARNING,
+                    "FileManager::getCDPath: had to startup FileManager. NV startup code needs to be re-designed!\n"),
+              1);
+    FileManager::shutdown();
+    seen.clear();
+    EXPECT_EQ(FileManager::openAbsolute(path("none").c_str(), "rb"), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "FileManager::openAbsolute: had to startup FileManager. NV startup code needs to "
+                                      "be re-designed!\n"),
+              1);
+}
+
 } // namespace

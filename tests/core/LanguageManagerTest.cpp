@@ -14,6 +14,7 @@
 #include "core/LanguageManager.h"
 #include "core/NVReport.h"
 #include "platform/Settings.h"
+#include "tools/datagen/lib/IffWriter.h"
 #include "tools/datagen/lib/LanguageWriter.h"
 
 namespace fs = std::filesystem;
@@ -173,6 +174,84 @@ TEST_F(LanguageManagerTest, PreloadsTheSyntheticInstallsSections) {
     LanguageSection* options = LanguageManager::findSection("options", "enu", "options");
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->characterSize, 2);
+}
+
+// Short country names, oversized and unknown chunks, and a zero tag in langcode.iff; and the
+// reports of a start, in the words the log shows.
+TEST_F(LanguageManagerTest, LangcodeOddChunksAreSkippedAndStartIsReported) {
+    datagen::IffWriter w;
+    w.beginForm("DATA");
+    w.beginForm("LANG");
+    w.beginForm("WIN3");
+    w.beginChunk("CODE");
+    w.putString("ENG");
+    w.putInt32(0x0166); // only the lowest byte: 0x66
+    w.putString("English");
+    w.putString("UK"); // three bytes left for the last text
+    w.endChunk();
+    w.beginChunk("CODE");
+    w.putString("big");
+    w.putInt32(1);
+    w.putString(std::string(1100, 'n'));
+    w.putString("x");
+    w.endChunk();
+    w.chunk("XTRA", {1, 2});
+    w.beginForm("SUBF");
+    w.endForm();
+    w.putBytes({0, 0, 0, 0, 0, 0, 0, 0}); // an item with tag 0
+    w.endForm();
+    w.endForm();
+    w.endForm();
+    writeBytes("language/langcode.iff", w.bytes());
+    setenv("LANG", "en_GB", 1);
+    LanguageManager::startup();
+
+    EXPECT_STREQ(LanguageManager::getUserLanguageCodeString(), "eng");
+    LanguageCode* eng = LanguageManager::getUserLanguageCode();
+    ASSERT_NE(eng, nullptr);
+    EXPECT_STREQ(eng->code, "eng");
+    EXPECT_EQ(eng->id, 0x66);
+    EXPECT_EQ(eng->country, "UK");
+    EXPECT_EQ(LanguageManager::getLanguageNumber("big"), 101); // skipped: not listed
+    const std::string fn = " LanguageManager::loadLanguageCodes:\n";
+    EXPECT_NE(log.find("File:langcode.iff, Path:/DATA/LANG/WIN3/CODE: Ignoring Unusually large CHUNK CODE. Tag at "
+                       "current position = 'big?'." + fn),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("File:langcode.iff, Path:/DATA/LANG/WIN3: Ignoring Unexpected FORM or CHUNK. Tag at current "
+                       "position = 'XTRA'." + fn),
+              std::string::npos);
+    EXPECT_NE(log.find("File:langcode.iff, Path:/DATA/LANG/WIN3: Ignoring Unexpected FORM or CHUNK. Tag at current "
+                       "position = 'FORM'." + fn),
+              std::string::npos);
+    EXPECT_NE(log.find("File:langcode.iff, Path:/DATA/LANG/WIN3: Very Strange Error. Maybe Premature EOF? Tag at "
+                       "current position = '????" "'." + fn),
+              std::string::npos);
+
+    // The start's own lines, in order.
+    const char* steps[] = {
+        "LanguageManager::loadLanguageCodes: loaded ",
+        "LanguageManager::loadLanguageCodes: loaded language codes.\n",
+        "LanguageManager::setLanguageDefaults: start...\n",
+        "LanguageManager::setUserLanguageCodeString: userLanguageCodeString='eng'.\n",
+        "LanguageManager::setLanguageDefaults: stop...\n",
+        "LanguageManager::findSupportedLanguages.\n",
+        "LanguageManager::startup: user language set to 'eng'.\n",
+    };
+    size_t at = 0;
+    for (const char* step : steps) {
+        size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step;
+        at = found + 1;
+    }
+
+    log.clear();
+    LanguageManager::preLoad();
+    EXPECT_EQ(log.find("LanguageManager::preLoad.\nLanguageManager::preLoad: user language set to 'eng'.\n"), 0u) << log;
+    EXPECT_NE(log.find("LanguageSection::load: cannot load from file 'skill46'.\n"), std::string::npos);
+    log.clear();
+    EXPECT_EQ(LanguageManager::loadSection("intro", "eng", "intro", true), nullptr);
+    EXPECT_EQ(log.find("LanguageManager::loadSection: forcing load of section 'intro' from file 'intro'\n"), 0u) << log;
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include "gump/MouseManager.h"
 #include "net/PacketManager.h"
 #include "windows/OptionsGump.h"
+#include "platform/ThreadTimer.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -335,7 +341,7 @@ TEST_F(MainWindowTest, PasteLimitsAndStopsByTarget) {
 TEST_F(MainWindowTest, CursorTimerSkipsWhileTheBusyLockIsHeld) {
     CApp::mouseThread = 1;
     ASSERT_TRUE(CreateMainWindow(0));
-    ASSERT_NE(mouseTimerId, 0u);
+    ASSERT_NE(mouseTimerId.load(), 0u);
     MouseManager::SetPosition(0, 0);
     MouseManager::DrawCursor(1);
     const int draws = MouseManager::cursorDraws;
@@ -357,8 +363,43 @@ TEST_F(MainWindowTest, CursorTimerSkipsWhileTheBusyLockIsHeld) {
     EXPECT_FALSE(IsBusyLockHeld());
 
     KillMouseTimer();
-    EXPECT_EQ(mouseTimerId, 0u);
+    EXPECT_EQ(mouseTimerId.load(), 0u);
     EXPECT_EQ(timer->liveCount(), 0u);
+}
+
+// The real timer thread: the mouse lock held by the main thread (a display switch, the kill)
+// makes the cursor tick skip instead of wait, so killing the timer under that lock, which waits
+// for a callback under way, cannot deadlock, and nothing is drawn meanwhile.
+TEST_F(MainWindowTest, CursorTimerIsKilledUnderTheMouseLockWithoutDrawing) {
+    nvplatform::Current().timer = std::make_unique<nvplatform::ThreadTimer>();
+    timer = nullptr;
+    CApp::mouseThread = 1;
+    display->pointerX = 7;
+    {
+        std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
+        MouseManager::cursorChanged = 1;
+    }
+    ASSERT_TRUE(CreateMainWindow(0));
+    ASSERT_NE(mouseTimerId.load(), 0u);
+    auto draws = [] {
+        std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
+        return MouseManager::cursorDraws;
+    };
+    const int before = draws();
+    for (int i = 0; i < 400 && draws() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(draws(), before) << "the timer never drew the cursor";
+
+    {
+        std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
+        const int held = MouseManager::cursorDraws;
+        MouseManager::cursorChanged = 1; // would be drawn at the next tick
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        KillMouseTimer();
+        EXPECT_EQ(MouseManager::cursorDraws, held);
+        EXPECT_EQ(mouseTimerId.load(), 0u);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(MouseManager::IsCursorChanged(), 1); // no tick after the kill
 }
 
 TEST_F(MainWindowTest, BusyLockIsTakenInTurns) {

@@ -98,7 +98,9 @@ TEST_F(MemoryManagerTest, GetMemAndFreeMemEdges) {
     EXPECT_EQ(problems[0], "MemoryManager::GetMem: size <= 0\n");
     // A zero-size block is still a block, and it has no word to read.
     problems.clear();
-    if (zero) EXPECT_FALSE(MemoryManager::validateObject(zero, "a.cpp", 7));
+    if (zero) {
+        EXPECT_FALSE(MemoryManager::validateObject(zero, "a.cpp", 7));
+    }
     MemoryManager::FreeMem(zero, "zero");
     EXPECT_EQ(MemoryManager::liveBlockCount(), live);
 

@@ -1,6 +1,10 @@
 #include "core/NVReport.h"
 
+#include "platform/InstanceSlots.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -14,8 +18,12 @@ struct Captured {
 class NVReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("nvreport-" + std::to_string(::getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("nvreport-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
+        // The instance slots live in the test's own folder, not beside a running client's.
+        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
         NVReport::resetForTests();
         NVReport::setLogFolder(dir.string());
         NVReport::setSink([this](NVReportLevel l, const std::string& t) { seen.push_back({l, t}); });
@@ -27,6 +35,7 @@ protected:
         NVReport::setBoxHook(nullptr);
         NVReport::setExitHook(nullptr);
         NVReport::resetForTests();
+        ::unsetenv("NORVANE_RUNTIME_DIR");
         std::filesystem::remove_all(dir);
     }
     std::filesystem::path dir;
@@ -87,5 +96,27 @@ TEST_F(NVReportTest, ReportAfterStopCreatesErrataOnce) {
         if (c.text.find("look in file 'NVErrata") != std::string::npos) ++created;
     EXPECT_EQ(created, 1);
     EXPECT_TRUE(std::filesystem::exists(NVReport::logFileName()));
+}
+
+TEST_F(NVReportTest, SecondClientNumbersItsLogAndErrataOne) {
+    ASSERT_EQ(nvplatform::AcquireInstanceSlot("NVReport::startup"), 0); // the client already running
+    NVReport::start();
+    EXPECT_EQ(NVReport::getInstanceCount(), 1);
+    EXPECT_EQ(std::filesystem::path(NVReport::logFileName()).filename(), "NVReport1.log");
+    EXPECT_TRUE(std::filesystem::exists(dir / "NVReport1.log"));
+    NVReport::stop();
+    NVReport::message("after the stop\n");
+    EXPECT_EQ(std::filesystem::path(NVReport::logFileName()).filename(), "NVErrata1.log");
+    EXPECT_TRUE(std::filesystem::exists(dir / "NVErrata1.log"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(NVReportTest, LockThatCannotBeMadeShowsItsBoxAndKeepsCountZero) {
+    ::setenv("NORVANE_RUNTIME_DIR", (dir / "missing").c_str(), 1);
+    NVReport::start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "NVReport::startup:Cannot CreateMutex.");
+    EXPECT_EQ(NVReport::getInstanceCount(), 0);
+    EXPECT_EQ(std::filesystem::path(NVReport::logFileName()).filename(), "NVReport0.log");
 }
 } // namespace

@@ -15,6 +15,9 @@
 #include "render/ViewRing.h"
 #include "tools/datagen/lib/FontWriter.h"
 
+// The session bus library keeps one buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 struct Shown {

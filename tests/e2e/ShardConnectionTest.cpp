@@ -2,7 +2,10 @@
 // relay to the game port, the enciphered game stream and the shard's Huffman-coded packets.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "net/CClientSock.h"
 #include "support/NetTestSupport.h"
@@ -172,4 +175,27 @@ TEST_F(ShardConnection, ConnectToAClosedPortFailsQuickly) {
     CClientSock c;
     EXPECT_EQ(c.Connect(nvplatform::kLoopbackAddress, port), 0);
     EXPECT_EQ(c.handle, -1);
+}
+
+TEST_F(ShardConnection, ShardInItsOwnThreadAndItsLoginConfig) {
+    ASSERT_TRUE(testshard::WriteLoginConfig(dir.string(), nvplatform::kLoopbackAddress, shard->LoginPort()));
+    std::ifstream in(dir / "login.cfg");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LoginServer=127.0.0.1," + std::to_string(shard->LoginPort()) + "\n"), std::string::npos);
+
+    shard->StartThread();
+    pClientSock = new CClientSock();
+    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    Bytes login(62, 0);
+    login[0] = 0x80;
+    std::memcpy(login.data() + 1, "alice", 5);
+    std::memcpy(login.data() + 31, "secret", 6);
+    pClientSock->SendPacket(login.data());
+    for (int i = 0; i < 500 && NetRecord::packets.empty(); ++i) {
+        pClientSock->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    shard->StopThread();
+    ASSERT_FALSE(NetRecord::packets.empty());
+    EXPECT_EQ(NetRecord::packets[0][0], 0xA8);
 }

@@ -114,7 +114,9 @@ TEST_F(CClientSockSend, SendPacketTurnsTheVariableLengthToNetworkOrder) {
     uint8_t bad[3] = {0xD0, 1, 2}; // no table record: dropped with a report
     sock->SendPacket(bad);
     EXPECT_EQ(sock->SendCount(), 5);
-    EXPECT_FALSE(problems.empty());
+    bool reported = false;
+    for (const std::string& t : problems) reported |= t.find("CClientSock::SendPacket") != std::string::npos;
+    EXPECT_TRUE(reported);
 }
 
 TEST_F(CClientSockSend, FlushChangesKeyAtEachMark) {

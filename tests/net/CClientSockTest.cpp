@@ -169,7 +169,9 @@ TEST_F(CClientSockRecv, BadInputEndsTheStreamWithAReport) {
         ASSERT_EQ(NetRecord::packets.size(), 1u); // the good packet before it, nothing after
         EXPECT_EQ(sock->handle, -1);
         EXPECT_EQ(sock->ReceiveCount(), 0);
-        EXPECT_FALSE(problems.empty());
+        bool reported = false;
+        for (const std::string& t : problems) reported |= t.find("CClientSock::ProcessReceived") != std::string::npos;
+        EXPECT_TRUE(reported);
         // The next poll takes the loss path.
         sock->Poll();
         EXPECT_EQ(NetRecord::lossCalls, 1);

@@ -12,9 +12,14 @@
 
 #include "core/CApp.h"
 #include "core/HardwareProfile.h"
+#include "gump/CGumpManager.h"
+#include "gump/CInputControlGump.h"
 #include "net/CClientSock.h"
 #include "net/PacketLengthTable.h"
 #include "render/CDrawItem.h"
+#include "windows/CTargetGump.h"
+#include "windows/LastTargetGump.h"
+#include "world/CMobile.h"
 #include "world/CObj.h"
 
 namespace {
@@ -483,6 +488,68 @@ TEST_F(PacketManagerSend, TargetAnswers) {
     expectAnswer({{1, B(0)}, {7, D(0x99)}});
     EXPECT_EQ(CApp::lastTarget, 0x456u);
     EXPECT_EQ(CApp::lastTargetKind, 3);
+    pPlayerObject = savedPlayer;
+}
+
+// A new mobile as the last target gets its health bar; the same mobile again, or the player,
+// does not; a cancel also releases the input field that waited for a pick.
+TEST_F(PacketManagerSend, TargetingAMobileOpensItsLastTargetBar) {
+    CMobile a, b;
+    a.serial = 0x111;
+    b.serial = 0x222;
+    CApp::lastTarget = 0;
+    CApp::targeting = 1;
+    PacketManager::SendTargetForObject(&a);
+    CGump* bar = LastTargetGump();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsTargetGump());
+    EXPECT_EQ(static_cast<CTargetGump*>(bar)->serial, 0x111u);
+    EXPECT_EQ(CGumpManager::firstGump, bar);
+
+    CApp::targeting = 1;
+    PacketManager::SendTargetForObject(&a);  // the same last target: the bar stays
+    EXPECT_EQ(LastTargetGump(), bar);
+
+    CApp::targeting = 1;
+    PacketManager::SendTargetForObject(&b);  // replaced, not added
+    CGump* second = LastTargetGump();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(static_cast<CTargetGump*>(second)->serial, 0x222u);
+    int bars = 0;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) bars += g->IsTargetGump();
+    EXPECT_EQ(bars, 1);
+    delete second;
+    EXPECT_EQ(LastTargetGump(), nullptr);
+
+    CInputControlGump field;
+    CInputControlGump::targetRequester = &field;
+    CApp::targeting = 1;
+    PacketManager::SendTargetCancel();
+    EXPECT_EQ(CInputControlGump::targetRequester, nullptr);
+}
+
+// The trailing war-mode bytes go back to the server in the positions they came in: the handler
+// stores bytes 2, 3, 4 as the third, second and first of CApp::warModeBytes.
+TEST_F(PacketManagerSend, WarModeRequestEchoesTheServersBytes) {
+    CPlayerMobile* savedPlayer = pPlayerObject;
+    CPlayerMobile me;
+    pPlayerObject = &me;
+    CApp::warModeBytes[0] = 0x33;  // byte 4 of the server's packet
+    CApp::warModeBytes[1] = 0x22;  // byte 3
+    CApp::warModeBytes[2] = 0x11;  // byte 2
+    sent.clear();
+    CApp::RequestWarMode(1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R({0x72, 1, 0x11, 0x22, 0x33}));
+
+    CApp::warModeBytes[0] = 0;  // the start values
+    CApp::warModeBytes[1] = 0;
+    CApp::warModeBytes[2] = 4;
+    sent.clear();
+    CApp::RequestWarMode(0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R({0x72, 0, 4, 0, 0}));
+    CApp::pendingWarMode = -1;
     pPlayerObject = savedPlayer;
 }
 

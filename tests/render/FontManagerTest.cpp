@@ -347,6 +347,64 @@ TEST_F(Fonts, ShadedModeDarkensByHalfTheRowNumber) {
     CApp::use565 = 0;
 }
 
+// Shaded glyphs look hue h up at entry h of the hue table (the plain path uses entry h - 1),
+// by the darkened pixel's red value; a partial-hue font recolours only pixels still grey.
+TEST_F(Fonts, ShadedHueTakesEntryHOfTheTable) {
+    for (int i = 0; i < 32; ++i) {
+        HueManager::hueTable[9].colors[i] = uint16_t(0x5000 + i);   // entry h - 1
+        HueManager::hueTable[10].colors[i] = uint16_t(0x4000 + i);  // entry h
+    }
+    CApp::shadedFonts = 1;
+    const char text[] = {'a', char(0xE9), 0};
+    FontManager::fonts[1]->partialHue = 0;
+    Canvas c;
+    FontManager::DrawStringBufLine(0, 7, 1, 10, text, c.px.data(), Canvas::W, c.all());
+    // 'a' is white: row 0 (m 0) keeps red 31, row 1 (m 1) has 30, row 7 (m 4) 27.
+    EXPECT_EQ(c.at(0, 0), 0x4000 + 31);
+    EXPECT_EQ(c.at(0, 1), 0x4000 + 30);
+    EXPECT_EQ(c.at(0, 7), 0x4000 + 27);
+    // Green 0x03E0 in row 0: red 0 is not above m 0, so it becomes 1: colour 1.
+    EXPECT_EQ(c.at(5, 0), 0x4000 + 1);
+
+    FontManager::fonts[1]->partialHue = 1;
+    Canvas c2;
+    FontManager::DrawStringBufLine(0, 7, 1, 10, text, c2.px.data(), Canvas::W, c2.all());
+    EXPECT_EQ(c2.at(0, 1), 0x4000 + 30);
+    // Not grey after darkening (1, 31, 1): kept as darkened.
+    EXPECT_EQ(c2.at(5, 0), uint16_t((1 << 10) | (31 << 5) | 1));
+
+    // 5-6-5: the hue colour 0x401F moves red and green up one bit.
+    CApp::use565 = 1;
+    Canvas c3;
+    FontManager::DrawStringBufLine(0, 7, 1, 10, "a", c3.px.data(), Canvas::W, c3.all());
+    EXPECT_EQ(c3.at(0, 0), 0x801F);
+    CApp::use565 = 0;
+    CApp::shadedFonts = 0;
+}
+
+// Character numbers outside 32 to 255 have no glyph, whatever their low byte.
+TEST_F(Fonts, CharactersOutsideTheGlyphRangeMeasureAndDrawNothing) {
+    EXPECT_EQ(FontManager::GetCharWidth(1, 'A'), 5);
+    EXPECT_EQ(FontManager::GetCharWidth(1, 0x141), 0);
+    EXPECT_EQ(FontManager::GetCharWidth(1, -191), 0);  // low byte 'A'
+    EXPECT_EQ(FontManager::GetCharWidth(1, 10), 0);
+    EXPECT_FALSE(FontManager::CharExists(1, 0x141));
+    Canvas c;
+    EXPECT_EQ(FontManager::DrawChar(1, 0, 10, 0, 0x141, c.px.data(), Canvas::W, c.all()), 0);
+    EXPECT_EQ(FontManager::DrawChar(1, 0, 10, 0, 'A', c.px.data(), Canvas::W, c.all()), 5);
+    EXPECT_EQ(c.inked(10), 5);
+}
+
+TEST_F(Fonts, WrapEndReportsItsOverflow) {
+    const std::string t300(300, 'a');
+    int x = 0, y = 0;
+    FontManager::GetStringWrapEndXY(1, 10, t300.c_str(), 5000, &x, &y);
+    EXPECT_EQ(count("FontManager::GetStringWrapEndXY - msg is 301 bytes\n"), 1);
+    EXPECT_EQ(count("FontManager::GetStringWrapEndXY - OVERFLOW: msg is 301 bytes\n"), 1);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 0);
+}
+
 TEST(FontFile, SlotOrGlyphPassingTheEndIsRefusedWithAReport) {
     std::vector<std::string> reports;
     NVReport::setSink([&](NVReportLevel, const std::string& t) { reports.push_back(t); });

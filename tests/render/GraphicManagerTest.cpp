@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "comms/CBarkGump.h"
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
 #include "core/NVReport.h"
+#include "gump/CDeathMenuGump.h"
+#include "gump/CGumpManager.h"
+#include "net/CClientSock.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/null/NullBackend.h"
@@ -21,6 +25,7 @@
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/GraphicManagerInternal.h"
+#include "render/ViewRender.h"
 #include "render/ViewRing.h"
 #include "tools/datagen/lib/FontWriter.h"
 #include "tools/datagen/lib/PaletteWriter.h"
@@ -161,8 +166,27 @@ TEST(GraphicFiles, MissingFilesGiveDefaultsAndWrittenFilesAreRead) {
     fs::create_directories(dir);
     nvplatform::Settings::setPathForTests((dir / "settings.ini").string());
     nvplatform::Settings::set("ExePath", dir.string());
-    NVReport::setSink([](NVReportLevel, const std::string&) {});
+    std::vector<std::pair<NVReportLevel, std::string>> lines;
+    NVReport::setSink([&](NVReportLevel level, const std::string& t) { lines.emplace_back(level, t); });
+    NVReport::setBoxHook([](const std::string&, const std::string&) {});
+    NVReport::setExitHook([](int) { throw std::runtime_error("exit"); });
+    const auto said = [&](NVReportLevel level, const std::string& text) {
+        int n = 0;
+        for (const auto& [l, t] : lines) n += l == level && t == text;
+        return n;
+    };
     FileManager::startup();
+
+    // Without fonts.mul the program cannot go on.
+    EXPECT_THROW(FontManager::LoadFonts(), std::runtime_error);
+    EXPECT_EQ(said(NVREPORT_FATAL, "FontManager::LoadFonts: cannot open 'fonts.mul'.\n"), 1);
+
+    lines.clear();
+    GraphicManager::startup();
+    EXPECT_EQ(said(NVREPORT_MESSAGE, "GraphicManager::startup: begin.\n"), 1);
+    EXPECT_EQ(GraphicManager::paletteDisplay, 0);
+    EXPECT_EQ(GraphicManager::greyTable[0x7C00], grey(20));
+    EXPECT_EQ(GraphicManager::pMapGump, nullptr);
 
     EXPECT_FALSE(GraphicManager::LoadPalette());
     EXPECT_EQ(GraphicManager::palette[100].r, 0);
@@ -184,7 +208,12 @@ TEST(GraphicFiles, MissingFilesGiveDefaultsAndWrittenFilesAreRead) {
 
     // fonts.mul rendered through FreeType loads into the table.
     ASSERT_TRUE(datagen::WriteFontsMul((dir / "fonts.mul").string()));
+    lines.clear();
     FontManager::startup();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), std::make_pair(NVREPORT_OUTPUT, std::string("FontManager::startup: starting...\n")));
+    EXPECT_EQ(lines.back(), std::make_pair(NVREPORT_OUTPUT, std::string("FontManager::startup: started.\n")));
+    EXPECT_EQ(said(NVREPORT_MESSAGE, "CFont::CFont(): begin.\n"), 10);  // one per loaded slot
     for (int f = 0; f < 10; ++f) EXPECT_TRUE(FontManager::FontExists(f)) << f;
     EXPECT_FALSE(FontManager::FontExists(10));
     EXPECT_TRUE(FontManager::CharExists(0, 'A'));
@@ -196,9 +225,17 @@ TEST(GraphicFiles, MissingFilesGiveDefaultsAndWrittenFilesAreRead) {
     EXPECT_GT(w, 40);
     EXPECT_GT(h, 12);
     EXPECT_GT(b, 6);
+    lines.clear();
     FontManager::shutdown();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), std::make_pair(NVREPORT_OUTPUT, std::string("FontManager::shutdown: stopping...\n")));
+    EXPECT_EQ(lines.back(), std::make_pair(NVREPORT_OUTPUT, std::string("FontManager::shutdown: stopped.\n")));
+    EXPECT_EQ(said(NVREPORT_MESSAGE, "CFont::~CFont()\n"), 10);
+    EXPECT_FALSE(FontManager::FontExists(0));
     FileManager::shutdown();
     NVReport::setSink(nullptr);
+    NVReport::setBoxHook(nullptr);
+    NVReport::setExitHook(nullptr);
     fs::remove_all(dir);
 }
 
@@ -242,6 +279,126 @@ TEST(TextFrame, ClearsTheAreaAndDrawsTheLineWhereTheRingShowsIt) {
     FontManager::clearFonts();
     NVReport::setSink(nullptr);
     nvplatform::Install(std::move(old));
+}
+
+// The death fade: every frame darkens the view's rows once, walking the ring; at step 16 the
+// death text appears, at 32 the view is redrawn and the death menu opens (or, playing as a
+// ghost is assumed, the choice goes to the server at once).
+class DeathFade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NVReport::setSink([](NVReportLevel, const std::string&) {});
+        savedSock = pClientSock;
+        pClientSock = &sock;
+        CApp::inGame = 1;
+        CApp::use565 = 0;
+        screenWidth = W;
+        screenHeight = H;
+        CreateBackBuffer();
+        for (int i = 0; i < W * H; ++i) backBufferBits[i] = 0x7FFF;
+        ClearDirtyRects();  // the view was drawn before the player died
+        // The view's first row starts on the buffer's last row and passes the ring's end.
+        viewRingOffset = W * (H - 1) + 100;
+    }
+    void TearDown() override {
+        while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+        deathFadeStep = 0;
+        viewRingOffset = 0;
+        CApp::inGame = 0;
+        CApp::assumePlayAsGhost = 1;
+        DeleteBackBuffer();
+        screenWidth = 640;
+        screenHeight = 480;
+        pClientSock = savedSock;
+        NVReport::setSink(nullptr);
+    }
+    static CBarkGump* deathText() {
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (auto* b = dynamic_cast<CBarkGump*>(g)) return b;
+        return nullptr;
+    }
+    // The buffer is larger than the 640 x 480 view, so some pixels lie outside it.
+    static constexpr int W = 700, H = 500;
+    CClientSock sock;
+    CClientSock* savedSock = nullptr;
+};
+
+TEST_F(DeathFade, RowsFadeAroundTheRingThenTextThenMenu) {
+    deathFadeStep = 1;
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 2);
+    const uint16_t once = grey(30);
+    // View row 0: buffer positions W*(H-1)+100 ... end, then 0 ... 39.
+    EXPECT_EQ(backBufferBits[W * (H - 1) + 99], 0x7FFF);
+    EXPECT_EQ(backBufferBits[W * (H - 1) + 100], once);
+    EXPECT_EQ(backBufferBits[W * H - 1], once);
+    EXPECT_EQ(backBufferBits[39], once);
+    // View row 1 starts at 100 and ends at 39 of the next buffer row.
+    EXPECT_EQ(backBufferBits[40], 0x7FFF);
+    EXPECT_EQ(backBufferBits[100], once);
+    EXPECT_EQ(backBufferBits[W + 39], once);
+    EXPECT_EQ(backBufferBits[W + 40], 0x7FFF);
+    // View row 479 (the last) begins at buffer row 478, column 100.
+    EXPECT_EQ(backBufferBits[W * 478 + 100], once);
+    EXPECT_EQ(backBufferBits[W * 479 + 100], 0x7FFF);
+
+    for (int i = 0; i < 13; ++i) GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 15);
+    EXPECT_EQ(deathText(), nullptr);
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 16);
+    CBarkGump* text = deathText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "You are dead.");
+    EXPECT_EQ(text->font, 3);
+    EXPECT_EQ(text->speaker, nullptr);
+    EXPECT_EQ(text->x, 320 - text->width / 2);
+    EXPECT_EQ(text->y, 240 - text->height / 2);
+    EXPECT_EQ(backBufferBits[100], grey(16));
+
+    CApp::assumePlayAsGhost = 0;
+    const int dirtyBefore = wholeViewDirtyCount;
+    for (int i = 0; i < 15; ++i) GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 31);
+    EXPECT_EQ(CGumpManager::modalGump, nullptr);
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 0);
+    EXPECT_EQ(wholeViewDirtyCount, dirtyBefore + 1);
+    // 31 darkenings: the view is black.
+    EXPECT_EQ(backBufferBits[100], 0);
+    auto* menu = dynamic_cast<CDeathMenuGump*>(CGumpManager::modalGump);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(CGumpManager::firstGump, menu);
+    EXPECT_EQ(menu->x, 320 - 140);
+    EXPECT_EQ(menu->y, 240 - 50);
+    EXPECT_EQ(menu->width, 280);
+    EXPECT_EQ(menu->height, 100);
+    EXPECT_EQ(sock.SendCount(), 0);
+
+    // Once the fade is over, frames draw the view again.
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 0);
+}
+
+TEST_F(DeathFade, PlayingAsAGhostSendsTheChoiceAtTheEnd) {
+    CApp::assumePlayAsGhost = 1;
+    deathFadeStep = 31;
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 0);
+    EXPECT_EQ(CGumpManager::modalGump, nullptr);
+    ASSERT_EQ(sock.SendCount(), 2);
+    EXPECT_EQ(sock.SendQueue()[0], 0x2C);
+    EXPECT_EQ(sock.SendQueue()[1], 2);
+}
+
+TEST(DeathFadeNoConnection, NothingIsDrawnWithoutAConnection) {
+    CClientSock* saved = pClientSock;
+    pClientSock = nullptr;
+    deathFadeStep = 5;
+    GraphicManager::renderFrame();
+    EXPECT_EQ(deathFadeStep, 5);
+    deathFadeStep = 0;
+    pClientSock = saved;
 }
 
 }  // namespace

@@ -202,4 +202,59 @@ TEST_F(IffTest, StringLongerThanItsBufferIsCutWithAWarning) {
     EXPECT_EQ(texts(NVREPORT_WARNING).size(), 1u);
 }
 
+// A langcode.iff CODE chunk ends with its country name: a short one leaves fewer than four
+// bytes for the last string, which must still be read.
+TEST_F(IffTest, ShortStringsAtTheEndOfAChunkAreRead) {
+    for (std::string text : {"", "U", "UK"}) {
+        SCOPED_TRACE("'" + text + "'");
+        datagen::IffWriter w;
+        w.beginForm("DATA");
+        w.beginChunk("CODE");
+        w.putString("deu");
+        w.putInt32(7);
+        w.putString(text);
+        w.endChunk();
+        w.endForm();
+        Iff r(w.bytes().data(), w.bytes().size());
+        ASSERT_TRUE(r.enterForm(T("DATA")));
+        ASSERT_TRUE(r.enterChunk(T("CODE")));
+        char s[8];
+        ASSERT_TRUE(r.readString(s, sizeof s));
+        EXPECT_STREQ(s, "deu");
+        EXPECT_EQ(r.readInt32(0), 7);
+        EXPECT_EQ(r.charsLeft(), unsigned(text.size() + 1));
+        ASSERT_TRUE(r.readString(s, sizeof s));
+        EXPECT_EQ(std::string(s), text);
+        EXPECT_TRUE(r.exitChunk(T("CODE"), 1)); // read to its end
+        EXPECT_TRUE(boxes.empty());
+    }
+
+    // Nothing left at all is still the reader's fatal report; so is an int32 with three bytes.
+    datagen::IffWriter w;
+    w.beginForm("DATA");
+    w.chunk("ABCD", {'a', 0, 'x', 'y', 'z'});
+    w.endForm();
+    Iff r(w.bytes().data(), w.bytes().size());
+    r.setFileName("x.iff");
+    r.enterForm(T("DATA"));
+    r.enterChunk(T("ABCD"));
+    char s[8];
+    ASSERT_TRUE(r.readString(s, sizeof s));
+    EXPECT_THROW(r.readInt32(0), FatalReport); // 'x', 'y', 'z' and the pad byte after the chunk
+    EXPECT_EQ(boxes.back(), "NVReport::fatal: |File:x.iff, Path:/DATA/ABCD: At end of CHUNK. Not enough data ? Tag at "
+                            "current position = 'xyz?'. int Iff::readInt32\n");
+    r.exitChunk(T("ABCD"), 0);
+    r.exitForm(T("DATA"));
+    datagen::IffWriter e;
+    e.beginForm("DATA");
+    e.chunk("NONE", {});
+    e.endForm();
+    Iff r2(e.bytes().data(), e.bytes().size());
+    r2.enterForm(T("DATA"));
+    r2.enterChunk(T("NONE"));
+    EXPECT_THROW(r2.readString(s, sizeof s), FatalReport);
+    EXPECT_NE(boxes.back().find(": At end of CHUNK. Not enough data ? Tag at current position = "), std::string::npos);
+    EXPECT_NE(boxes.back().find(". void Iff::readString\n"), std::string::npos);
+}
+
 } // namespace

@@ -1,7 +1,10 @@
+#include "lib/ArtWriter.h"
 #include "lib/ConfigWriter.h"
 #include "lib/FontWriter.h"
 #include "lib/InstallWriter.h"
 #include "lib/LanguageWriter.h"
+#include "lib/TileDataWriter.h"
+#include "lib/WorldWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +26,14 @@ const char* kUsage =
 bool WriteInstall(const std::string& dir) {
     bool ok = true;
     ok = datagen::WriteCacheDataFiles(dir) && ok; // map, statics, art, anim, sound, tex, gump, multi, skills
+    ok = datagen::WriteArtFiles(dir) && ok;       // artidx.mul, art.mul: land diamonds and statics art
+    ok = datagen::WriteTexmapFiles(dir) && ok;    // texidx.mul, texmaps.mul
     ok = datagen::WriteVerdata(dir) && ok;        // verdata.mul
+    ok = datagen::WriteWorldFiles(dir) && ok;     // map0.mul, staidx0.mul, statics0.mul: the small world
     ok = datagen::WriteConfigFiles(dir) && ok;    // nv.cfg, login.cfg
     ok = datagen::WriteLanguageFiles(dir) && ok;  // language\langcode.iff and the sections
     ok = datagen::WriteDisplayFiles(dir) && ok;   // palette.mul, animinfo.mul, fonts.mul
+    ok = datagen::WriteTileData(dir) && ok;       // tiledata.mul
     return ok;
 }
 

@@ -28,11 +28,11 @@ int AcquireInstanceSlot(const std::string& name) {
     for (int slot = 0; slot < 64; ++slot) {
         std::string path = base + "." + std::to_string(slot) + ".lock";
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return 0;
+        if (fd < 0) return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return slot; // fd stays open: the lock lives with us
         ::close(fd);
     }
-    return 0;
+    return -1;
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption, bool error) {

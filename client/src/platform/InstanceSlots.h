@@ -4,7 +4,8 @@
 namespace nvplatform {
 
 // Takes the lowest free numbered slot of a named lock (held for the life of the process) and
-// returns its number: 0 for the first running copy, 1 for the second, and so on.
+// returns its number: 0 for the first running copy, 1 for the second, and so on; -1 when no
+// lock can be made (the lock folder is not writable, or every slot is taken).
 int AcquireInstanceSlot(const std::string& name);
 
 // A message box with one OK button; without a display it goes to standard error.

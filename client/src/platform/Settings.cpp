@@ -73,14 +73,9 @@ bool save(const std::string& p, const std::map<std::string, std::string>& m) {
 std::string Settings::path() {
     if (!gOverride.empty()) return gOverride;
     if (const char* e = std::getenv("NORVANE_SETTINGS"); e && *e) return e;
-    std::string base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        base = x;
-    else if (const char* h = std::getenv("HOME"); h && *h)
-        base = std::string(h) + "/.config";
-    else
-        base = ".";
-    return base + "/norvane/settings.ini";
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::string(x) + "/norvane/settings.ini";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config/norvane/settings.ini";
+    return std::string("./norvane/settings.ini");
 }
 
 std::optional<std::string> Settings::get(const std::string& key) {

@@ -5,10 +5,12 @@ namespace testshard {
 // Each group of packets installs its handlers from its own file; a new group adds one line here.
 void InstallLoginScript(ShardScript& script);
 void InstallGameScript(ShardScript& script);
+void InstallWorldScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
     InstallGameScript(script);
+    InstallWorldScript(script);
 }
 
 } // namespace testshard

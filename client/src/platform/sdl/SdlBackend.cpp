@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include <algorithm>
+
 #include "platform/KeyMap.h"
 
 #include <SDL.h>
@@ -151,12 +153,10 @@ bool SdlDisplay::setFullScreen(bool on, int w, int h) {
         fullScreen_ = false;
         return true;
     }
-    SDL_DisplayMode want{};
-    want.w = w;
-    want.h = h;
-    SDL_DisplayMode got;
-    if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window_), &want, &got)) SDL_SetWindowDisplayMode(window_, &got);
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    // A desktop-sized window with the frame scaled: a 640x480 display mode may not exist.
+    (void)w;
+    (void)h;
+    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     fullScreen_ = true;
     return true;
 }
@@ -169,7 +169,17 @@ void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelF
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), w, h, 16, pitch * 2, fmt);
     if (!src) return;
     SDL_Rect r{0, 0, w, h};
-    SDL_BlitSurface(src, &r, dst, &r);
+    if (fullScreen_ && (dst->w != w || dst->h != h)) {
+        // Scale to the desktop keeping the frame's shape; the borders stay black.
+        double scale = std::min(double(dst->w) / w, double(dst->h) / h);
+        SDL_Rect out{0, 0, int(w * scale), int(h * scale)};
+        out.x = (dst->w - out.w) / 2;
+        out.y = (dst->h - out.h) / 2;
+        SDL_FillRect(dst, nullptr, 0);
+        SDL_BlitScaled(src, &r, dst, &out);
+    } else {
+        SDL_BlitSurface(src, &r, dst, &r);
+    }
     SDL_FreeSurface(src);
     SDL_UpdateWindowSurface(window_);
     lastFormat_ = f;

@@ -14,7 +14,7 @@ void SendSpeech(const char* text, int length, int mode) {
         return;
     }
     uint8_t packet[PacketBuffer::kMaxPacket];
-    PacketManager::BuildAsciiSpeech(packet, static_cast<uint8_t>(mode), CApp::speechHue, CApp::speechFont, text);
+    PacketManager::BuildAsciiSpeech(packet, static_cast<uint8_t>(mode), text); // emotes take their own hue and font
     PacketManager::Send(packet);
     CApp::AddSpeechCost(length);
 }

@@ -19,7 +19,9 @@ int BackBufferViewRingOffset() { return viewRingOffset; }
 
 void BackBufferCreated(int width, int height) {
     BackBufferGrowSaveUnder(width, height);
-    // The new buffer holds nothing yet: the whole view is drawn again.
+    // The new buffer holds nothing yet: the whole view is drawn again, even when a whole
+    // redraw was already pending for the old one.
+    fullRedrawPending = 0;
     BackBufferMarkWholeViewDirty();
 }
 

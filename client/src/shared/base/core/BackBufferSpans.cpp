@@ -2,6 +2,10 @@
 // 5-6-5 conversion, and the grey-pixel hue span. Nothing here touches a window.
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/BackBuffer.h"
 #include "core/BackBufferInternal.h"
 
@@ -55,6 +59,15 @@ void forEachSurfaceRun(uint16_t* surface, const uint16_t* back, int dstPos, int 
 void Convert555To565(uint16_t* dst, const uint16_t* src, int count) {
     if (count <= 0) return;
     int i = 0;
+#if defined(__SSE2__)
+    // Eight pixels per 128-bit register where the target has SSE2 (every x86-64).
+    const __m128i redGreen = _mm_set1_epi16(0x7FE0), blue = _mm_set1_epi16(0x001F);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i out = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(v, redGreen), 1), _mm_and_si128(v, blue));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
     // Four pixels per 64-bit word (two per half); memcpy keeps the access legal at any
     // alignment and lets the compiler vectorise the loop.
     for (; i + 4 <= count; i += 4) {

@@ -6,7 +6,6 @@
 #include "core/Globals.h"
 #include "core/MainWindow.h"
 #include "core/NVReport.h"
-#include "core/ExitPath.h"
 #include "core/UnicodeHelpers.h"
 #include "comms/SpeechSenders.h"
 #include "comms/TextManager.h"
@@ -21,6 +20,7 @@
 #include "net/PacketManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/InstanceSlots.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "render/GraphicManager.h"
@@ -91,8 +91,7 @@ void CApp::OutOfMemoryHandler() {
         "could be the problem. Otherwise, you may be low on disk space, or may need to increase the amount of "
         "space allocated for virtual memory.";
     if (fullScreenActive) LeaveFullScreen();  // a box cannot show over an exclusive full screen
-    ShowErrorBox(kText, "Out of memory", 0);
-    nvExitProgram(1);
+    ShowErrorBox(kText, "Out of memory", 1);
 }
 
 static void NewHandler() { CApp::OutOfMemoryHandler(); }
@@ -119,7 +118,7 @@ void CApp::startup() {
         static const char kText[] =
             "Norvane Online does not appear to be installed correctly on your system.\n\nPlease re-install NV by "
             "running the setup.exe program located on your NV CD-ROM";
-        ShowErrorBox(kText, "ERROR", 0);
+        nvplatform::ShowMessageBox(kText, "ERROR", true);  // the error icon; the program goes on
         return;
     }
     // The value names the program (cut after its last separator) or, here, the folder itself.

@@ -46,7 +46,8 @@ struct LoginServerEntry {
     std::string host;
 };
 
-// The shard list of the last server list, parallel arrays of numShards + 1 entries each.
+// The shard list of the last server list: with CApp::shardAddrs (IPv4, host order) seven
+// parallel arrays of numShards + 1 entries each.
 struct ShardInfoArrays {
     uint16_t* pingScores = nullptr;  // first array: the latency probe writes here
     uint16_t* ids = nullptr;
@@ -56,10 +57,10 @@ struct ShardInfoArrays {
     uint8_t* timeZoneDistances = nullptr;
 };
 
-// The starting cities of the last list: parallel arrays of numCities entries.
+// The starting cities of the last list: parallel arrays of numCities + 1 entries.
 struct CityInfoArrays {
-    int32_t* indices = nullptr;
-    char** texts = nullptr;          // heap texts "%s: %s"
+    int32_t* indices = nullptr;      // the record's index byte
+    char** texts = nullptr;          // heap texts "%s: %s", or null for an empty place
 };
 
 // The client's play state and the per-frame work: static globals and free functions, no
@@ -79,7 +80,6 @@ public:
     static constexpr int kIgnoreNameBytes = 30;
     static constexpr int kIgnoreRecordBytes = 34;
     static constexpr int kMaxQueuedSpeech = 64;      // lines held back by the throttle
-    static constexpr int kMinSpamLimit = 10;
     static constexpr uint32_t kMinTickGap = 76;      // ms between two frame ticks
     static constexpr int kCharSlots = 5;
 
@@ -98,6 +98,10 @@ public:
     // table's 8 are reported and dropped (returns false).
     static bool AddLoginServerEntry(int list, uint32_t address, uint16_t port, const char* host);
     static void ClearLoginServerLists();
+    // Replace the shard or city arrays by count + 1 cleared entries (a count below 0 is taken
+    // as 0); the list handlers fill them. The texts are new[] blocks that the free calls delete.
+    static void AllocShardList(int count);
+    static void AllocCityList(int count);
     static void FreeShardList();
     static void FreeCityList();
 
@@ -196,6 +200,10 @@ public:
     static inline int inGame = 0;
     static inline int loginAction = 0;
     static inline uint32_t playerSerial = 0;
+    // The object of the last double click, and its graphic.
+    static inline uint32_t lastObject = 0;
+    static inline uint16_t lastObjectGraphic = 0;
+    // The counts change only through AllocShardList / AllocCityList and the free calls.
     static inline int numShards = 0;
     static inline uint32_t* shardAddrs = nullptr;
     static inline ShardInfoArrays shardInfo;

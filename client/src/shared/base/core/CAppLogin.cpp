@@ -52,9 +52,32 @@ void CApp::FreeShardList() {
     numShards = 0;
 }
 
+void CApp::AllocShardList(int count) {
+    FreeShardList();
+    if (count < 0) count = 0;
+    const size_t n = static_cast<size_t>(count) + 1;
+    shardInfo.pingScores = new uint16_t[n]();
+    shardInfo.ids = new uint16_t[n]();
+    shardInfo.names = new char*[n]();
+    shardInfo.sortValues = new uint8_t[n]();
+    shardInfo.timeZones = new int8_t[n]();
+    shardInfo.timeZoneDistances = new uint8_t[n]();
+    shardAddrs = new uint32_t[n]();
+    numShards = count;
+}
+
+void CApp::AllocCityList(int count) {
+    FreeCityList();
+    if (count < 0) count = 0;
+    const size_t n = static_cast<size_t>(count) + 1;
+    cityInfo.indices = new int32_t[n]();
+    cityInfo.texts = new char*[n]();
+    numCities = count;
+}
+
 void CApp::FreeCityList() {
     if (cityInfo.texts) {
-        for (int i = 0; i < numCities; ++i) delete[] cityInfo.texts[i];
+        for (int i = 0; i <= numCities; ++i) delete[] cityInfo.texts[i];
     }
     delete[] cityInfo.texts;
     delete[] cityInfo.indices;
@@ -64,7 +87,11 @@ void CApp::FreeCityList() {
 
 void ChooseServer(int list) {
     CApp::loginConfirmed = 0;
-    if (pClientSock) pClientSock->gameMode = 0;
+    if (pClientSock) {
+        // The next connection starts in login mode: scrambled, not enciphered.
+        pClientSock->gameMode = 0;
+        pClientSock->scramblerBypass = 0;
+    }
     int& index = list == 0 ? CApp::loginServerIndex : CApp::backupLoginServerIndex;
     int count = list == 0 ? CApp::numLoginServers : CApp::numBackupLoginServers;
     const LoginServerEntry* table = list == 0 ? CApp::loginServers : CApp::backupLoginServers;

@@ -48,8 +48,9 @@ void CApp::RequestWarMode(int mode) {
     }
     if (mode == -1) mode = (pPlayerObject && pPlayerObject->warMode) ? 0 : 1;
     pendingWarMode = mode;
-    PacketManager::BuildWarMode(packet, static_cast<uint8_t>(mode), static_cast<uint8_t>(warModeBytes[0]),
-                                static_cast<uint8_t>(warModeBytes[1]), static_cast<uint8_t>(warModeBytes[2]));
+    // The three bytes go back in the positions they came from: the third stored one in byte 2.
+    PacketManager::BuildWarMode(packet, static_cast<uint8_t>(mode), static_cast<uint8_t>(warModeBytes[2]),
+                                static_cast<uint8_t>(warModeBytes[1]), static_cast<uint8_t>(warModeBytes[0]));
     SendPacket(packet);
     FreeObjectRefList();
 }

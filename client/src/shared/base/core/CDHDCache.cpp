@@ -2,14 +2,15 @@
 
 #include "core/CApp.h"
 #include "core/CMMF.h"
-#include "core/ExitPath.h"
 #include "core/FileManager.h"
 #include "core/Globals.h"
+#include "core/MainWindow.h"
 #include "core/NVReport.h"
 #include "platform/Files.h"
-#include "platform/InstanceSlots.h"
+#include "platform/MappedFile.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,6 +59,7 @@ struct CacheState {
     bool initialised = false;
     FileState files[NUM_CACHE_FILES];
     std::string cacheFileName;
+    bool cacheFileMade = false; // this run wrote the cache file (only then is it removed)
     CMMF_Wr* cacheMMF = nullptr;
     uint8_t* cacheMem = nullptr;
     int32_t cacheBytes = 0;
@@ -201,6 +203,16 @@ void freePatches() {
     for (auto& f : s.files) f.hasPatches = false;
 }
 
+// Every patch and the mapping of verdata.mul they point into.
+void releaseVerdata() {
+    CacheState& s = S();
+    freePatches();
+    delete s.verdata;
+    s.verdata = nullptr;
+    s.verBase = nullptr;
+    s.verSize = 0;
+}
+
 void cachingError() {
     const char* text = "Cache is entirely filled with versioned data.  Please increase your cache size, or buy an updated cd.";
     const char* caption = "Caching Error";
@@ -209,8 +221,7 @@ void cachingError() {
         s.errorBox(text, caption);
         return;
     }
-    nvplatform::ShowMessageBox(text, caption, true);
-    nvExitProgram(1);
+    ShowErrorBox(text, caption, 1);
 }
 
 uint8_t* blockData(int32_t h) { return S().cacheMem + S().hdr[h].offset; }
@@ -231,13 +242,7 @@ void CDHDCache::startup() {
     s.head = nullptr;
     s.hdr = nullptr;
     s.copies = 0;
-    if (useVerData) {
-        freePatches();
-        delete s.verdata;
-        s.verdata = nullptr;
-        s.verBase = nullptr;
-        s.verSize = 0;
-    }
+    if (useVerData) releaseVerdata();
     int instance = NVReport::getInstanceCount();
     if (instance == 0)
         s.cacheFileName = std::string(FileManager::getHDPath()) + "cache0.nv";
@@ -288,7 +293,17 @@ void CDHDCache::Init() {
     NVReport::outputText("CDHDCache::Init(): making a cache of size %d bytes.\n", s.cacheBytes);
 
     bool made = false;
-    if (std::FILE* f = nvplatform::OpenFile(s.cacheFileName, "wb")) {
+    // A cache file that another running copy holds mapped is never truncated under it.
+    bool inUse = false;
+    {
+        nvplatform::MappedFile probe;
+        inUse = !probe.openReadWrite(s.cacheFileName) && probe.lastError() == EWOULDBLOCK;
+    }
+    if (inUse) {
+        NVReport::error("CDHDCache::Init(): cache file '%s' is in use by another running copy.\n",
+                        s.cacheFileName.c_str());
+    } else if (std::FILE* f = nvplatform::OpenFile(s.cacheFileName, "wb")) {
+        s.cacheFileMade = true;
         std::vector<uint8_t> zeros(65536, 0);
         int32_t left = s.cacheBytes;
         made = true;
@@ -629,15 +644,12 @@ void CDHDCache::shutdown() {
     s.head = nullptr;
     s.hdr = nullptr;
     closeMappings();
-    if (useVerData) {
-        freePatches();
-        delete s.verdata;
-        s.verdata = nullptr;
-        s.verBase = nullptr;
-        s.verSize = 0;
-    }
+    if (useVerData) releaseVerdata();
     NVReport::outputText("CDHDCache::shutdown: removing cache file '%s'\n", s.cacheFileName.c_str());
-    if (!s.cacheFileName.empty()) nvplatform::RemoveFile(s.cacheFileName);
+    // Only the file this run made: in the MaxHD mode there is none, and a file of that name
+    // may belong to another running copy.
+    if (s.cacheFileMade && !s.cacheFileName.empty()) nvplatform::RemoveFile(s.cacheFileName);
+    s.cacheFileMade = false;
     s.initialised = false;
     NVReport::outputText("CDHDCache::shutdown: shut down\n");
 }

@@ -761,7 +761,7 @@ void CApp::readConfig(const char* fileName, int mainFile) {
     if (!perCharacter) {
         const char* name = mainFile ? nvCfgFileName : fileName;
         if (!name || !readGlobalFile(name, &text)) {
-            NVReport::error("File:%s, Function:CApp::readConfig: cannot open file '%s'.\n", __FILE__, name ? name : "");
+            NVReport::error("File:%s, Function:CApp::readConfig: cannot open file ''.\n", __FILE__);
             return;
         }
     }

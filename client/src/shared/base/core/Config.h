@@ -292,11 +292,6 @@ ConfigValues& configValues();
 
 // Calls into subsystems that are built elsewhere; each is optional (unset: nothing happens).
 struct ConfigHooks {
-    void (*setFullScreenMode)(int on) = nullptr;
-    void (*soundEnable)(int on) = nullptr;
-    void (*musicEnable)(int on) = nullptr;
-    void (*soundSetVolume)(int volume) = nullptr;
-    void (*musicSetVolume)(int volume) = nullptr;
     void (*circleTransSetRadius)(int radius) = nullptr;
     void (*circleTransSetPos)(int x, int y) = nullptr;
     void (*setToolTipFont)(int font) = nullptr;

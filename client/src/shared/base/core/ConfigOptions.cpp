@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/Config.h"
+#include "core/MainWindow.h"
 #include "core/NVReport.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "platform/Files.h"
 
 namespace {
@@ -163,6 +167,15 @@ T* findOption(T* table, const std::string& name) {
     return nullptr;
 }
 
+// The entry whose whole name is `name` (exact case), as the savers write it.
+template <typename T>
+bool namedOption(T* table, const std::string& name) {
+    for (T* e = table; e->name; ++e) {
+        if (name == e->name) return true;
+    }
+    return false;
+}
+
 DeferredOption* findDeferred(const std::string& name) {
     if (name.size() < 2 || name.back() != '$') return nullptr;
     return findOption(deferredOptions, name.substr(0, name.size() - 1));
@@ -220,14 +233,12 @@ int GetDefaultCheckboxConfigOption(const char* name) {
 void SetSavedCheckboxConfigOption(const char* name, int value) {
     uint8_t v = value ? 1 : 0;
     if (BoolOption* o = findOption(boolOptions, name)) {
-        const ConfigHooks& h = configHooks();
-        if (o->value == &CApp::fullScreen) {
-            if (h.setFullScreenMode) h.setFullScreenMode(v);
-        } else if (o->value == &CApp::sound) {
-            if (h.soundEnable) h.soundEnable(v);
-        } else if (o->value == &CApp::music) {
-            if (h.musicEnable) h.musicEnable(v);
-        }
+        if (o->value == &CApp::fullScreen)
+            SetFullScreenMode(v);
+        else if (o->value == &CApp::sound)
+            SoundManager::Enable(v);
+        else if (o->value == &CApp::music)
+            MusicManager::Enable(v);
         *o->value = v;
         return;
     }
@@ -294,8 +305,8 @@ void SetSavedSliderConfigOption(const char* name, int value) {
     if (!o) return;
     const ConfigHooks& h = configHooks();
     if (o->value == &cv().circleTransRadius && h.circleTransSetRadius) h.circleTransSetRadius(value);
-    if (o->value == &CApp::soundVol && h.soundSetVolume) h.soundSetVolume(value);
-    if (o->value == &CApp::musicVol && h.musicSetVolume) h.musicSetVolume(value);
+    if (o->value == &CApp::soundVol) SoundManager::SetVolume(value);
+    if (o->value == &CApp::musicVol) MusicManager::SetVolume(value);
     *o->value = value;  // PopupHelpPreDelay's table value is CApp::popupHelpPreDelay itself
 }
 
@@ -332,10 +343,10 @@ void SetSavedRadioConfigOption(const char* name, const char* value) {
     bool changed = !equalNoCase(o->value, value);
     if (isGameplay && changed) setResolutionChanged();
     std::snprintf(o->value, 512, "%s", value);
-    const ConfigHooks& h = configHooks();
-    if (isFullRes && changed && CApp::fullScreen && h.setFullScreenMode) {
-        h.setFullScreenMode(0);
-        h.setFullScreenMode(1);
+    if (isFullRes && changed && fullScreenActive) {
+        // Leave and enter again at the new resolution.
+        SetFullScreenMode(0);
+        SetFullScreenMode(1);
     }
     if (equalNoCase(cv().fullScreenRes, "640x480") && equalNoCase(cv().gamePlayWindowSize, "800x600")) {
         NVReport::warning("SetSavedRadioConfigOption: cannot set 'GamePlayWindowSize' to '800x600' unless "
@@ -378,9 +389,11 @@ bool IsConfigOptionLine(const char* line) {
     while (*e && !(*e == ' ' || *e == '\t' || *e == '=' || *e == '\r' || *e == '\n' || *e == '\f')) ++e;
     std::string token(p, e);
     if (token.empty()) return false;
-    return findOption(boolOptions, token) || findOption(colorOptions, token) || isHueName(token, "%SpeechHue") ||
-           isHueName(token, "%EmoteHue") || findOption(sliderOptions, token) || findOption(fontOptions, token) ||
-           findOption(textOptions, token) || findDeferred(token + "$");
+    // The whole token must name an option: a directive whose name merely begins an option's
+    // name ("Mouse" of "MouseThread", "S" of "Sound") is the user's line and is kept.
+    return namedOption(boolOptions, token) || namedOption(colorOptions, token) || token == "%SpeechHue" ||
+           token == "%EmoteHue" || namedOption(sliderOptions, token) || namedOption(fontOptions, token) ||
+           namedOption(textOptions, token) || namedOption(deferredOptions, token);
 }
 
 namespace {

@@ -17,6 +17,7 @@ struct State {
     bool atexitInstalled = false;
     std::function<void(const std::string&)> recorder;
     std::function<void(int, bool)> hook;
+    bool running = false; // inside nvRunExitHandlers
 };
 State& S() {
     static State* s = new State; // never destroyed: handlers may run from atexit
@@ -37,6 +38,8 @@ void nvRegisterExitHandler(const char* name, void (*fn)()) {
 
 void nvRunExitHandlers() {
     State& s = S();
+    const bool outer = !s.running;
+    s.running = true;
     for (;;) {
         Handler h;
         {
@@ -48,6 +51,7 @@ void nvRunExitHandlers() {
         if (s.recorder) s.recorder(h.name);
         if (h.fn) h.fn();
     }
+    if (outer) s.running = false;
     std::fflush(nullptr);
 }
 
@@ -60,7 +64,14 @@ std::vector<std::string> nvExitHandlerNames() {
 }
 
 void nvExitProgram(int code) {
+    // A fatal report made by an exit handler: the remaining handlers still run, but exit() may
+    // not be called again from inside the exit sequence.
+    const bool nested = S().running;
     nvRunExitHandlers();
+    if (nested && !S().hook) {
+        std::fflush(nullptr);
+        _exit(code);
+    }
     if (S().hook) {
         S().hook(code, false);
         throw std::logic_error("exit hook returned");

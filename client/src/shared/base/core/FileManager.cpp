@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Settings.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -78,11 +80,14 @@ void lazyStart(const char* warning) {
 }
 
 // Reopens every record of `name` (open or closed) with the new mode. Returns the last handle,
-// or null when no record matched.
-std::FILE* reopenKnown(const char* name, const char* mode, bool absolute, bool* matched) {
+// or null when no record matched. A record whose file has gone from the disk since (deleted,
+// or its folder removed) is not an illegal access mode: it is handed back in *gone so that the
+// caller can look for the name again instead of ending the program.
+std::FILE* reopenKnown(const char* name, const char* mode, bool absolute, bool* matched, OpenFileInfo** gone) {
     FMState& s = S();
     std::FILE* result = nullptr;
     *matched = false;
+    *gone = nullptr;
     const char* who = absolute ? "FileManager::openAbsolute" : "FileManager::open";
     for (int i = 0; i < s.numOpenFiles; ++i) {
         OpenFileInfo& r = s.openFiles[i];
@@ -92,8 +97,14 @@ std::FILE* reopenKnown(const char* name, const char* mode, bool absolute, bool* 
             NVReport::warning("%s: file '%s' currently open. closing.\n", who, r.actualName);
             FileManager::close(r.file);
         }
+        errno = 0;
         std::FILE* f = nvplatform::OpenFile(r.actualName, mode);
         if (!f) {
+            if (errno == ENOENT || errno == ENOTDIR) {
+                NVReport::warning("%s: file '%s' was opened before, but is no longer there.\n", who, r.actualName);
+                *gone = &r;
+                continue;
+            }
             NVReport::fatal("%s: file '%s' was opened before, but cannot be opened again. check for illegal access "
                             "mode.\n",
                             who, name);
@@ -107,6 +118,21 @@ std::FILE* reopenKnown(const char* name, const char* mode, bool absolute, bool* 
         result = f;
     }
     return result;
+}
+
+// Records a stream opened under a name: a new record, or the record of a name whose earlier
+// file had gone (it keeps its counters and first access mode).
+void recordOpened(OpenFileInfo* gone, const char* name, const char* actual, const char* mode, std::FILE* f) {
+    if (!gone) {
+        FileManager::addFile(name, actual, mode, f);
+        return;
+    }
+    std::snprintf(gone->actualName, sizeof gone->actualName, "%s", actual);
+    gone->file = f;
+    gone->isOpen = true;
+    gone->size = measured(f);
+    gone->timesOpened++;
+    NVReport::outputText("FileManager::open: file '%s' now open %d times.\n", name, gone->timesOpened);
 }
 } // namespace
 
@@ -237,9 +263,10 @@ std::FILE* FileManager::open(const char* name, const char* mode) {
     lazyStart("FileManager::open: had to startup FileManager. NV startup code needs to be re-designed!\n");
 
     bool matched = false;
-    std::FILE* known = reopenKnown(name, mode, false, &matched);
+    OpenFileInfo* gone = nullptr;
+    std::FILE* known = reopenKnown(name, mode, false, &matched, &gone);
     NVReport::outputText("FileManager::open: finished searching list of opened files.\n");
-    if (matched) return known;
+    if (matched && (known || !gone)) return known;
 
     NVReport::outputText("FileManager::open: looking for file with name 'as-is' on all search paths.\n");
     for (int i = 0; i < s.numSearchPaths; ++i) {
@@ -250,7 +277,7 @@ std::FILE* FileManager::open(const char* name, const char* mode) {
         }
         NVReport::outputText("FileManager::open: trying to open '%s' with mode '%s'.\n", s.nameBuffer, mode);
         if (std::FILE* f = nvplatform::OpenFile(s.nameBuffer, mode)) {
-            addFile(name, s.nameBuffer, mode, f);
+            recordOpened(gone, name, s.nameBuffer, mode, f);
             NVReport::outputText("FileManager::open: opened '%s' with mode '%s'.\n", s.nameBuffer, mode);
             return f;
         }
@@ -265,7 +292,7 @@ std::FILE* FileManager::open(const char* name, const char* mode) {
         if (!found || found->size() + 1 > sizeof s.nameBuffer) continue;
         if (std::FILE* f = nvplatform::OpenFile(*found, mode)) {
             std::strcpy(s.nameBuffer, found->c_str());
-            addFile(name, s.nameBuffer, mode, f);
+            recordOpened(gone, name, s.nameBuffer, mode, f);
             NVReport::outputText("FileManager::open: opened '%s' with mode '%s'.\n", s.nameBuffer, mode);
             return f;
         }
@@ -283,9 +310,14 @@ std::FILE* FileManager::openAbsolute(const char* name, const char* mode) {
     lazyStart("FileManager::openAbsolute: had to startup FileManager. NV startup code needs to be re-designed!\n");
 
     bool matched = false;
-    std::FILE* known = reopenKnown(name, mode, true, &matched);
+    OpenFileInfo* gone = nullptr;
+    std::FILE* known = reopenKnown(name, mode, true, &matched, &gone);
     NVReport::outputText("FileManager::openAbsolute: finished searching list of opened files.\n");
-    if (matched) return known;
+    if (matched) {
+        // Without search paths there is nowhere else to look for a file that has gone.
+        if (!known && gone) NVReport::warning("FileManager::openAbsolute: failed to open '%s'.\n", name);
+        return known;
+    }
 
     NVReport::outputText("FileManager::openAbsolute: looking for file with name 'as-is'.\n");
     if (compose("", name)) {

@@ -11,7 +11,7 @@ NVWindowHandle hMainWindow = 0;
 int windowsPlatform = 1;
 int systemCursorShown = 1;
 int introPlaying = 0;
-unsigned int mouseTimerId = 0;
+std::atomic<unsigned int> mouseTimerId{0};
 int busyFlag = 0;
 int inMouseTimer = 0;
 int displaySwitching = 0;

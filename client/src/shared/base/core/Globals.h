@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Shared globals of the program shell. They live for the whole run; everything but the busy
@@ -22,7 +23,8 @@ extern NVWindowHandle hMainWindow;
 extern int windowsPlatform;
 extern int systemCursorShown;
 extern int introPlaying;
-extern unsigned int mouseTimerId;
+// Read by the cursor timer's own thread, hence atomic.
+extern std::atomic<unsigned int> mouseTimerId;
 extern int busyFlag;
 extern int inMouseTimer;
 extern int displaySwitching;

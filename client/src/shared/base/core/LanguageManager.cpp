@@ -211,13 +211,7 @@ bool LanguageManager::loadLanguageCodes() {
             iff.exitChunk(TAG_CODE);
         } else {
             iff.reportError(fn, "Ignoring Unexpected FORM or CHUNK.", false);
-            if (iff.isForm(0)) {
-                if (!iff.enterForm(0)) return false;
-                iff.exitForm(0);
-            } else {
-                if (!iff.enterChunk(tag)) return false;
-                iff.exitChunk(tag);
-            }
+            if (!iff.skipItem()) return false;
         }
     }
     iff.exitForm(TAG_WIN3);

@@ -25,6 +25,8 @@
 #include "world/CObj.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -144,6 +146,10 @@ bool takeQueued(NVMsg& out) {
 }
 
 bool isNavigationKey(uint32_t vk) { return (vk >= 0x21 && vk <= 0x28) || vk == 0x2D || vk == 0x2E; }
+
+// The signed 16-bit coordinates of a mouse message.
+int SignedX(LPARAM lParam) { return static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam))); }
+int SignedY(LPARAM lParam) { return static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam))); }
 
 uint32_t keyMods(LPARAM lParam) { return static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32) & 7; }
 
@@ -332,8 +338,7 @@ LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM
             display()->captureMouse(true);
             display()->takeKeyboardFocus();
         }
-        const int x = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam)));
-        const int y = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam)));
+        const int x = SignedX(lParam), y = SignedY(lParam);
         if (message == WM_LBUTTONDOWN) MouseManager::OnLButtonDown(x, y);
         else MouseManager::OnRButtonDown(x, y);
         return 0;
@@ -341,8 +346,7 @@ LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
         if (nvplatform::HasCurrent()) display()->captureMouse(false);
-        const int x = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam)));
-        const int y = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam)));
+        const int x = SignedX(lParam), y = SignedY(lParam);
         if (message == WM_LBUTTONUP) MouseManager::OnLButtonUp(x, y);
         else MouseManager::OnRButtonUp(x, y);
         return 0;
@@ -360,8 +364,7 @@ LRESULT DefWindowProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPAR
     case WM_CLOSE: DestroyMainWindow(); return 0;
     case WM_MOUSEMOVE:
         // The pointer position the software cursor follows.
-        MouseManager::OnMouseMove(static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam))),
-                                  static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam))));
+        MouseManager::OnMouseMove(SignedX(lParam), SignedY(lParam));
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == 0x73 /* F4 */ && (keyMods(lParam) & nvplatform::kModAlt)) PostMessage(hwnd, WM_CLOSE, 0, 0);
@@ -619,30 +622,31 @@ void MouseTimerProc(unsigned id, uintptr_t user) {
         busyFlag = 1;
     }
     if (id == mouseTimerId && user == 1 && !inMouseTimer) {
-        inMouseTimer = 1;
-        int x = 0, y = 0;
-        if (nvplatform::HasCurrent()) display()->pointerPosition(x, y);
-        int ox = 0, oy = 0;
-        MouseManager::GetPosition(&ox, &oy);
-        MouseManager::UpdateCursorImage();
-        if (x != ox || y != oy || MouseManager::IsCursorChanged()) {
-            MouseManager::SetPosition(x, y);
-            MouseManager::DrawCursor(1);
+        // The mouse lock is held while the display switches and while this timer is killed (the
+        // kill waits for a callback under way). The tick is skipped rather than waited for, so
+        // neither of them can deadlock against it and the cursor is never drawn meanwhile.
+        std::unique_lock<std::recursive_mutex> mouse(MouseManager::lock, std::try_to_lock);
+        if (mouse.owns_lock() && id == mouseTimerId) {
+            inMouseTimer = 1;
+            int x = 0, y = 0;
+            if (nvplatform::HasCurrent()) display()->pointerPosition(x, y);
+            int ox = 0, oy = 0;
+            MouseManager::GetPosition(&ox, &oy);
+            MouseManager::UpdateCursorImage();
+            if (x != ox || y != oy || MouseManager::IsCursorChanged()) {
+                MouseManager::SetPosition(x, y);
+                MouseManager::DrawCursor(1);
+            }
+            inMouseTimer = 0;
         }
-        inMouseTimer = 0;
     }
     std::lock_guard<std::mutex> g(gBusyLockSection);
     busyFlag = 0;
 }
 
 void KillMouseTimer() {
-    unsigned id = 0;
-    {
-        std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
-        id = mouseTimerId;
-        mouseTimerId = 0; // a callback already under way sees the id change and does nothing
-    }
-    // Joined outside the lock: the callback itself takes the mouse lock.
+    std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
+    const unsigned id = mouseTimerId.exchange(0);
     if (id && nvplatform::HasCurrent()) nvplatform::Current().timer->kill(id);
 }
 
@@ -659,7 +663,16 @@ uint32_t MainLoopTimingStep(uint32_t now, uint32_t lastTick, uint32_t period, bo
     return now;
 }
 
+namespace {
+// Set from a signal handler: the loop then closes the window the orderly way.
+std::atomic<int> gStopSignal{0};
+extern "C" void onStopSignal(int) { gStopSignal = 1; }
+} // namespace
+
 int MainLoop() {
+    gStopSignal = 0;
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
     NVMsg msg;
     msg.message = WM_NULL;
     nvplatform::Clock& clock = *nvplatform::Current().clock;
@@ -690,9 +703,17 @@ int MainLoop() {
                                                   CApp::GameTick(catchUp);
                                                   ++ticks;
                                               });
-        if (maxTicks > 0 && ticks >= maxTicks) PostMessage(hMainWindow, WM_CLOSE, 0, 0);
+        if ((maxTicks > 0 && ticks >= maxTicks) || gStopSignal.exchange(0)) {
+            maxTicks = 0;
+            if (hMainWindow)
+                PostMessage(hMainWindow, WM_CLOSE, 0, 0);
+            else
+                PostQuitMessage(0);
+        }
         // Nothing was due: give the processor back for a moment instead of spinning.
         if (mainLoopLastTick == before) clock.sleep(1);
     }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     return static_cast<int>(msg.wParam);
 }

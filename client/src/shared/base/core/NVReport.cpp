@@ -81,7 +81,14 @@ void NVReport::start() {
         s.started = true;
         // Each running client takes the lowest free slot, so a third copy never shares the
         // second one's log names.
-        s.instanceCount = nvplatform::AcquireInstanceSlot("NVReport::startup");
+        const int slot = nvplatform::AcquireInstanceSlot("NVReport::startup");
+        if (slot >= 0) {
+            s.instanceCount = slot;
+        } else if (s.box) {
+            s.box("Cannot CreateMutex.", "NVReport::startup:");
+        } else {
+            nvplatform::ShowMessageBox("Cannot CreateMutex.", "NVReport::startup:", true);
+        }
         openFile("NVReport%d.log");
         message("NVReport: starting up...\n");
     }
@@ -182,6 +189,8 @@ void NVReport::resetForTests() {
     if (s.log) std::fclose(s.log);
     s.log = nullptr;
     s.started = s.stopped = s.errataOpened = false;
+    s.instanceCount = 0;
+    s.logName.clear();
     s.levelWord = 0;
     s.text[0] = 0;
 }

@@ -15,6 +15,7 @@ struct Handlers {
     VersionFile::AnimDataHandler anim;
     VersionFile::HuesHandler hues;
     VersionFile::FontHandler font;
+    VersionFile::FontDataHandler fontData;
 };
 Handlers& H() {
     static Handlers h;
@@ -133,6 +134,7 @@ void applyFont(int block, const uint8_t* d, int64_t avail, int rec) {
         glyphs.push_back(gl);
     }
     if (H().font) H().font(block, glyphs);
+    if (H().fontData) H().fontData(block, d, size_t(pos));
 }
 } // namespace
 
@@ -142,6 +144,7 @@ void setTiledataStaticHandler(TiledataStaticHandler h) { H().statics = std::move
 void setAnimDataHandler(AnimDataHandler h) { H().anim = std::move(h); }
 void setHuesHandler(HuesHandler h) { H().hues = std::move(h); }
 void setFontHandler(FontHandler h) { H().font = std::move(h); }
+void setFontDataHandler(FontDataHandler h) { H().fontData = std::move(h); }
 void clearHandlers() { H() = Handlers{}; }
 } // namespace VersionFile
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -51,12 +52,16 @@ using AnimDataHandler = std::function<void(int group, const VerdataAnimData (&re
 using HuesHandler = std::function<void(int group, const VerdataHueEntry (&entries)[8])>;
 // font number 0..24, 224 glyphs
 using FontHandler = std::function<void(int font, const std::vector<VerdataGlyph>& glyphs)>;
+// The same patch as its own bytes (224 glyphs back to back, checked to lie inside verdata.mul
+// and to hold every glyph), for a manager that reads glyphs itself (FontManager::ApplyFontPatch).
+using FontDataHandler = std::function<int(int font, const uint8_t* data, size_t size)>;
 
 void setTiledataLandHandler(TiledataLandHandler h);
 void setTiledataStaticHandler(TiledataStaticHandler h);
 void setAnimDataHandler(AnimDataHandler h);
 void setHuesHandler(HuesHandler h);
 void setFontHandler(FontHandler h);
+void setFontDataHandler(FontDataHandler h);
 void clearHandlers();
 
 constexpr int kTiledataGroups = 1024;

@@ -95,35 +95,26 @@ int WinMain() {
     MonochromeMonitor::setMode(2);
     external("FileManager::startup", FileManager::startup);
     atExitExternal("FileManager::shutdown", FileManager::shutdown);
-    step("MouseManager::startup");
-    MouseManager::startup();
-    atExit("MouseManager::shutdown", MouseManager::shutdown);
+    external("MouseManager::startup", MouseManager::startup);
+    atExitExternal("MouseManager::shutdown", MouseManager::shutdown);
     external("GraphicManager::startup", GraphicManager::startup);
     atExitExternal("GraphicManager::shutdown", GraphicManager::shutdown);
-    step("ResetDrawTable");
-    ResetDrawTable();
-    step("DrawManager::startup");
-    DrawManager::startup();
-    step("TextManager::startup");
-    TextManager::startup();
-    atExit("TextManager::shutdown", TextManager::shutdown);
-    step("MapManager::startup");
-    MapManager::startup();
-    step("SkipDrawHandler::startup");
-    SkipDrawHandler::startup();
+    external("ResetDrawTable", ResetDrawTable);
+    external("DrawManager::startup", DrawManager::startup);
+    external("TextManager::startup", TextManager::startup);
+    atExitExternal("TextManager::shutdown", TextManager::shutdown);
+    external("MapManager::startup", MapManager::startup);
+    external("SkipDrawHandler::startup", SkipDrawHandler::startup);
     step("CVersionManager::startup");
     CVersionManager::startup();
     atExit("CVersionManager::shutdown", CVersionManager::shutdown);
-    step("HueManager::startup");
-    HueManager::startup();
+    external("HueManager::startup", HueManager::startup);
     external("FontManager::startup", FontManager::startup);
     atExitExternal("FontManager::shutdown", FontManager::shutdown);
-    step("CObjectManager::startup");
-    CObjectManager::startup();
-    atExit("CObjectManager::shutdown", CObjectManager::shutdown);
-    step("CGumpManager::startup");
-    CGumpManager::startup();
-    atExit("CGumpManager::shutdown", CGumpManager::shutdown);
+    external("CObjectManager::startup", CObjectManager::startup);
+    atExitExternal("CObjectManager::shutdown", CObjectManager::shutdown);
+    external("CGumpManager::startup", CGumpManager::startup);
+    atExitExternal("CGumpManager::shutdown", CGumpManager::shutdown);
     external("PacketManager::startup", PacketManager::startup);
 
     NVReport::message("CWinApp::startup(): begin.\n");
@@ -133,29 +124,20 @@ int WinMain() {
     atExitExternal("CDHDCache::shutdown", CDHDCache::shutdown);
     external("CApp::startup", CApp::startup);
     atExitExternal("CApp::shutdown", CApp::shutdown);
-    step("MusicManager::CMusicManager");
-    MusicManager::CMusicManager();
-    atExit("MusicManager::shutdown", MusicManager::shutdown);
-    step("SoundManager::CSoundManager");
-    SoundManager::CSoundManager();
-    atExit("SoundManager::shutdown", SoundManager::shutdown);
-    step("PathManager::startup");
-    PathManager::startup();
-    atExit("PathManager::shutdown", PathManager::shutdown);
-    step("InitObjectRefList");
-    InitObjectRefList();
-    step("MzezuDanager::startup");
-    MzezuDanager::startup();
-    step("RegionManager::startup");
-    RegionManager::startup();
-    step("WeatherManager::startup");
-    WeatherManager::startup();
-    atExit("WeatherManager::shutdown", WeatherManager::shutdown);
-    step("LoadAnimData");
-    LoadAnimData();
-    step("thelightthingie::startup");
-    thelightthingie::startup();
-    atExit("thelightthingie::shutdown", thelightthingie::shutdown);
+    external("MusicManager::CMusicManager", MusicManager::CMusicManager);
+    atExitExternal("MusicManager::shutdown", MusicManager::shutdown);
+    external("SoundManager::CSoundManager", SoundManager::CSoundManager);
+    atExitExternal("SoundManager::shutdown", SoundManager::shutdown);
+    external("PathManager::startup", PathManager::startup);
+    atExitExternal("PathManager::shutdown", PathManager::shutdown);
+    external("InitObjectRefList", InitObjectRefList);
+    external("MzezuDanager::startup", MzezuDanager::startup);
+    external("RegionManager::startup", RegionManager::startup);
+    external("WeatherManager::startup", WeatherManager::startup);
+    atExitExternal("WeatherManager::shutdown", WeatherManager::shutdown);
+    external("LoadAnimData", LoadAnimData);
+    external("thelightthingie::startup", thelightthingie::startup);
+    atExitExternal("thelightthingie::shutdown", thelightthingie::shutdown);
 
     // The refusals below end the process at once: no exit handler may touch the files of the
     // copy that is already running.
@@ -203,11 +185,9 @@ int WinMain() {
 
     external("CDHDCache::Init", CDHDCache::Init);
     external("LoadVersionFile", LoadVersionFile);
-    step("MouseManager::LoadCursors");
-    MouseManager::LoadCursors();
+    external("MouseManager::LoadCursors", MouseManager::LoadCursors);
     external("CApp::LoadPlayerFile", CApp::LoadPlayerFile);
-    step("LoadSkillNames");
-    LoadSkillNames();
+    external("LoadSkillNames", LoadSkillNames);
 
     step("CreateMainWindow");
     CreateMainWindow(0);
@@ -217,8 +197,7 @@ int WinMain() {
         systemCursorShown = 0;
     }
     MouseManager::ShowCursor(1);
-    step("SoundManager::InitDirectSound");
-    SoundManager::InitDirectSound(hMainWindow);
+    external("SoundManager::InitDirectSound", [] { SoundManager::InitDirectSound(hMainWindow); });
 
     CNetInfo* netInfo = nullptr;
     external("CNetInfo", [&] { netInfo = new CNetInfo; });

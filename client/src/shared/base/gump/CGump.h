@@ -46,6 +46,10 @@ public:
     virtual CGump* KeyField() const { return nullptr; }
 
     static void CloseSelf(CGump* g) { delete g; }
+    // Moves the gump to the top of its sibling list (flag 0 also takes the focus from others).
+    static void BringToFront(CGump* g, int flag);
+    // Restores a minimised gump and clears its minimised flag.
+    static void Restore(CGump* g) { if (g) g->minimised = false; }
 
     uint32_t validityWord;
     int x = 0, y = 0;

@@ -53,7 +53,8 @@ void CGumpManager::Unlink(CGump* gump) {
 void CGumpManager::OnGumpDestroyed(CGump* g) {
     if (iterNext == g) iterNext = g->next;
     for (CGump** p : {&focusGump, &modalGump, &mouseonGump, &optionsGump, &radarGump, &mainMenuGump,
-                      &acctLoginGump, &waitingGump})
+                      &acctLoginGump, &waitingGump, &charCreationGump, &lastContainerGump, &skillGump,
+                      &lastBarkGump, &playCharGump, &cityChoiceGump})
         if (*p == g) *p = nullptr;
 }
 

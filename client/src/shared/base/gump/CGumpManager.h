@@ -40,6 +40,20 @@ public:
     static inline CGump* waitingGump = nullptr;
     static inline CGump* playCharGump = nullptr;
     static inline CGump* cityChoiceGump = nullptr;
+    static inline CGump* charCreationGump = nullptr;
+    static inline CGump* lastContainerGump = nullptr;
+    static inline CGump* skillGump = nullptr;
+    static inline CGump* lastBarkGump = nullptr;
+
+    // The gump (searched in the list from head and, recursively, in the children) that shows
+    // the object: the paperdoll (paperdoll flag), the shop (shop flag) or any other gump.
+    static CGump* FindGumpForObject(CDrawItem* object, int paperdoll, int shop, CGump* head);
+    // The open paperdoll of the object's parent mobile, else the open container gump of its
+    // parent container; null when neither is open.
+    static CGump* FindParentGump(CDrawItem* object);
+    // Gives the gump (or spellbook gump) its saved place when the serial waits in the queue of
+    // saved containers (least form: no queue yet).
+    static void ApplySavedContainerPlace(uint32_t serial, CGump* gump, CGump* spellbook);
     static inline uint8_t windowStateDefault = 1;
     static inline uint8_t noContainerPlaces = 1;
 

@@ -16,7 +16,7 @@ void CApp::RunMacro(int index) {
 }
 
 void CApp::UpdateMacro() {
-    if (macroWaitTicks > 0) --macroWaitTicks;
+    // The frame tick counts the wait down; no macro steps run yet.
 }
 
 void CApp::SaveMacros() {

@@ -3,6 +3,8 @@
 
 #include "core/CApp.h"
 #include "core/NVReport.h"
+#include "gump/CGumpManager.h"
+#include "gump/CWaitingGump.h"
 #include "platform/Platform.h"
 #include "render/GraphicManager.h"
 
@@ -10,8 +12,11 @@ int connectionLossCountdown = 0;
 
 namespace {
 void defaultShowLost() {
-    // The "Connection lost" box belongs to the gump layer, which cannot open it yet; the report
-    // log records the loss instead (once per attempt, below).
+    if (CGumpManager::waitingGump) return;
+    // (The item on the cursor is dropped by the object layer once it can be; see holdingItem.)
+    auto* box = new CWaitingGump("Connection lost", nullptr);
+    CGumpManager::AddGump(box, nullptr, 0);
+    CGumpManager::waitingGump = box;
 }
 
 void defaultReconnect() {

@@ -49,14 +49,11 @@ struct Tables {
     HuffmanNode nodes[2 * Huffman::kSymbolCount - 1];
     int16_t kids[Huffman::kSymbolCount - 1][2];
     // One step per (inner node, input byte): up to four symbols out (the shortest code has two
-    // bits), the node the next byte starts at, and whether an end-of-packet code ended the byte.
-    struct Step {
-        uint8_t sym[4];
-        uint8_t count;
-        uint8_t next;
-        uint8_t pad[2];
-    };
-    Step steps[256 * 256];
+    // bits) and the node the next byte starts at; an end-of-packet code ends the byte's step.
+    // Kept by field, so the next-state chain stays in the first-level cache.
+    uint16_t nextRow[256 * 256]; // next state << 8
+    uint8_t count[256 * 256];
+    uint32_t syms[256 * 256];
     bool complete = true;
 };
 
@@ -104,8 +101,11 @@ Tables* build() {
         }
     for (int s = 0; s < innerCount; ++s)
         for (int byte = 0; byte < 256; ++byte) {
-            Tables::Step& st = t->steps[s << 8 | byte];
-            std::memset(&st, 0, sizeof(st));
+            struct {
+                uint8_t sym[4];
+                uint8_t count;
+                uint8_t next;
+            } st = {};
             int n = s;
             for (int b = 7; b >= 0; --b) {
                 int k = t->kids[n][(byte >> b) & 1];
@@ -119,6 +119,9 @@ Tables* build() {
                 st.sym[st.count++] = static_cast<uint8_t>(sym);
             }
             st.next = static_cast<uint8_t>(n);
+            t->nextRow[s << 8 | byte] = static_cast<uint16_t>(st.next << 8);
+            t->count[s << 8 | byte] = st.count;
+            std::memcpy(&t->syms[s << 8 | byte], st.sym, 4);
         }
     return t;
 }
@@ -144,13 +147,23 @@ size_t HuffmanDecoder::Decode(const uint8_t* in, size_t inLen, uint8_t* out, siz
             if (outCap - o >= 4) {
                 size_t stop = i + (outCap - o) / 4; // every byte gives at most four symbols
                 if (stop > inLen) stop = inLen;
+                uint8_t* __restrict dst = out + o;
+                const uint16_t* __restrict nextRow = t.nextRow;
+                const uint32_t* __restrict syms = t.syms;
+                const uint8_t* __restrict counts = t.count;
+                const uint8_t* __restrict src = in;
+                unsigned base = n << 8;
                 while (i < stop) {
-                    const Tables::Step& st = t.steps[n << 8 | in[i]];
-                    std::memcpy(out + o, st.sym, 4);
-                    o += st.count;
-                    n = st.next;
+                    // Only the next state's row offset is on the chain from one input byte to
+                    // the next: one load and one add.
+                    unsigned idx = base + src[i];
+                    base = nextRow[idx];
+                    std::memcpy(dst, &syms[idx], 4);
+                    dst += counts[idx];
                     ++i;
                 }
+                n = base >> 8;
+                o = static_cast<size_t>(dst - out);
                 if (i < inLen && outCap - o >= 4) continue;
             }
         }

@@ -12,7 +12,10 @@ PacketManager::SendHook& Hook() {
 }
 }  // namespace
 
-void PacketManager::startup() { NVReport::message("PacketManager::startup: begin.\n"); }
+void PacketManager::startup() {
+    NVReport::message("PacketManager::startup: begin.\n");
+    RegisterWorldHandlers();
+}
 
 void PacketManager::setSendHook(SendHook hook) { Hook() = std::move(hook); }
 

@@ -56,6 +56,12 @@ enum : uint8_t {
     PKT_UNICODE_PROMPT = 0xC2,
 };
 
+// The direction from (x1, y1) to (x2, y2) in 256ths of a turn, 0 up the screen, clockwise.
+int32_t AngleBetweenPoints(int x1, int y1, int x2, int y2);
+// 1 while a container-contents packet is applied (the container window skips its per-item
+// repaint meanwhile).
+extern int32_t containerContentsLoading;
+
 // The marker that opens the character-creation, character-login and status-request packets.
 constexpr uint32_t kPacketMarker = 0xEDEDEDEDu;
 
@@ -138,6 +144,8 @@ public:
                               uint32_t container);
     static void BuildWearItem(uint8_t* packet, uint32_t item, uint8_t layer, uint32_t mobile);
     static void BuildStatusRequest(uint8_t* packet, uint8_t type, uint32_t serial);
+    // b2, b3, b4: bytes 2 to 4 of the packet as they go out (those of the last war-mode packet
+    // received, in the same positions; 4, 0, 0 before one has arrived).
     static void BuildWarMode(uint8_t* packet, uint8_t war, uint8_t b2, uint8_t b3, uint8_t b4);
     static void BuildResurrectionChoice(uint8_t* packet, uint8_t choice);
     static void BuildPing(uint8_t* packet, uint8_t sequence);
@@ -189,6 +197,50 @@ public:
     static void BuildStringQueryResponse(uint8_t* packet, uint32_t serial, uint16_t parentId,
                                          uint8_t ok, const char* text);
     static void BuildSkillLock(uint8_t* packet, uint16_t skill, uint8_t state);
+
+    // ---- world packets received (net/PacketManagerRecvWorld*.cpp). Each takes the whole
+    // packet and its length, reads nothing past it and drops a packet too short for its fields.
+    static void RegisterWorldHandlers();
+    static void HandleStatusInfo(uint8_t* packet, int length);
+    static void HandleFollow(uint8_t* packet, int length);
+    static void HandleWorldItem(uint8_t* packet, int length);
+    static void HandleLoginConfirm(uint8_t* packet, int length);
+    static void HandleAsciiMessage(uint8_t* packet, int length);
+    static void HandleDeleteObject(uint8_t* packet, int length);
+    static void HandlePlayerUpdate(uint8_t* packet, int length);
+    static void HandleMoveReject(uint8_t* packet, int length);
+    static void HandleMoveAck(uint8_t* packet, int length);
+    static void HandleDragAnimation(uint8_t* packet, int length);
+    static void HandleOpenContainer(uint8_t* packet, int length);
+    static void HandleContainerAddItem(uint8_t* packet, int length);
+    static void HandlePickUpReject(uint8_t* packet, int length);
+    static void HandleDragCancel(uint8_t* packet, int length);
+    static void HandleDragComplete(uint8_t* packet, int length);
+    static void HandleResurrection(uint8_t* packet, int length);
+    static void HandleMobileAttributes(uint8_t* packet, int length);
+    static void HandleEquipItem(uint8_t* packet, int length);
+    static void HandleFightOccurring(uint8_t* packet, int length);
+    static void HandleAttackGranted(uint8_t* packet, int length);
+    static void HandleAttackEnded(uint8_t* packet, int length);
+    static void HandleGroupStatus(uint8_t* packet, int length);
+    static void HandleSkills(uint8_t* packet, int length);
+    static void HandleBuyItems(uint8_t* packet, int length);
+    static void HandleContainerContents(uint8_t* packet, int length);
+    static void HandleGlobalLight(uint8_t* packet, int length);
+    static void HandleIgnored5C(uint8_t* packet, int length);
+    static void HandleServerChange(uint8_t* packet, int length);
+    static void HandleMobileMoving(uint8_t* packet, int length);
+    static void HandleMobileIncoming(uint8_t* packet, int length);
+    static void HandleCorpseEquipment(uint8_t* packet, int length);
+    static void HandleMapDisplay(uint8_t* packet, int length);
+    static void HandleUpdateHits(uint8_t* packet, int length);
+    static void HandleUpdateMana(uint8_t* packet, int length);
+    static void HandleUpdateStamina(uint8_t* packet, int length);
+    static void HandleGeneralInfo(uint8_t* packet, int length);
+    static void HandleLocalizedMessage(uint8_t* packet, int length);
+    // Shows an 8-bit message by its type (over the speaker, as a label, or a system line).
+    static void ShowAsciiMessage(uint32_t serial, int graphic, int type, int hue, int font, const char* name,
+                                 char* text);
 
     // Limits that keep each packet within PacketBuffer::kMaxPacket.
     static constexpr size_t kMaxBookLines = 20;

@@ -1,7 +1,10 @@
 // The answers to a target request.
 #include "core/CApp.h"
+#include "gump/CInputControlGump.h"
 #include "net/PacketManager.h"
 #include "render/CDrawItem.h"
+#include "windows/LastTargetGump.h"
+#include "world/CMobile.h"
 #include "world/CObj.h"
 
 namespace {
@@ -34,6 +37,9 @@ void PacketManager::SendTargetForObject(CDrawItem* object) {
     if (object->IsDynamic()) {
         // targeting the player changes neither the last target nor its kind
         if (obj != static_cast<CObj*>(pPlayerObject)) {
+            // a new mobile as the last target gets its health bar
+            if (object->IsMobile() && obj->serial != CApp::lastTarget)
+                OpenLastTargetGump(static_cast<CMobile*>(obj));
             CApp::lastTargetKind = 1;
             CApp::lastTarget = obj->serial;
         }
@@ -50,4 +56,5 @@ void PacketManager::SendTargetForObject(CDrawItem* object) {
 
 void PacketManager::SendTargetCancel() {
     SendAnswer(0, 0, 0xFFFF, 0xFFFF, 0, 0);
+    CInputControlGump::targetRequester = nullptr;
 }

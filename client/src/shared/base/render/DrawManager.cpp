@@ -1,9 +1,49 @@
 #include "render/DrawManager.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/BackBuffer.h"
+#include "core/Globals.h"
 #include "core/NVReport.h"
+#include "render/ArtBlit.h"
+#include "render/CDrawItem.h"
+#include "render/ViewRender.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/MapManager.h"
+
+namespace {
+const char kPurgeWarning[] =
+    "CDrawItem::RemoveFromDrawList(): code would have asserted because 'DrawMapThingie::table[locY][locX] == "
+    "this' evaluates to 0.\n";
+
+// The order is a fixed table; it is ready before anything at all runs.
+struct DrawOrderInit {
+    DrawOrderInit() { BuildDrawOrder(); }
+} drawOrderInit;
+} // namespace
+
+void BuildDrawOrder() {
+    // Rows of equal dx + dy from the back; within a row, screen left (small dx) to right.
+    int n = 0;
+    for (int sum = 0; sum <= 126; ++sum) {
+        for (int dx = 0; dx <= 63; ++dx) {
+            const int dy = sum - dx;
+            if (dy < 0 || dy > 63) continue;
+            const int diff = dx - dy;
+            if (diff < -29 || diff > 29 || sum < 31 || sum > 97) continue;
+            if (n < DrawManager::kDrawOrderCount) DrawManager::drawOrder[n] = uint16_t(dy * 64 + dx);
+            ++n;
+        }
+    }
+    DrawManager::drawOrderCount = std::min(n, DrawManager::kDrawOrderCount);
+}
 
 void DrawManager::startup() {
     NVReport::message("DrawManager::startup: begin.\n");
+    clipRoofs = 0;
     started = 1;
 }
 
@@ -12,4 +52,154 @@ void DrawManager::shutdown() {
     started = 0;
 }
 
-void ResetDrawTable() { NVReport::message("ResetDrawTable: draw cells cleared.\n"); }
+void ResetDrawTable() {
+    for (auto& row : DrawMapThingie::table)
+        for (CDrawItem*& h : row) h = nullptr;
+    DrawManager::tableBaseX = DrawManager::tableBaseY = 0;
+    DrawManager::windowBaseX = DrawManager::windowBaseY = -128;
+}
+
+CDrawItem* DrawCellHead(int x, int y) { return DrawMapThingie::table[y & 63][x & 63]; }
+CDrawItem* DrawCellHeadByIndex(int column, int row) { return DrawMapThingie::table[row & 63][column & 63]; }
+
+CDrawItem* GetTopDrawItemInCell(int x, int y) {
+    CDrawItem* i = DrawCellHead(x, y);
+    if (!i) return nullptr;
+    while (i->nextDraw) i = i->nextDraw;
+    return i;
+}
+
+bool RectsOverlap(const ClipRect& a, const ClipRect& b) {
+    return a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom;
+}
+
+void DrawCellsInRect(const ClipRect& rect) {
+    if (!backBufferBits) return;
+    SetBlitTarget(backBufferBits, screenWidth);
+    const ClipRect world{rect.left + viewScreenOffsetX, rect.top + viewScreenOffsetY, rect.right + viewScreenOffsetX,
+                         rect.bottom + viewScreenOffsetY};
+    if (DrawManager::clipRoofs) {
+        // Clipped land leaves holes; they show black.
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            uint16_t* row = backBufferBits + ptrdiff_t(y) * screenWidth;
+            for (int x = rect.left; x < rect.right; ++x) row[x] = 0;
+        }
+    }
+    const int bx = DrawManager::tableBaseX, by = DrawManager::tableBaseY;
+    for (int n = 0; n < DrawManager::drawOrderCount; ++n) {
+        const int off = DrawManager::drawOrder[n];
+        CDrawItem* item = DrawMapThingie::table[(by + (off >> 6)) & 63][(bx + (off & 63)) & 63];
+        while (item) {
+            CDrawItem* next = item->nextDraw;
+            const ClipRect& s = item->screenRect;
+            if (s.top <= world.bottom && s.bottom >= world.top && s.left <= world.right && s.right >= world.left) {
+                if (!item->IsHidden()) {
+                    item->DrawClip(rect);
+                } else if (item->IsObject()) {
+                    // A hidden roof piece is drawn see-through instead of vanishing.
+                    const auto* obj = dynamic_cast<const CObj*>(item);
+                    if (obj && (CObjectManager::ItemTile(obj->graphic).flags & TileFlag::RoofClip)) {
+                        StaticTileData* rec = CObjectManager::ItemTileForWrite(obj->EffectiveGraphic());
+                        if (rec) {
+                            const uint32_t saved = rec->flags;
+                            rec->flags |= TileFlag::Translucent;
+                            item->DrawClip(rect);
+                            rec->flags = saved;
+                        }
+                    }
+                }
+            }
+            item = next;
+        }
+    }
+}
+
+void PurgeDrawCell(int column, int row) {
+    column &= 63;
+    row &= 63;
+    CDrawItem* victims[64];
+    std::vector<CDrawItem*> more;
+    int count = 0;
+    CDrawItem* player = nullptr;
+    CDrawItem* item = DrawMapThingie::table[row][column];
+    while (item) {
+        CDrawItem* next = item->nextDraw;
+        if (item->IsDynamic() || item->IsLand()) {
+            item->UnlinkFromCell(column, row, kPurgeWarning);
+            if (item->IsPlayer()) player = item;
+            else if (count < 64) victims[count++] = item;
+            else more.push_back(item);
+        }
+        item = next;
+    }
+    // Released only once the walk is over, so no release can cut the list under it.
+    for (int i = 0; i < count; ++i)
+        if (MemoryManager::isLive(victims[i])) victims[i]->Release();
+    for (CDrawItem* v : more)
+        if (MemoryManager::isLive(v)) v->Release();
+    if (player) {
+        DirtyWholeView();
+        player->AddToDrawList();
+    }
+}
+
+void PurgeDrawTable() {
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) PurgeDrawCell(col, row);
+}
+
+void RecenterDrawTable() {
+    const int newX = MapManager::centerX - 32, newY = MapManager::centerY - 32;
+    int oldX = DrawManager::windowBaseX, oldY = DrawManager::windowBaseY;
+    if (newX == oldX && newY == oldY) return;
+    // The torus: a window that slid over the seam is measured from the other side.
+    if (oldX + 32 < MapManager::kWrapWidth) {
+        if (oldX >= 5056 && newX < 0) oldX -= 5120;
+        else if (oldX < 0 && newX > 5056) oldX += 5120;
+        if (oldY >= 4032 && newY < 0) oldY -= 4096;
+        else if (oldY < 0 && newY > 4032) oldY += 4096;
+    }
+    const int dx = newX - oldX, dy = newY - oldY;
+    if (std::abs(dx) >= 64 || std::abs(dy) >= 64) {
+        PurgeDrawTable();
+    } else {
+        for (int c = std::min(oldX, newX); c < std::max(oldX, newX); ++c)
+            for (int row = 0; row < 64; ++row) PurgeDrawCell(c & 63, row);
+        for (int r = std::min(oldY, newY); r < std::max(oldY, newY); ++r)
+            for (int col = 0; col < 64; ++col) PurgeDrawCell(col, r & 63);
+    }
+    DrawManager::windowBaseX = newX;
+    DrawManager::windowBaseY = newY;
+    DrawManager::tableBaseX = newX & 63;
+    DrawManager::tableBaseY = newY & 63;
+}
+
+void MobileListingCell(int x, int y, int direction, bool stepping, int* outX, int* outY) {
+    if (stepping) {
+        switch (direction) {
+        case 0:
+        case 1: ++y; break;
+        case 5:
+        case 6: ++x; break;
+        case 7: ++x, ++y; break;
+        default: break;
+        }
+    }
+    *outX = x;
+    *outY = y;
+}
+
+void PlayerListingCell(int x, int y, int direction, bool stepping, int* outX, int* outY) {
+    if (stepping) {
+        switch (direction) {
+        case 1:
+        case 2: ++x; break;
+        case 3: ++x, ++y; break;
+        case 4:
+        case 5: ++y; break;
+        default: break;
+        }
+    }
+    *outX = x;
+    *outY = y;
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/BackBuffer.h"
@@ -9,9 +10,11 @@
 #include "core/CApp.h"
 #include "core/FileManager.h"
 #include "core/NVReport.h"
+#include "core/VersionFile.h"
 #include "render/CFont.h"
 #include "render/FontInternal.h"
 #include "render/GraphicManager.h"
+#include "render/SpanOps.h"
 
 CFont* FontManager::fonts[FontManager::kFontCount] = {};
 
@@ -76,17 +79,6 @@ void measure(const CFont* f, const std::string& s, int* width, int* height, int*
     if (baseLine) *baseLine = above - 1;
 }
 
-// The span operators the glyph rows use.
-void copyTransparent(uint16_t* dst, const uint16_t* src, int n) {
-    for (int i = 0; i < n; ++i)
-        if (src[i]) dst[i] = src[i];
-}
-
-void hueTransparent(uint16_t* dst, const uint16_t* src, int n, const uint16_t* colours) {
-    for (int i = 0; i < n; ++i)
-        if (src[i]) dst[i] = colours[(src[i] >> 10) & 31];
-}
-
 inline bool isGrey(uint16_t p) {
     const unsigned r = (p >> pixelRedShift) & 31, g = (p >> pixelGreenShift) & 31, b = p & 31;
     return r == g && g == b;
@@ -103,21 +95,26 @@ int drawGlyph(const CFont* f, int x, int y, int hue, unsigned char c, uint16_t* 
     const int top = bottom - h + 1;
     int r0 = clip.top > top ? clip.top - top : 0;
     int r1 = clip.bottom <= bottom ? clip.bottom - top : h;  // exclusive
-    const uint16_t* colours = hue > 0 ? FontHueColours(hue - 1) : nullptr;
     const bool partial = f->partialHue != 0;
     const bool shaded = CApp::shadedFonts != 0;
+    // The span operators take hue h from entry h - 1; the shaded path looks hue h up at
+    // entry h itself.
+    const uint16_t* colours = hue > 0 ? FontHueColours(shaded ? hue : hue - 1) : nullptr;
     const bool to565 = CApp::use565 != 0;
     const uint16_t* src = g->pixels();
+    // The span operators read their hue from drawHue; the caller's value comes back after.
+    const int savedDrawHue = drawHue;
+    if (colours && !shaded) drawHue = hue - 1;
     for (int r = r0; r < r1; ++r) {
         uint16_t* dst = pixels + (ptrdiff_t)(top + r) * pitch + x;
         const uint16_t* row = src + (size_t)r * w;
         if (!shaded) {
             if (!colours)
-                copyTransparent(dst, row, w);
+                SpanCopyTransparent(dst, row, w);
             else if (partial)
                 HueSpanGreyPixelsWith(dst, row, w, colours);
             else
-                hueTransparent(dst, row, w, colours);
+                SpanHueTransparent(dst, row, w);
             continue;
         }
         const unsigned m = unsigned(r - r0 + 1) >> 1;
@@ -132,6 +129,7 @@ int drawGlyph(const CFont* f, int x, int y, int hue, unsigned char c, uint16_t* 
             dst[i] = q;
         }
     }
+    drawHue = savedDrawHue;
     return w;
 }
 
@@ -145,6 +143,23 @@ int drawRun(const CFont* f, int x, int y, int hue, const std::string& s, uint16_
         x += adv;
     }
     return x;
+}
+
+// Draws the text; when it passes the clip's right edge, characters come off its end until
+// the rest and three dots fit, and the dots follow it.
+void drawEllipsized(const CFont* f, int x, int y, int hue, std::string s, uint16_t* pixels, int pitch,
+                    const ClipRect& clip) {
+    bool cut = false;
+    int w = widthOf(f, s);
+    if ((long long)x + w > clip.right) {
+        const int dots = 3 * widthOf(f, (unsigned char)'.');
+        size_t n = s.size();
+        while (n > 0 && (long long)x + w + dots > clip.right) w -= widthOf(f, (unsigned char)s[--n]);
+        s.resize(n);
+        cut = true;
+    }
+    drawRun(f, x, y, hue, s, pixels, pitch, clip);
+    if (cut) drawRun(f, x + w, y, hue, "...", pixels, pitch, clip);
 }
 
 // One line of a wrapped text: its characters (any indent blanks first) and the part of the
@@ -281,11 +296,14 @@ void FontManager::startup() {
     LoadFonts();
     for (int i = 0; i < 9; ++i)
         if (fonts[i]) fonts[i]->partialHue = kPartialHue[i];
+    // verdata.mul is read after the managers start: its font patches replace fonts loaded here.
+    VersionFile::setFontDataHandler(FontManager::ApplyFontPatch);
     NVReport::outputText("FontManager::startup: started.\n");
 }
 
 void FontManager::shutdown() {
     NVReport::outputText("FontManager::shutdown: stopping...\n");
+    VersionFile::setFontDataHandler(nullptr);
     clearFonts();
     NVReport::outputText("FontManager::shutdown: stopped.\n");
 }
@@ -318,7 +336,7 @@ bool FontManager::CharExists(int font, int ch) {
 
 int FontManager::GetCharWidth(int font, int ch) {
     const CFont* f = fontOf(font);
-    if (!f) return 0;
+    if (!f || ch < 32 || ch > 255) return 0;
     return widthOf(f, (unsigned char)ch);
 }
 
@@ -345,7 +363,7 @@ int FontManager::CalcInfo(int font, const char* text, int* width, int* height, i
 int FontManager::DrawChar(int font, int x, int y, int hue, int ch, uint16_t* pixels, int pitch,
                           const ClipRect& clip) {
     const CFont* f = fontOf(font);
-    if (!f) return 0;
+    if (!f || ch < 32 || ch > 255) return 0;
     return drawGlyph(f, x, y, hue, (unsigned char)ch, pixels, pitch, clip);
 }
 
@@ -478,18 +496,7 @@ int FontManager::DrawStringBufEllips(int x, int y, int font, int hue, const char
         return 0;
     }
     if (!text) return 1;
-    std::string s = cutText(text, "FontManager::DrawStringBufEllips");
-    bool cut = false;
-    if ((long long)x + widthOf(f, s) > clip.right) {
-        const int dots = 3 * widthOf(f, (unsigned char)'.');
-        size_t n = s.size();
-        int w = widthOf(f, s);
-        while (n > 0 && (long long)x + w + dots > clip.right) w -= widthOf(f, (unsigned char)s[--n]);
-        s.resize(n);
-        cut = true;
-    }
-    drawRun(f, x, y, hue, s, pixels, pitch, clip);
-    if (cut) drawRun(f, x + widthOf(f, s), y, hue, "...", pixels, pitch, clip);
+    drawEllipsized(f, x, y, hue, cutText(text, "FontManager::DrawStringBufEllips"), pixels, pitch, clip);
     return 1;
 }
 
@@ -506,16 +513,6 @@ int FontManager::DrawWideStringBufEllips(int x, int y, int font, int hue, const 
     std::string s;
     for (int i = 0; i < 256 && text[i]; ++i)
         if (text[i] >= 32 && text[i] <= 255) s.push_back((char)(unsigned char)text[i]);
-    bool cut = false;
-    if ((long long)x + widthOf(f, s) > clip.right) {
-        const int dots = 3 * widthOf(f, (unsigned char)'.');
-        size_t n = s.size();
-        int w = widthOf(f, s);
-        while (n > 0 && (long long)x + w + dots > clip.right) w -= widthOf(f, (unsigned char)s[--n]);
-        s.resize(n);
-        cut = true;
-    }
-    drawRun(f, x, y, hue, s, pixels, pitch, clip);
-    if (cut) drawRun(f, x + widthOf(f, s), y, hue, "...", pixels, pitch, clip);
+    drawEllipsized(f, x, y, hue, std::move(s), pixels, pitch, clip);
     return 1;
 }

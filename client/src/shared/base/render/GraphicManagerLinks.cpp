@@ -1,18 +1,41 @@
-// The least links from GraphicManager to the subsystems that draw the view and the windows.
-// Each stands for the named call of a later subsystem until that one exists.
+// The links from GraphicManager to the subsystems that draw the view and the windows; the
+// ones for subsystems not built yet stand for their named calls.
+#include "comms/CBarkGump.h"
 #include "core/BackBuffer.h"
 #include "core/BackBufferInternal.h"
+#include "core/CApp.h"
+#include "gump/CDeathMenuGump.h"
+#include "gump/CGumpManager.h"
+#include "render/GraphicManager.h"
 #include "render/GraphicManagerInternal.h"
 #include "render/ViewRender.h"
+#include "world/MapManager.h"
 
-int ViewMapWidth() { return 6144; }
-int ViewScreenOffsetX() { return 0; }
-int ViewScreenOffsetY() { return 0; }
+int ViewMapWidth() { return MapManager::mapWidth; }
+int ViewScreenOffsetX() { return viewScreenOffsetX; }
+int ViewScreenOffsetY() { return viewScreenOffsetY; }
 int ViewRingOffset() { return BackBufferViewRingOffset(); }
 void ViewDirtyWhole() { DirtyWholeView(); }
-void ViewRender() {}
-// Until the gump pass draws the windows, the frame is presented as it is.
-void DrawGumpsAndPresent() { PresentFrame(); }
+void ViewRender() { RenderView(); }
+// Until the gump pass draws the windows, the frame is presented as it is; outside the game
+// (where the main menu would be) it is the cleared game area with the title in font 0.
+void DrawGumpsAndPresent() {
+    if (!CApp::inGame) {
+        GraphicManager::DrawTextFrame("Norvane Online", 0, 0);
+        return;
+    }
+    PresentFrame();
+}
 CGump* CreateMainMenuGump() { return nullptr; }
-void ShowDeathText(const char*) {}
-void OpenDeathMenu() {}
+// A system-message line (no speaker) in font 3, centred in the view.
+void ShowDeathText(const char* text) {
+    auto* bark = new CBarkGump(nullptr, text, 0, 3, nullptr, 0);
+    bark->x = GraphicManager::getGameplayWindowPixelWidth() / 2 - bark->width / 2;
+    bark->y = GraphicManager::getGameplayWindowPixelHeight() / 2 - bark->height / 2;
+    CGumpManager::AddGump(bark, nullptr, 0);  // a bark that links itself is only moved to the top
+}
+void OpenDeathMenu() {
+    auto* menu = new CDeathMenuGump;
+    CGumpManager::modalGump = menu;
+    CGumpManager::AddGump(menu, nullptr, 0);
+}

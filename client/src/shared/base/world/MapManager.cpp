@@ -1,9 +1,181 @@
 #include "world/MapManager.h"
 
+#include "core/CApp.h"
+#include "core/CDHDCache.h"
 #include "core/NVReport.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
+#include "render/CDrawItem.h"
+#include "render/CLandTile.h"
+#include "render/DrawManager.h"
+#include "render/GraphicManager.h"
+#include "render/ViewRender.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/ObjectPools.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+int8_t cornerBuffer[4];
+
+MapManager::CellReader cellReader = nullptr;
+MapManager::StaticsReader staticsReader = nullptr;
+
+// Reads one cell of map0.mul; false (land 0, z 0) when the block is not in the file.
+bool ReadCellFromCache(int x, int y, uint16_t* land, int8_t* z) {
+    *land = 0;
+    *z = 0;
+    const int block = (x >> 3) * MapManager::kBlocksHigh + (y >> 3);
+    // Blocks past the end of a short file read as plain ground without a warning per cell.
+    if ((int64_t(block) + 1) * MapManager::kBlockBytes > int64_t(CDHDCache::getFileSize(CACHE_MAP0))) return false;
+    const uint8_t* rec = CDHDCache::GetRecord(CACHE_MAP0, block);
+    if (!rec) return false;
+    const uint8_t* cell = rec + 4 + ((y & 7) * 8 + (x & 7)) * 3;
+    *land = uint16_t(cell[0] | (cell[1] << 8));
+    *z = int8_t(cell[2]);
+    return true;
+}
+
+// x, y inside the map.
+inline void ReadCell(int x, int y, uint16_t* land, int8_t* z) {
+    if (cellReader) cellReader(x, y, land, z);
+    else ReadCellFromCache(x, y, land, z);
+}
+
+inline bool InsideMap(int x, int y) {
+    return x >= 0 && y >= 0 && x < MapManager::kMapWidth && y < MapManager::kMapHeight;
+}
+
+inline int CellZ(int x, int y) {
+    uint16_t land;
+    int8_t z;
+    ReadCell(x, y, &land, &z);
+    return z;
+}
+
+void CornerHeights(int x, int y, int8_t out[4]) {
+    if (!InsideMap(x, y)) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    const int x1 = (x + 1) % MapManager::kMapWidth;
+    const int y1 = (y + 1) % MapManager::kMapHeight;
+    out[0] = int8_t(CellZ(x, y));
+    out[1] = int8_t(CellZ(x1, y));
+    out[2] = int8_t(CellZ(x1, y1));
+    out[3] = int8_t(CellZ(x, y1));
+}
+
+bool IsPlayerPlaced() { return pPlayerObject && !pPlayerObject->notPlaced; }
+
+// The first land tile listed in the draw cell of (x, y) at exactly that position.
+CDrawItem* LandTileAt(int x, int y) {
+    for (CDrawItem* i = DrawCellHead(x, y); i; i = i->nextDraw)
+        if (i->IsLand() && i->locX == x && i->locY == y) return i;
+    return nullptr;
+}
+
+CDrawItem* FirstLandInCell(int x, int y) {
+    for (CDrawItem* i = DrawCellHead(x, y); i; i = i->nextDraw)
+        if (i->IsLand()) return i;
+    return nullptr;
+}
+
+// Makes a flat or stretched tile for the unwrapped location (x, y) from map cell (cx, cy).
+void MakeLandTile(int x, int y, int cx, int cy, int landId, const int8_t corners[4]) {
+    const int id = landId & 0x7FFF;
+    bool stretched = false;
+    int z = corners[0];
+    if (CObjectManager::LandTile(id).texture != 0) {
+        if (corners[0] != corners[1] || corners[0] != corners[2] || corners[0] != corners[3]) {
+            stretched = true;
+            z = (int(corners[0]) + corners[1] + corners[2] + corners[3]) >> 2;
+        } else {
+            // Flat corners: stretched anyway when a neighbour of the 4 x 4 around differs.
+            for (int j = -1; j <= 2 && !stretched; ++j) {
+                for (int i = -1; i <= 2; ++i) {
+                    const int nx = cx + i, ny = cy + j;
+                    if (!InsideMap(nx, ny)) {
+                        j = 3; // flat
+                        break;
+                    }
+                    if (CellZ(nx, ny) != corners[0]) {
+                        stretched = true;
+                        break;
+                    }
+                }
+            }
+            z = corners[0];
+        }
+    }
+    LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
+    CDrawItem* tile = stretched ? static_cast<CDrawItem*>(NewStretchedLandTile(id, loc, corners))
+                                : static_cast<CDrawItem*>(NewLandTile(id, loc));
+    if (!tile) return;
+    ++MapManager::landTilesCreated;
+    tile->AddToDrawList();
+}
+
+bool BlockInWindow(int bx, int by) {
+    return bx >= MapManager::staticsBlockX && bx < MapManager::staticsBlockX + MapManager::kStaticsWindow &&
+           by >= MapManager::staticsBlockY && by < MapManager::staticsBlockY + MapManager::kStaticsWindow;
+}
+
+void LoadStaticsBlock(int bx, int by) {
+    const int block = bx * MapManager::kBlocksHigh + by;
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = staticsReader ? staticsReader(block, &length)
+                                        : CDHDCache::GetCacheItem(CACHE_STAIDX0, CACHE_STATICS0, block, &length, &extra);
+    ++MapManager::staticsBlocksLoaded;
+    if (!data || length <= 0) return;
+    // The cache may evict the block while objects are made (tiledata and art lookups do not
+    // go through it today, but a copy keeps this safe whatever they do).
+    std::vector<uint8_t> copy(data, data + length);
+    const int count = length / 7;
+    bool reported = false;
+    for (int r = 0; r < count; ++r) {
+        const uint8_t* rec = copy.data() + r * 7;
+        int graphic = rec[0] | (rec[1] << 8);
+        const int cx = int8_t(rec[2]), cy = int8_t(rec[3]), z = int8_t(rec[4]);
+        const uint16_t hue = uint16_t(rec[5] | (rec[6] << 8));
+        if (cx < 0 || cx > 7 || cy < 0 || cy > 7) {
+            if (!reported)
+                NVReport::warning("MapManager::LoadStatics: block %d holds a static outside its block (%d, %d); "
+                                  "dropped.\n",
+                                  block, cx, cy);
+            reported = true;
+            continue;
+        }
+        if (graphic >= 0x4000) graphic = 1;
+        CObj* obj = NewStaticObj(graphic);
+        if (!obj) return;
+        if (CObjectManager::ItemTile(graphic).flags & TileFlag::LightSource)
+            obj->direction = CObjectManager::ItemTile(graphic).quality;
+        obj->hue = NormalizeHue(hue);
+        obj->AddToWorld(bx * 8 + cx, by * 8 + cy, z);
+    }
+}
+
+} // namespace
+
+void MapManager::setCellReaderForTests(CellReader reader) { cellReader = reader; }
+void MapManager::setStaticsReaderForTests(StaticsReader reader) { staticsReader = reader; }
 
 void MapManager::startup() {
     NVReport::message("MapManager::startup: begin.\n");
+    mapWidth = kMapWidth;
+    mapHeight = kMapHeight;
+    blocksWide = kBlocksWide;
+    blocksHigh = kBlocksHigh;
+    centerX = centerY = centerZ = 0;
+    boundsId = -1;
+    staticsBlockX = staticsBlockY = -9999;
+    for (int& s : loadedBlocks) s = -1;
     started = 1;
 }
 
@@ -12,4 +184,209 @@ void MapManager::shutdown() {
     started = 0;
 }
 
-void MapManager::Reset() {}
+void MapManager::Reset() {
+    staticsBlockX = staticsBlockY = -9999;
+    boundsId = -1;
+    for (int& s : loadedBlocks) s = -1;
+    PurgeDrawTable();
+}
+
+int MapManager::WrapX(int x) {
+    int r = x % kWrapWidth;
+    return r < 0 ? r + kWrapWidth : r;
+}
+
+int MapManager::WrapY(int y) {
+    int r = y % kWrapHeight;
+    return r < 0 ? r + kWrapHeight : r;
+}
+
+int MapManager::GetLandTile(int x, int y) {
+    if (!InsideMap(x, y)) return kOutsideLand;
+    uint16_t land;
+    int8_t z;
+    ReadCell(x, y, &land, &z);
+    return RemapLandArt(land);
+}
+
+const int8_t* MapManager::GetCornerHeights(int x, int y) {
+    CornerHeights(x, y, cornerBuffer);
+    return cornerBuffer;
+}
+
+int MapManager::GetDistance(const MapPoint& a, const MapPoint& b) {
+    const bool aOut = a.x >= kWrapWidth, bOut = b.x >= kWrapWidth;
+    if (aOut != bOut) return 9999;
+    int dx = std::abs(a.x - b.x);
+    int dy = std::abs(a.y - b.y);
+    if (a.x < kWrapWidth) {
+        // Seam-corrected positions may lie up to a view range beyond the seam: reduce first.
+        dx %= kWrapWidth;
+        dy %= kWrapHeight;
+        dx = std::min(dx, kWrapWidth - dx);
+        dy = std::min(dy, kWrapHeight - dy);
+    }
+    return std::max(dx, dy);
+}
+
+int MapManager::GetDistanceTo(const MapPoint& a, int x, int y) { return GetDistance(a, MapPoint{x, y, 0}); }
+
+bool MapManager::LineOfSight(int fx, int fy, int fz, int tx, int ty, int tz, uint32_t mask) {
+    if (fx == tx && fy == ty && fz == tz) return true;
+    const int n = std::max(std::abs(tx - fx), std::abs(ty - fy));
+    if (n == 0) return true;
+    const int64_t sx = int64_t(tx - fx) * 65536 / n;
+    const int64_t sy = int64_t(ty - fy) * 65536 / n;
+    const int64_t sz = int64_t(tz - fz) * 65536 / n;
+    int64_t px = int64_t(fx) * 65536, py = int64_t(fy) * 65536, pz = int64_t(fz) * 65536;
+    for (int i = 1; i < n; ++i) {
+        px += sx;
+        py += sy;
+        pz += sz;
+        CObj* o = FindWorldObjectAt(int(px >> 16), int(py >> 16), int(pz >> 16));
+        if (o && (o->GetTileFlags() & mask)) return false;
+    }
+    return true;
+}
+
+void MapManager::Recenter(int x, int y, int z, int bounds) {
+    DirtyWholeView();
+    if (x != -1) {
+        centerX = x;
+        centerY = y;
+        centerZ = z;
+    }
+    boundsId = bounds;
+    if (IsPlayerPlaced() && x != -1) {
+        Refresh();
+        // Missiles in flight belong to the old place.
+        for (CGump* g = CGumpManager::firstGump; g;) {
+            CGump* next = g->next;
+            if (g->IsMissileGump()) {
+                delete g;
+                next = CGumpManager::firstGump; // the list changed: start over
+            }
+            g = next;
+        }
+    }
+}
+
+void MapManager::Scroll(int dx, int dy, int z) {
+    if (centerX < kWrapWidth) {
+        centerX += dx;
+        centerY += dy;
+        if (centerX > kWrapWidth - 1) {
+            centerX -= kWrapWidth;
+            ShiftDrawItems(-kWrapWidth, 0);
+        } else if (centerX < 0) {
+            centerX += kWrapWidth;
+            ShiftDrawItems(kWrapWidth, 0);
+        }
+        if (centerY > kWrapHeight - 1) {
+            centerY -= kWrapHeight;
+            ShiftDrawItems(0, -kWrapHeight);
+        } else if (centerY < 0) {
+            centerY += kWrapHeight;
+            ShiftDrawItems(0, kWrapHeight);
+        }
+    } else {
+        centerX += dx;
+        centerY += dy;
+    }
+    centerZ = z;
+    if (IsPlayerPlaced()) Refresh();
+}
+
+void MapManager::ShiftDrawItems(int dx, int dy) {
+    DirtyWholeView();
+    std::vector<CDrawItem*> items;
+    items.reserve(4096);
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col)
+            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) items.push_back(i);
+    for (CDrawItem* i : items) {
+        i->locX = decltype(i->locX)(i->locX + dx);
+        i->locY = decltype(i->locY)(i->locY + dy);
+    }
+    // Taken out and listed again: the draw keys and pictures follow the new positions.
+    for (CDrawItem* i : items) {
+        if (i->inDrawList) i->RemoveFromDrawList();
+        i->AddToDrawList();
+    }
+}
+
+void MapManager::LoadStatics() {
+    const int bx0 = (centerX - kViewRange) >> 3;
+    const int by0 = (centerY - kViewRange) >> 3;
+    if (bx0 == staticsBlockX && by0 == staticsBlockY) return;
+    staticsBlockX = bx0;
+    staticsBlockY = by0;
+
+    // Statics of blocks that left the window go back to their pool.
+    for (CObj* o = CObjectManager::worldObjects.head; o;) {
+        CObj* next = LiveLink(o->worldLinks.next);
+        if (!o->IsDynamic() && !o->IsMultiComponent() && !BlockInWindow(o->locX >> 3, o->locY >> 3)) o->Release();
+        o = next;
+    }
+    for (int& s : loadedBlocks)
+        if (s != -1 && !BlockInWindow(s / kBlocksHigh, s % kBlocksHigh)) s = -1;
+
+    for (int bx = bx0; bx < bx0 + kStaticsWindow; ++bx) {
+        for (int by = by0; by < by0 + kStaticsWindow; ++by) {
+            if (bx < 0 || bx >= kBlocksWide || by < 0 || by >= kBlocksHigh) continue;
+            const int block = bx * kBlocksHigh + by;
+            if (std::find(std::begin(loadedBlocks), std::end(loadedBlocks), block) != std::end(loadedBlocks)) continue;
+            LoadStaticsBlock(bx, by);
+            for (int& s : loadedBlocks)
+                if (s == -1) {
+                    s = block;
+                    break;
+                }
+        }
+    }
+}
+
+void MapManager::CreateLandTile(int x, int y) {
+    const int cx = WrapX(x), cy = WrapY(y);
+    int8_t corners[4];
+    CornerHeights(cx, cy, corners);
+    MakeLandTile(x, y, cx, cy, GetLandTile(cx, cy), corners);
+}
+
+void MapManager::CreateLandTileBounded(int x, int y) {
+    const bool outside = x < kWrapWidth || x > kMapWidth - 1 || y < 0 || y > kMapHeight - 1;
+    int8_t corners[4];
+    CornerHeights(x, y, corners);
+    MakeLandTile(x, y, x, y, outside ? kBoundedOutsideLand : GetLandTile(x, y), corners);
+}
+
+void MapManager::Refresh() {
+    RecenterDrawTable();
+    LoadStatics();
+    const bool wrapping = centerX < kWrapWidth;
+    for (int y = centerY - kViewRange; y <= centerY + kViewRange; ++y)
+        for (int x = centerX - kViewRange; x <= centerX + kViewRange; ++x) {
+            if (LandTileAt(x, y)) continue;
+            if (wrapping) CreateLandTile(x, y);
+            else CreateLandTileBounded(x, y);
+        }
+
+    // Standing under land (a cave): the roofs are clipped at the player's head.
+    CDrawItem* land = FirstLandInCell(centerX, centerY);
+    const int L = land ? land->z : 0;
+    const int R = centerZ + 16;
+    if (R < L) {
+        if (!DrawManager::clipRoofs) {
+            CApp::ClearGameArea();
+            DrawManager::clipRoofs = 1;
+            DrawManager::roofClipZ = R;
+            DirtyWholeView();
+        } else if (DrawManager::roofClipZ != R) {
+            DrawManager::roofClipZ = R;
+            DirtyWholeView();
+        }
+    } else if (DrawManager::clipRoofs) {
+        DrawManager::clipRoofs = 0;
+        DirtyWholeView();
+    }
+}

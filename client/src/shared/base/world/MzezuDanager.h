@@ -5,4 +5,8 @@ class MzezuDanager {
 public:
     static void startup();
     static inline int started = 0;
+    // Places a multi object with the components of its multi id (least form: counts them).
+    static void PlaceMulti(class CObj* multi, int multiId) { (void)multi; lastPlacedMultiId = multiId; ++multisPlaced; }
+    static inline int lastPlacedMultiId = -1;
+    static inline int multisPlaced = 0;
 };

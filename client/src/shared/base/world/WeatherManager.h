@@ -8,4 +8,7 @@ public:
     // Per tick: makes and moves the weather particles.
     static void Update();
     static inline int started = 0;
+    // Removes every weather particle (the player update); least form counts the calls.
+    static void Clear() { ++clears; }
+    static inline int clears = 0;
 };

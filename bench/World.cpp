@@ -1,0 +1,131 @@
+// The map around the player: a full refresh after a teleport (1369 land tiles and the 36
+// statics blocks), the refresh of one step that changes the statics window, and the object
+// pools under churn. The map and statics are the synthetic world read through the cache.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/CApp.h"
+#include "core/CDHDCache.h"
+#include "core/FileManager.h"
+#include "core/NVReport.h"
+#include "platform/Settings.h"
+#include "render/DrawManager.h"
+#include "render/ViewRender.h"
+#include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/WorldWriter.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/MapManager.h"
+#include "world/ObjectPools.h"
+
+namespace {
+
+struct World {
+    std::string dir;
+    World() {
+        dir = (std::filesystem::temp_directory_path() / ("nv-bench-world-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        datagen::WriteCacheDataFiles(dir);
+        datagen::WriteWorldFiles(dir);
+        NVReport::setLogFolder("/tmp");
+        NVReport::setSink([](NVReportLevel, const std::string&) {});
+        NVReport::setBoxHook([](const std::string&, const std::string&) {});
+        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
+        nvplatform::Settings::set("ExePath", dir + "/");
+        CApp::hdConfig = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
+        CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+        // Textured grass and dirt, so the hills and banks are stretched tiles.
+        CObjectManager::landTileData[datagen::world::kLandGrass].texture = 1;
+        CObjectManager::landTileData[datagen::world::kLandDirt].texture = 2;
+        for (const auto& k : datagen::world::kKinds) {
+            CObjectManager::itemTileData[k.graphic].height = k.height;
+            CObjectManager::itemTileData[k.graphic].flags = k.flags;
+        }
+        MapManager::startup();
+        ResetDrawTable();
+    }
+    ~World() {
+        Clear();
+        CObjectManager::FreeTileData();
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        nvplatform::Settings::setPathForTests("");
+        std::filesystem::remove_all(dir);
+    }
+    // Everything gone, as after a teleport far away.
+    static void Clear() {
+        while (CObj* o = CObjectManager::worldObjects.head) o->Release();
+        MapManager::Reset();
+        ClearDirtyRects();
+    }
+};
+
+void BM_RefreshAfterTeleport(benchmark::State& state) {
+    World world;
+    long tiles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World::Clear();
+        const long before = MapManager::landTilesCreated;
+        MapManager::centerX = datagen::world::kStartX;
+        MapManager::centerY = datagen::world::kStartY;
+        MapManager::centerZ = 0;
+        state.ResumeTiming();
+        MapManager::Refresh();
+        tiles = MapManager::landTilesCreated - before;
+    }
+    state.counters["land_tiles"] = double(tiles);
+    state.counters["statics"] = double(CObjectManager::worldObjects.Count());
+}
+BENCHMARK(BM_RefreshAfterTeleport)->Unit(benchmark::kMillisecond);
+
+// Every step crosses a block boundary of the statics window: one column of 6 blocks leaves,
+// one arrives, with a column of 37 land tiles.
+void BM_StepWithBlockChange(benchmark::State& state) {
+    World world;
+    World::Clear();
+    // (centre - 18) >> 3 changes between x = 1041 and x = 1042.
+    MapManager::centerX = 1041;
+    MapManager::centerY = datagen::world::kStartY;
+    MapManager::Refresh();
+    int d = 1;
+    for (auto _ : state) {
+        MapManager::centerX += d;
+        d = -d;
+        MapManager::Refresh();
+        ClearDirtyRects();
+    }
+}
+BENCHMARK(BM_StepWithBlockChange)->Unit(benchmark::kMicrosecond);
+
+void BM_PoolChurn10000(benchmark::State& state) {
+    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+    ResetDrawTable();
+    std::vector<CObj*> objects(10000);
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            CObj* o = (i & 1) ? static_cast<CObj*>(NewDynamicObj(0x40000000u + uint32_t(i), 0x0EED, 0))
+                              : NewStaticObj(0x0064);
+            o->AddToWorld(i % 64, (i / 64) % 64, 0);
+            objects[size_t(i)] = o;
+        }
+        for (CObj* o : objects) o->Release();
+        ClearDirtyRects();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+    CObjectManager::FreeTileData();
+}
+BENCHMARK(BM_PoolChurn10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,25 @@
+#include "comms/CBarkGump.h"
+
+#include "world/CObj.h"
+
+int objMemBusy = 0;
+
+CBarkGump::CBarkGump(CObj* who, const char* t, int h, int f, CGump* attached, int keep)
+    : speaker(who), attachedGump(attached), text(t ? t : ""), hue(h), font(f), kept(keep) {
+    name = "bark gump";
+    if (speaker) {
+        older = speaker->barks;
+        if (older) older->newer = this;
+        speaker->barks = this;
+    }
+}
+
+CBarkGump::~CBarkGump() {
+    if (speaker) {
+        if (newer) newer->older = older;
+        else if (speaker->barks == this) speaker->barks = older;
+        if (older) older->newer = newer;
+    }
+    older = newer = nullptr;
+    speaker = nullptr;
+}

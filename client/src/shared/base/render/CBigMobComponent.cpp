@@ -1,0 +1,147 @@
+#include "render/CBigMobComponent.h"
+
+#include <algorithm>
+
+#include "core/NVReport.h"
+#include "render/DrawManager.h"
+#include "render/ViewRender.h"
+#include "world/CMobile.h"
+#include "world/CObj.h"
+
+namespace {
+const char kCorpseWarning[] =
+    "CCorpse::RemoveFromDrawList: code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
+    "evaluates to 0.\n";
+const char kMobileWarning[] =
+    "CMobile::RemoveFromDrawList(): code would have asserted because 'DrawMapThingie::table[locY][locX] == this' "
+    "evaluates to 0\n";
+const char kDeadChain[] = "CCorpse::RemoveFromDrawList: bigMobComponents == "
+                          "reinterpret_cast<CBigMobComponent*>(0xdddddddd). code would have crashed. continuing...\n";
+// More bands than the table has rows can never show.
+constexpr int kMaxSlices = 63;
+
+inline bool DeadLink(const void* p) { return reinterpret_cast<uintptr_t>(p) == MemoryManager::FREED_MEMORY_PATTERN; }
+
+int FigureKey(const CContainerObj* f) { return f->z + (f->GetHeight() > 0 ? 1 : 0); }
+} // namespace
+
+CBigMobComponent::CBigMobComponent(int x, int y, int top, int bottom, CContainerObj* o) {
+    locX = int16_t(x);
+    locY = int16_t(y);
+    bandTop = top;
+    bandBottom = bottom;
+    owner = o;
+    if (o) {
+        z = o->z;
+        drawKey = o->drawKey;
+        screenRect = ClipRect{o->screenRect.left, top, o->screenRect.right, bottom};
+        nextComponent = DeadLink(o->bigMobComponents) ? nullptr : o->bigMobComponents;
+        o->bigMobComponents = this;
+    } else {
+        screenRect = ClipRect{0, top, 0, bottom};
+    }
+}
+
+CBigMobComponent::~CBigMobComponent() {
+    if (inDrawList) CDrawItem::RemoveFromDrawList();
+}
+
+void CBigMobComponent::Release() {
+    if (owner && !DeadLink(owner->bigMobComponents)) {
+        for (CBigMobComponent** p = &owner->bigMobComponents; *p; p = &(*p)->nextComponent) {
+            if (*p == this) {
+                *p = nextComponent;
+                break;
+            }
+        }
+    }
+    owner = nullptr;
+    nextComponent = nullptr;
+    delete this;
+}
+
+void CBigMobComponent::DrawClip(const ClipRect& rect) {
+    if (!owner) return;
+    // The owner draws only the band's rows here (view coordinates).
+    ClipRect band = rect;
+    band.top = std::max(rect.top, bandTop - viewScreenOffsetY);
+    band.bottom = std::min(rect.bottom, bandBottom - viewScreenOffsetY);
+    if (band.top < band.bottom) owner->DrawClip(band);
+}
+
+void ReleaseFigureSlices(CContainerObj* f, bool corpse) {
+    if (DeadLink(f->bigMobComponents)) {
+        if (corpse) NVReport::warning("%s", kDeadChain);
+        f->bigMobComponents = nullptr;
+        return;
+    }
+    int guard = 0;
+    while (f->bigMobComponents && guard++ < 4096) {
+        CBigMobComponent* s = f->bigMobComponents;
+        s->Release(); // takes itself off the chain
+        if (f->bigMobComponents == s) f->bigMobComponents = s->nextComponent;
+    }
+    f->bigMobComponents = nullptr;
+}
+
+void ListFigure(CContainerObj* f, int x, int y, int key, bool slices) {
+    if (!f) return;
+    f->InsertIntoCell(x, y, key, &f->cellShift);
+    if (!slices) return;
+    const int cx = (x + f->cellShift) & 63, cy = (y - f->cellShift) & 63;
+    for (int g = 1; g <= kMaxSlices; ++g) {
+        const int top = f->bandTop + 44 * (g - 1);
+        if (top >= f->screenRect.bottom) break;
+        auto* s = new CBigMobComponent(cx + g, cy + g, top, std::min(f->screenRect.bottom, top + 44), f);
+        s->locX = int16_t((cx + g) & 63);
+        s->locY = int16_t((cy + g) & 63);
+        s->ListInCellAt(s->locX, s->locY, s->drawKey);
+    }
+}
+
+void UnlistFigure(CContainerObj* f, int x, int y, const char* warning, bool corpse) {
+    if (!f || !f->inDrawList) return;
+    ReleaseFigureSlices(f, corpse);
+    if (!f->IsHidden()) f->DirtyItemRect();
+    f->UnlinkFromCell(x + f->cellShift, y - f->cellShift, warning);
+}
+
+void CorpseAddToDrawList(CCorpse* c) {
+    if (!c) return;
+    if (c->inDrawList) c->RemoveFromDrawList();
+    ListFigure(c, c->locX, c->locY, c->z + 1, true);
+}
+
+void CorpseRemoveFromDrawList(CCorpse* c) { UnlistFigure(c, c ? c->locX : 0, c ? c->locY : 0, kCorpseWarning, true); }
+
+void MobileAddToDrawList(CMobile* m) {
+    if (!m) return;
+    if (m->inDrawList) m->RemoveFromDrawList();
+    int x, y;
+    MobileListingCell(m->locX, m->locY, m->direction, m->stepTicksLeft != 0, &x, &y);
+    ListFigure(m, x, y, FigureKey(m), m->graphic < 400);
+    m->PlayFootstep();
+}
+
+void MobileRemoveFromDrawList(CMobile* m) {
+    if (!m || !m->inDrawList) return;
+    int x, y;
+    MobileListingCell(m->locX, m->locY, m->direction, m->stepTicksLeft != 0, &x, &y);
+    UnlistFigure(m, x, y, kMobileWarning, false);
+}
+
+void PlayerAddToDrawList(CPlayerMobile* p, int stepCounter) {
+    if (!p) return;
+    if (p->inDrawList) p->RemoveFromDrawList();
+    int x, y;
+    PlayerListingCell(p->locX, p->locY, p->direction, stepCounter != 0, &x, &y);
+    ListFigure(p, x, y, FigureKey(p), p->graphic < 400);
+    p->PlayFootstep();
+}
+
+void PlayerRemoveFromDrawList(CPlayerMobile* p, int stepCounter) {
+    if (!p || !p->inDrawList) return;
+    int x, y;
+    PlayerListingCell(p->locX, p->locY, p->direction, stepCounter != 0, &x, &y);
+    UnlistFigure(p, x, y, kMobileWarning, false);
+}

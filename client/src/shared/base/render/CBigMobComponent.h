@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+
+#include "render/CDrawItem.h"
+
+class CContainerObj;
+class CCorpse;
+class CMobile;
+class CPlayerMobile;
+
+// One 44-pixel band of a tall figure (corpse or mobile), listed in a cell further down the
+// screen so that it is drawn after the land of that row. Linked into its owner's chain.
+class CBigMobComponent : public CDrawItem {
+public:
+    // Puts itself at the head of owner's bigMobComponents with the owner's drawKey; its picture
+    // is the owner's columns and the band's rows.
+    CBigMobComponent(int x, int y, int bandTop, int bandBottom, CContainerObj* owner);
+    ~CBigMobComponent() override;
+
+    // Unlinks itself from the owner's chain and the table, then deletes itself.
+    void Release() override;
+    // Draws the owner's picture cut to the band.
+    void DrawClip(const ClipRect& rect) override;
+    void AddToDrawList() override { ListInCellAt(locX, locY, drawKey); }
+    bool IsBigMobComponent() const override { return true; }
+
+    CContainerObj* owner = nullptr;
+    CBigMobComponent* nextComponent = nullptr;
+    int32_t bandTop = 0;
+    int32_t bandBottom = 0;
+};
+
+// The listing of corpses, mobiles and the player (their AddToDrawList / RemoveFromDrawList).
+// Rule B at the listing position (x, y), then, when slices is set, the bands below bandTop.
+void ListFigure(CContainerObj* figure, int x, int y, int key, bool slices);
+// Releases the slices, dirties the picture unless hidden and unlinks the figure from the
+// cell of (x + cellShift, y - cellShift); a head mismatch reports warning and repairs.
+void UnlistFigure(CContainerObj* figure, int x, int y, const char* warning, bool corpse);
+void ReleaseFigureSlices(CContainerObj* figure, bool corpse);
+
+void CorpseAddToDrawList(CCorpse* corpse);
+void CorpseRemoveFromDrawList(CCorpse* corpse);
+// A mobile between two cells (stepTicksLeft non-zero) is listed in the larger of both.
+void MobileAddToDrawList(CMobile* mobile);
+void MobileRemoveFromDrawList(CMobile* mobile);
+// The player's step counter (non-zero while stepping) decides its listing cell.
+void PlayerAddToDrawList(CPlayerMobile* player, int stepCounter);
+void PlayerRemoveFromDrawList(CPlayerMobile* player, int stepCounter);

@@ -1,0 +1,156 @@
+#include "render/CLandTile.h"
+
+#include "core/BackBuffer.h"
+#include "core/CApp.h"
+#include "render/DrawManager.h"
+#include "render/LandBlit.h"
+#include "render/ViewRender.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/MapManager.h"
+#include "world/ObjectPools.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+bool PlayerIsDead() { return pPlayerObject && pPlayerObject->IsDead(); }
+} // namespace
+
+// ------------------------------------------------------------------ flat tiles
+
+void CLandTile::SetLocation(const LandLocation& l) {
+    locX = l.x;
+    locY = l.y;
+    z = l.z;
+}
+
+void CLandTile::Init(int landId, const LandLocation& location) {
+    graphic = uint16_t(landId);
+    SetLocation(location);
+}
+
+void CLandTile::CalcScreenRect() {
+    screenRect.top = diagonal * 22 - z * 4;
+    screenRect.bottom = screenRect.top + 44;
+    screenRect.left = columnKey * 22 - 22;
+    screenRect.right = screenRect.left + 44;
+}
+
+void CLandTile::DrawClip(const ClipRect& rect) {
+    if (graphic == 2) return; // the "no draw" land
+    const int x = screenRect.left - viewScreenOffsetX, y = screenRect.top - viewScreenOffsetY;
+    if (PlayerIsDead()) BlitLandTileGrey(graphic, x, y, rect);
+    else BlitLandTile(graphic, x, y, rect);
+}
+
+void CLandTile::Release() {
+    if (inDrawList) RemoveFromDrawList();
+    if (pooled) ReturnLandTile(this);
+    else delete this;
+}
+
+// ------------------------------------------------------------------ stretched tiles
+
+void CStretchedLandTile::SetLocation(const LandLocation& l) {
+    locX = l.x;
+    locY = l.y;
+    z = l.z;
+}
+
+void CStretchedLandTile::Init(int landId, const LandLocation& location, const int8_t corners[4]) {
+    graphic = uint16_t(landId);
+    SetLocation(location);
+    for (int i = 0; i < 4; ++i) cornerZ[i] = corners[i];
+    backFacing = cornerZ[2] >= cornerZ[0] + 11 ? 1 : 0;
+
+    // Normals of the 3 x 3 cells around, from their corner heights.
+    int n[3][3][3];
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) {
+            const int8_t* a = MapManager::GetCornerHeights(locX + i, locY + j);
+            n[j + 1][i + 1][0] = 88 * (a[3] - a[1]);
+            n[j + 1][i + 1][1] = 88 * (a[0] - a[2]);
+            n[j + 1][i + 1][2] = 968;
+        }
+    // The cells that share each corner, as (i, j) offsets into n.
+    static const int share[4][4][2] = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}},
+                                       {{1, 0}, {2, 0}, {1, 1}, {2, 1}},
+                                       {{1, 1}, {2, 1}, {1, 2}, {2, 2}},
+                                       {{0, 1}, {1, 1}, {0, 2}, {1, 2}}};
+    for (int k = 0; k < 4; ++k) {
+        int v[3] = {0, 0, 0};
+        for (const auto& s : share[k])
+            for (int c = 0; c < 3; ++c) v[c] += n[s[1]][s[0]][c];
+        for (int& c : v) c >>= 2;
+        const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
+        int u[3] = {0, 0, 256};
+        if (len > 0)
+            for (int c = 0; c < 3; ++c) u[c] = int(double(v[c]) * 256.0 / len);
+        int light = (100 * u[0] - 30 * u[1] + 23 * u[2]) / 1000;
+        cornerLight[k] = light < 0 ? 0 : light > 15 ? 15 : light;
+    }
+
+    static const int splitA[2][3] = {{0, 1, 2}, {2, 3, 0}};
+    static const int splitB[2][3] = {{0, 1, 3}, {1, 2, 3}};
+    const auto& t = IsLeftRightSteeper(cornerZ[0], cornerZ[1], cornerZ[2], cornerZ[3]) ? splitA : splitB;
+    for (int i = 0; i < 2; ++i) {
+        int top = t[i][0];
+        for (int c = 0; c < 3; ++c) {
+            triangles[i][c] = t[i][c];
+            if (cornerZ[t[i][c]] > cornerZ[top]) top = t[i][c];
+        }
+        triangleTop[i] = top;
+    }
+}
+
+void CStretchedLandTile::CalcScreenRect() {
+    screenRect.left = columnKey * 22 - 22;
+    screenRect.right = screenRect.left + 44;
+    const int base = diagonal * 22;
+    const int rows[4] = {base - 4 * cornerZ[0], base - 4 * cornerZ[1] + 22, base - 4 * cornerZ[2] + 44,
+                         base - 4 * cornerZ[3] + 22};
+    int lo = rows[0], hi = rows[0];
+    for (int r : rows) {
+        if (r < lo) lo = r;
+        if (r > hi) hi = r;
+    }
+    screenRect.top = lo;
+    screenRect.bottom = hi;
+}
+
+void CStretchedLandTile::DrawClip(const ClipRect& rect) {
+    if (backFacing || graphic == 2 || !backBufferBits) return;
+    const int textureId = CObjectManager::LandTile(graphic).texture;
+    if (textureId == 0 || textureId >= 4096) return;
+    int sizeIndex = 0;
+    const uint16_t* texture = GetTexture(textureId, &sizeIndex);
+    if (!texture) return;
+
+    const int cx = columnKey * 22 - 22 - viewScreenOffsetX;
+    const int cy = diagonal * 22 - viewScreenOffsetY;
+    LandVertex p[4] = {{cx + 22, cy - 4 * cornerZ[0] - 1, 1},
+                       {cx + 46, cy - 4 * cornerZ[1] + 22, 2},
+                       {cx + 23, cy - 4 * cornerZ[2] + 45, 3},
+                       {cx, cy - 4 * cornerZ[3] + 22, 4}};
+    auto draw = PlayerIsDead() ? DrawTexturedTriangleGrey : DrawTexturedTriangle;
+    auto triangle = [&](int i) {
+        const int32_t* t = triangles[i];
+        draw(backBufferBits, texture, sizeIndex, p[t[0]], p[t[1]], p[t[2]], cornerLight[t[0]], cornerLight[t[1]],
+             cornerLight[t[2]], rect);
+    };
+    if (!DrawManager::clipRoofs) {
+        triangle(0);
+        if (cornerZ[0] == cornerZ[1] && cornerZ[1] == cornerZ[2] && cornerZ[3] - cornerZ[0] > 20) p[0].x += 1;
+        triangle(1);
+    } else {
+        for (int i = 0; i < 2; ++i)
+            if (cornerZ[triangleTop[i]] <= DrawManager::roofClipZ) triangle(i);
+    }
+}
+
+void CStretchedLandTile::Release() {
+    if (inDrawList) RemoveFromDrawList();
+    if (pooled) ReturnStretchedLandTile(this);
+    else delete this;
+}

@@ -1,0 +1,4 @@
+#include "render/RoofClip.h"
+
+int roofClipUpdates = 0;
+void UpdateRoofClipLevel() { ++roofClipUpdates; }

@@ -1,0 +1,18 @@
+#pragma once
+#include "gump/CGump.h"
+
+// The course map window of a map item (least form: what it shows).
+class CCourseGump : public CGump {
+public:
+    CCourseGump(int gx, int gy, int art, CDrawItem* map, int x0, int y0, int x1, int y1, int w, int h)
+        : bounds{x0, y0, x1, y1} {
+        x = gx;
+        y = gy;
+        artId = art;
+        object = map;
+        width = w;
+        height = h;
+        name = "course gump";
+    }
+    int bounds[4];
+};

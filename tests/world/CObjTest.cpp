@@ -1,0 +1,360 @@
+#include "world/WorldFixture.h"
+
+#include "comms/CBarkGump.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class CObjTest : public worldtest::WorldTest {
+protected:
+    void Name(int g, const char* name, uint32_t flags = 0) {
+        std::memset(Item(g).name, 0, sizeof Item(g).name);
+        std::memcpy(Item(g).name, name, std::min<size_t>(std::strlen(name), 20));
+        Item(g).flags = flags;
+    }
+    CDynamicObj* ItemAt(uint32_t serial, int graphic) { return NewDynamicObj(serial, graphic, 0); }
+    static std::vector<CObj*> Contents(CContainerObj* c) {
+        std::vector<CObj*> v;
+        for (CObj* o = c->contents.head; o; o = o->worldLinks.next) v.push_back(o);
+        return v;
+    }
+};
+
+TEST_F(CObjTest, NormalizeHue) {
+    struct {
+        uint16_t in, out;
+    } cases[] = {{0x8000, 0x8000}, {0x4000, 0}, {0, 0}, {2999, 2999}, {3000, 1}, {0xC000 | 3500, 0xC001},
+                 {0x8000 | 5, 0x8005}, {0x3FFF, 1}};
+    for (auto c : cases) EXPECT_EQ(NormalizeHue(c.in), c.out) << std::hex << c.in;
+}
+
+TEST_F(CObjTest, ContainerSortOrders) {
+    struct Put {
+        int x, y, amount;
+    };
+    auto fill = [&](int graphic, std::vector<Put> puts) {
+        auto* c = new CContainerObj(0x40000001u + uint32_t(graphic), graphic, 0);
+        std::vector<CObj*> items;
+        for (size_t i = 0; i < puts.size(); ++i) {
+            CDynamicObj* o = ItemAt(0x40001000u + uint32_t(i), 0x0EED);
+            o->amount = uint16_t(puts[i].amount);
+            o->PutInContainer(c, puts[i].x, puts[i].y, 0);
+            items.push_back(o);
+        }
+        return std::pair{c, items};
+    };
+    // A vendor's stock (11000): ascending x, equal x before the older one.
+    auto [vendor, v] = fill(11000, {{20, 0, 1}, {10, 0, 1}, {10, 0, 1}});
+    EXPECT_EQ(Contents(vendor), (std::vector<CObj*>{v[2], v[1], v[0]}));
+    // 4006: descending y, equal y before the older one.
+    auto [box, b] = fill(4006, {{0, 5, 1}, {0, 9, 1}, {0, 5, 1}});
+    EXPECT_EQ(Contents(box), (std::vector<CObj*>{b[1], b[2], b[0]}));
+    // A spellbook: ascending amount (the spell number).
+    auto [book, s] = fill(3834, {{0, 0, 3}, {0, 0, 1}, {0, 0, 2}});
+    EXPECT_EQ(Contents(book), (std::vector<CObj*>{s[1], s[2], s[0]}));
+    // Any other container: newest first.
+    auto [bag, g] = fill(0x0E75, {{1, 1, 1}, {2, 2, 1}});
+    EXPECT_EQ(Contents(bag), (std::vector<CObj*>{g[1], g[0]}));
+    EXPECT_EQ(static_cast<CDynamicObj*>(g[0])->parent, bag);
+    EXPECT_EQ(g[0]->notPlaced, 0);
+
+    // Taking out the head leaves the next item as head.
+    g[1]->RemoveFromWorld();
+    EXPECT_EQ(bag->contents.head, g[0]);
+    EXPECT_EQ(static_cast<CDynamicObj*>(g[1])->parent, nullptr);
+    EXPECT_EQ(g[1]->notPlaced, 1);
+
+    // Releasing a container releases its contents.
+    const long taken = DynamicPoolCounts().taken;
+    vendor->Release();
+    EXPECT_EQ(DynamicPoolCounts().taken, taken - 3);
+}
+
+TEST_F(CObjTest, ItemNamesWithVariantsAndArticles) {
+    Name(10, "loa%ves/f% of bread", 0x4000);
+    Name(11, "arrow%s%", 0x8000);
+    Name(12, "lantern", 0xC000);
+    Name(13, "gold", 0);
+    Name(14, "abcdefghijklmnopqrst", 0x4000); // all 20 characters, no terminator
+    Name(15, "kni%ves/fe", 0x4000);            // no closing '%'
+    struct {
+        int g;
+        bool plural;
+        const char* name;
+    } cases[] = {{10, false, "a loaf of bread"}, {10, true, "loaves of bread"}, {11, false, "an arrow"},
+                 {11, true, "arrows"},           {12, false, "the lantern"},    {12, true, "lantern"},
+                 {13, false, "gold"},            {14, false, "a abcdefghijklmnopqrst"},
+                 {15, false, "a knife"},         {15, true, "knives"},          {-5, false, ""},
+                 {20000, true, ""}};
+    for (auto c : cases) EXPECT_STREQ(GetItemName(c.g, c.plural), c.name) << c.g << " " << c.plural;
+
+    // GetName asks for the plural for a stack of a stackable graphic.
+    Name(16, "arrow%s%", 0x4000 | TileFlag::Stackable);
+    CDynamicObj* stack = ItemAt(0x40000010, 16);
+    stack->amount = 1;
+    EXPECT_STREQ(stack->GetName(), "a arrow");
+    stack->amount = 5;
+    EXPECT_STREQ(stack->GetName(), "arrows");
+}
+
+TEST_F(CObjTest, StackArtAndDoubledDrawing) {
+    CDynamicObj* coins = ItemAt(0x40000020, 3821);
+    coins->increment = 3; // the increment never reaches stack art
+    for (auto [amount, art] : {std::pair{0, 3821}, {1, 3821}, {2, 3822}, {5, 3822}, {6, 3823}, {60000, 3823}}) {
+        coins->amount = uint16_t(amount);
+        EXPECT_EQ(coins->GetArtId(), 0x4000 + art) << amount;
+    }
+    CDynamicObj* plain = ItemAt(0x40000021, 100);
+    plain->increment = 2;
+    EXPECT_EQ(plain->GetArtId(), 0x4000 + 102);
+    plain->increment = -101; // an effective graphic below 0 has no art
+    EXPECT_EQ(plain->GetArtId(), -1);
+
+    Item(200).flags = TileFlag::Stackable;
+    CDynamicObj* pile = ItemAt(0x40000022, 200);
+    pile->amount = 1;
+    EXPECT_FALSE(pile->IsDrawnDoubled());
+    pile->amount = 2;
+    EXPECT_TRUE(pile->IsDrawnDoubled());
+    coins->amount = 2;
+    Item(3821).flags = TileFlag::Stackable;
+    EXPECT_FALSE(coins->IsDrawnDoubled()); // stack art draws the pile itself
+}
+
+TEST_F(CObjTest, TiledataLookupsAreBounded) {
+    // Effective graphics outside the 16384 records read as an empty record.
+    CDynamicObj* o = ItemAt(0x40000030, 0x3FFF);
+    o->increment = 100;
+    EXPECT_EQ(o->GetTileFlags(), 0u);
+    EXPECT_EQ(o->GetHeight(), 0);
+    o->increment = -128;
+    o->graphic = 2;
+    EXPECT_EQ(o->GetTileFlags(), 0u);
+    EXPECT_TRUE(o->CanPickUp()); // weight 0
+    // Server graphics are masked to 14 bits.
+    CDynamicObj* big = ItemAt(0x40000031, 0xFFFF);
+    EXPECT_EQ(big->graphic, 0x3FFF);
+}
+
+TEST_F(CObjTest, BarksKeepAtMostTwoOlderOnes) {
+    CObj* o = NewStaticObj(100);
+    o->AddBark("one", 0, 3, nullptr, 0);
+    o->AddBark("two", 0, 3, nullptr, 0);
+    o->AddBark("three", 0, 3, nullptr, 0);
+    o->AddBark("four", 0, 3, nullptr, 0);
+    std::vector<std::string> texts;
+    for (CBarkGump* b = o->barks; b; b = b->older) texts.push_back(b->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"four", "three", "two"}));
+
+    // Kept texts are never trimmed: with three kept, a new one makes four.
+    CObj* k = NewStaticObj(100);
+    for (const char* t : {"a", "b", "c"}) k->AddBark(t, 0, 3, nullptr, 1);
+    k->AddBark("d", 0, 3, nullptr, 0);
+    int n = 0;
+    for (CBarkGump* b = k->barks; b; b = b->older) ++n;
+    EXPECT_EQ(n, 4);
+    // Replacing deletes the unkept ones only.
+    k->ReplaceBarks("e", 0, 3, nullptr);
+    texts.clear();
+    for (CBarkGump* b = k->barks; b; b = b->older) texts.push_back(b->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"e", "c", "b", "a"}));
+    k->ClearBarks();
+    EXPECT_EQ(k->barks->text, "c");
+    // Releasing the object deletes every text.
+    k->Release();
+    o->Release();
+    EXPECT_EQ(objMemBusy, 0);
+}
+
+TEST_F(CObjTest, TopZAt) {
+    static int8_t h1 = 0, h3 = 0;
+    worldtest::MapFn() = [](int x, int y, uint16_t*, int8_t* z) {
+        if (x == 51 && y == 50) *z = h1;
+        if (x == 50 && y == 51) *z = h3;
+    };
+    struct {
+        int8_t c1, c3;
+        int expected;
+    } land[] = {{10, 5, 7}, {-5, -10, -7}, {-127, -127, 0}, {0, 0, 0}};
+    for (auto c : land) {
+        h1 = c.c1;
+        h3 = c.c3;
+        EXPECT_EQ(GetTopZAt(50, 50), c.expected) << int(c.c1) << " " << int(c.c3);
+    }
+    h1 = 10;
+    h3 = 4; // land at 7
+    Item(300).height = 10;
+    CObj* low = NewStaticObj(300);
+    low->AddToWorld(50, 50, 5);
+    EXPECT_EQ(GetTopZAt(50, 50), 15);
+    CObj* below = NewStaticObj(300);
+    below->AddToWorld(50, 50, -10);
+    EXPECT_EQ(GetTopZAt(50, 50), 15);
+    EXPECT_EQ(GetTopZAt(51, 50), 0);
+    // Hidden objects do not count; under a roof the land does not either.
+    low->RemoveFromDrawList();
+    EXPECT_EQ(GetTopZAt(50, 50), 7);
+    DrawManager::clipRoofs = 1;
+    EXPECT_EQ(GetTopZAt(50, 50), 0);
+    DrawManager::clipRoofs = 0;
+    low->AddToDrawList();
+}
+
+TEST_F(CObjTest, RangeMeasuresFromTheOutermostHolder) {
+    MapManager::centerX = 100;
+    MapManager::centerY = 100;
+    auto* m = new CMobile(0x0000AAAA, 400, 0);
+    m->AddToWorld(118, 100, 0);
+    auto* pack = new CContainerObj(0x40000040, 0x0E75, 0);
+    pack->EquipOn(m, LAYER_BACKPACK);
+    CDynamicObj* coin = ItemAt(0x40000041, 0x0EED);
+    coin->PutInContainer(pack, 0, 0, 0); // its own x, y are inside the bag
+    EXPECT_TRUE(coin->IsInRange(18));
+    EXPECT_FALSE(coin->IsInRange(17));
+    EXPECT_TRUE(coin->IsInside(pack));
+    EXPECT_FALSE(pack->IsInside(pack));
+    // A mobile with queued steps measures from its last step.
+    m->stepCount = 2;
+    m->steps[1].x = 130;
+    m->steps[1].y = 100;
+    EXPECT_FALSE(m->IsInRange(18));
+    m->stepCount = 0;
+    EXPECT_TRUE(m->IsInRange(18));
+}
+
+TEST_F(CObjTest, EquipOnLayersAndLights) {
+    Item(0x0A25).flags = TileFlag::LightSource;
+    auto* m = new CMobile(0x0000BBBB, 400, 0);
+    m->AddToWorld(10, 10, 0);
+    CDynamicObj* lantern = ItemAt(0x40000050, 0x0A25);
+    lantern->EquipOn(m, 0); // layer 0: stored, nothing more
+    EXPECT_EQ(m->layers[0], lantern);
+    EXPECT_EQ(lantern->parent, m);
+    EXPECT_EQ(lantern->inLightList, 0);
+    lantern->RemoveFromWorld();
+    EXPECT_EQ(m->layers[0], nullptr);
+
+    lantern->EquipOn(m, LAYER_LEFT_HAND);
+    EXPECT_TRUE(lantern->IsEquipped());
+    EXPECT_EQ(lantern->inLightList, 1);
+    EXPECT_TRUE(CObjectManager::lightSources.Contains(lantern));
+    lantern->RemoveFromWorld();
+    EXPECT_FALSE(CObjectManager::lightSources.Contains(lantern));
+    EXPECT_EQ(m->layers[LAYER_LEFT_HAND], nullptr);
+
+    // A layer from outside 0-29 is refused.
+    CDynamicObj* hat = ItemAt(0x40000051, 0x1517);
+    hat->EquipOn(m, 30);
+    hat->EquipOn(m, -1);
+    EXPECT_EQ(hat->parent, nullptr);
+    EXPECT_EQ(hat->notPlaced, 1);
+    EXPECT_EQ(m->GetLayer(30), nullptr);
+
+    // Light graphics are light sources whatever their flags.
+    CDynamicObj* torch = ItemAt(0x40000052, 14612);
+    torch->AddToWorld(11, 10, 0);
+    EXPECT_TRUE(CObjectManager::lightSources.Contains(torch));
+    torch->Release();
+    EXPECT_FALSE(CObjectManager::lightSources.Contains(torch));
+    // Releasing the mobile releases what it wears.
+    lantern->EquipOn(m, LAYER_LEFT_HAND);
+    m->Release();
+    EXPECT_FALSE(CObjectManager::lightSources.Contains(lantern));
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000050), nullptr);
+}
+
+TEST_F(CObjTest, FlagListsFollowPlacing) {
+    Item(400).flags = TileFlag::RoofClip;
+    Item(401).flags = TileFlag::Animated;
+    CObj* roof = NewStaticObj(400);
+    CObj* anim = NewStaticObj(401);
+    roof->AddToWorld(1, 1, 20);
+    anim->AddToWorld(2, 2, 0);
+    EXPECT_TRUE(CObjectManager::overheadItems.Contains(roof));
+    EXPECT_TRUE(CObjectManager::animatedItems.Contains(anim));
+    EXPECT_EQ(CObjectManager::worldObjects.head, roof);
+    EXPECT_EQ(CObjectManager::worldObjects.tail, anim);
+    roof->Release();
+    EXPECT_FALSE(CObjectManager::overheadItems.Contains(roof));
+    EXPECT_EQ(CObjectManager::worldObjects.head, anim);
+    anim->Release();
+    EXPECT_EQ(CObjectManager::animatedItems.head, nullptr);
+    EXPECT_EQ(CObjectManager::worldObjects.tail, nullptr);
+}
+
+TEST_F(CObjTest, StaticPoolReusesElements) {
+    Item(500).misc = 0x00070005;
+    Item(500).hue = 33;
+    const PoolCounts before = StaticPoolCounts();
+    CObj* a = NewStaticObj(500);
+    EXPECT_EQ(a->amount, 5);
+    EXPECT_EQ(a->hue, 33);
+    EXPECT_EQ(a->locX, -1);
+    EXPECT_EQ(a->notPlaced, 1);
+    EXPECT_EQ(a->IsDynamic(), false);
+    a->AddToWorld(3, 3, 0);
+    a->Release();
+    // In the free list the element fails the pointer check.
+    EXPECT_FALSE(NV_VALIDATE_OBJECT(a));
+    CObj* b = NewStaticObj(500);
+    EXPECT_EQ(b, a);
+    EXPECT_TRUE(NV_VALIDATE_OBJECT(b));
+    EXPECT_EQ(b->worldLinks.next, nullptr);
+    EXPECT_EQ(StaticPoolCounts().taken, before.taken + 1);
+    b->Release();
+}
+
+TEST_F(CObjTest, CourseMapPins) {
+    auto* map = new CCourseMapObj(0x40000060, 0x14EB, 0);
+    EXPECT_EQ(map->EditPin(1, 0, 10, 10), 1);
+    EXPECT_EQ(map->EditPin(1, 0, 30, 30), 2);
+    EXPECT_EQ(map->EditPin(2, 1, 20, 20), 3); // becomes pin 1
+    EXPECT_EQ(map->pins->next->x, 20);
+    EXPECT_EQ(map->EditPin(3, 2, 35, 36), 2); // moves pin 2, returns its number
+    EXPECT_EQ(map->pins->next->next->y, 36);
+    EXPECT_EQ(map->EditPin(4, 0, 0, 0), 2);
+    EXPECT_EQ(map->pins->x, 20);
+    // Indices from outside the pin list change nothing.
+    EXPECT_EQ(map->EditPin(3, 2, 1, 1), -1);
+    EXPECT_EQ(map->EditPin(4, 255, 0, 0), 2);
+    EXPECT_EQ(map->EditPin(2, 9, 0, 0), 2);
+    EXPECT_EQ(map->EditPin(4, -1, 0, 0), 2);
+    EXPECT_EQ(map->EditPin(9, 0, 0, 0), 2);
+    EXPECT_EQ(map->EditPin(5, 0, 0, 0), 0);
+    EXPECT_EQ(map->pins, nullptr);
+    map->Release();
+}
+
+TEST_F(CObjTest, StatusFlags) {
+    auto* m = new CMobile(0x0000CCCC, 400, 0);
+    SetObjectStatusFlags(m, 0x40 | 0x04);
+    EXPECT_EQ(m->warMode, 1);
+    EXPECT_EQ(m->statusFlags, 0x44);
+    m->graphic = 402; // a ghost is never at war
+    SetObjectStatusFlags(m, 0x40);
+    EXPECT_EQ(m->warMode, 0);
+    CDynamicObj* item = ItemAt(0x40000070, 100);
+    SetObjectStatusFlags(item, 0x20);
+    EXPECT_EQ(item->statusFlags, 0x20);
+    Item(100).weight = 200;
+    EXPECT_TRUE(item->CanPickUp());
+    SetObjectStatusFlags(item, 0);
+    EXPECT_FALSE(item->CanPickUp());
+    EXPECT_FALSE(m->CanPickUp());
+    m->Release();
+}
+
+TEST_F(CObjTest, SerialLookupFindsPlayerFirst) {
+    auto* player = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = player;
+    CDynamicObj* item = ItemAt(0x40000080, 100);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x00000001), player);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000080), item);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000081), nullptr);
+    delete player;
+    EXPECT_EQ(pPlayerObject, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The object manager's object messages, movement, the player's actions and saved texts.
+#include <gtest/gtest.h>
+
+#include "comms/CBarkGump.h"
+#include "support/WorldFixture.h"
+#include "world/MzezuDanager.h"
+#include "world/ObjectPools.h"
+
+using namespace nvtest;
+
+namespace {
+class ObjectManager : public WorldFixture {
+protected:
+    void TearDown() override {
+        MapManager::centerX = kCenterX;
+        MapManager::centerY = kCenterY;
+        WorldFixture::TearDown();
+    }
+    static CMobile* Mobile(uint32_t serial) { return static_cast<CMobile*>(Find(serial)); }
+};
+}  // namespace
+
+TEST_F(ObjectManager, SeamCorrectionOnlyInTheWrappingPart) {
+    struct Case {
+        int centerX, centerY, x, y, expectX, expectY;
+    } cases[] = {
+        {10, 100, 5115, 100, -5, 100},       // west of the seam
+        {5110, 100, 3, 100, 5123, 100},      // east of the seam
+        {100, 10, 100, 4090, 100, -6},       // north
+        {100, 4080, 100, 5, 100, 4101},      // south
+        {5200, 10, 5195, 4090, 5195, 4090},  // outside the wrapping part: as reported
+    };
+    uint32_t serial = 0x500;
+    for (const Case& c : cases) {
+        MapManager::centerX = c.centerX;
+        MapManager::centerY = c.centerY;
+        // Mobiles are placed where they are reported, so the correction is what they show.
+        CObjectManager::HandleMove(serial, 400, 0, 0, c.x, c.y, 0, 0, 0, 0);
+        CObj* m = Find(serial);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->locX, c.expectX) << c.centerX;
+        EXPECT_EQ(m->locY, c.expectY) << c.centerY;
+        ++serial;
+    }
+}
+
+TEST_F(ObjectManager, MultiGraphicMakesGraphicOneWithItsMultiId) {
+    MzezuDanager::lastPlacedMultiId = -1;
+    CObjectManager::HandleMove(0x40000600, 0x4005, 0, 1, 1041, 1057, 0, 0, 0, 0);
+    CObj* o = Find(0x40000600);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->graphic, 1);
+    EXPECT_EQ(MzezuDanager::lastPlacedMultiId, 5);
+}
+
+TEST_F(ObjectManager, StepQueueHoldsFourThenTheMobileJumps) {
+    CObjectManager::HandleMove(0x700, 400, 0, 0, 1041, 1057, 0, 2, 0, 0);
+    CMobile* m = Mobile(0x700);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->stepCount, 0);
+    for (int i = 1; i <= 4; ++i) CObjectManager::HandleMove(0x700, 400, 0, 0, 1041 + i, 1057, 0, 2, 0, 0);
+    EXPECT_EQ(m->stepCount, 4);
+    EXPECT_EQ(m->steps[3].x, 1045);
+    EXPECT_EQ(m->locX, 1041);
+    CObjectManager::HandleMove(0x700, 400, 0, 0, 1046, 1058, 1, 3, 0, 0);
+    EXPECT_EQ(m->stepCount, 0);
+    EXPECT_EQ(m->locX, 1046);
+    EXPECT_EQ(m->locY, 1058);
+    EXPECT_EQ(m->z, 1);
+    EXPECT_EQ(m->direction, 3);
+    EXPECT_EQ(m->stepTicksLeft, 1);
+}
+
+TEST_F(ObjectManager, DuplicateReportQueuesOneStep) {
+    CObjectManager::HandleMove(0x701, 400, 0, 0, 1041, 1057, 0, 2, 0, 0);
+    CMobile* m = Mobile(0x701);
+    CObjectManager::HandleMove(0x701, 400, 0, 0, 1041, 1057, 0, 2, 0, 0);  // same as its place
+    EXPECT_EQ(m->stepCount, 0);
+    CObjectManager::HandleMove(0x701, 400, 0, 0, 1042, 1057, 0, 0x82, 0, 0);
+    CObjectManager::HandleMove(0x701, 400, 0, 0, 1042, 1057, 0, 0x82, 0, 0);
+    EXPECT_EQ(m->stepCount, 1);
+    CObjectManager::HandleMove(0x701, 400, 0, 0, 1042, 1057, 0, 0x02, 0, 0);  // only the run bit differs
+    EXPECT_EQ(m->stepCount, 2);
+}
+
+TEST_F(ObjectManager, StepTwoCellsAwayShowsAtOnce) {
+    CObjectManager::HandleMove(0x702, 400, 0, 0, 1041, 1057, 0, 2, 0, 0);
+    CMobile* m = Mobile(0x702);
+    CObjectManager::HandleMove(0x702, 400, 0, 0, 1043, 1057, 0, 2, 0, 0);
+    ASSERT_EQ(m->stepCount, 1);
+    CObjectManager::UpdateMovement();
+    EXPECT_EQ(m->locX, 1043);
+    EXPECT_EQ(m->prevX, 1041);
+    EXPECT_EQ(m->stepCount, 0);
+    EXPECT_EQ(m->stepTicksLeft, 0);
+    EXPECT_EQ(m->pixelOffsetX, 0);
+}
+
+TEST_F(ObjectManager, ObjectsOutOfRangeAreReleased) {
+    CObjectManager::HandleMove(0x40000610, kStackGraphic, 0, 1, kCenterX + 19, kCenterY, 0, 0, 0, 0);
+    EXPECT_EQ(Find(0x40000610), nullptr);  // released at once
+    CObjectManager::HandleMove(0x703, 400, 0, 0, kCenterX + 5, kCenterY, 0, 0, 0, 0);
+    ASSERT_NE(Find(0x703), nullptr);
+    MapManager::centerX = kCenterX - 20;
+    CObjectManager::UpdateMovement();
+    EXPECT_EQ(Find(0x703), nullptr);
+    EXPECT_EQ(Find(kPlayerSerial), pPlayerObject);  // the player is always in range
+}
+
+TEST_F(ObjectManager, GetObjectOfAStack) {
+    CObjectManager::HandleMove(0x40000620, kStackGraphic, 0, 1, kCenterX, kCenterY + 1, 0, 0, 0, 0);
+    CObjectManager::HandleMove(0x40000621, kStackGraphic, 0, 10, kCenterX + 1, kCenterY, 0, 0, 0, 0);
+    CObjectManager::GetObject(Find(0x40000620), 0);
+    EXPECT_EQ(holdingItem, 1);
+    EXPECT_EQ(heldItem.serial, 0x40000620u);
+    EXPECT_EQ(heldItem.amount, 1);
+    EXPECT_EQ(heldItem.x, kCenterX);
+    EXPECT_EQ(Find(0x40000620), nullptr);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[0], 0x07);  // the pick-up request
+    holdingItem = 0;
+    CGumpManager::lastOpenedType = 0;
+    size_t before = sent.size();
+    CObjectManager::GetObject(Find(0x40000621), 0);
+    EXPECT_EQ(CGumpManager::lastOpenedType, 49);  // the amount window is asked for instead
+    EXPECT_EQ(holdingItem, 0);
+    EXPECT_NE(Find(0x40000621), nullptr);
+    EXPECT_EQ(sent.size(), before);
+}
+
+TEST_F(ObjectManager, SavedTextsExpireAfterFiveAgeings) {
+    CObjectManager::HandleMove(0x40000630, kStackGraphic, 0, 1, 1041, 1057, 0, 0, 0, 0);
+    CObj* o = Find(0x40000630);
+    o->AddBark("first", 0, 3, nullptr, 0);
+    o->AddBark("second", 0, 3, nullptr, 0);
+    SaveObjectBarks(o);
+    o->Release();
+    EXPECT_EQ(SavedBarkCount(), 2);
+    for (int i = 0; i < 4; ++i) AgeSavedBarks();
+    EXPECT_EQ(SavedBarkCount(), 2);
+    CObjectManager::HandleMove(0x40000630, kStackGraphic, 0, 1, 1041, 1057, 0, 0, 0, 0);
+    o = Find(0x40000630);
+    ASSERT_NE(o->barks, nullptr);
+    EXPECT_EQ(o->barks->text, "second");  // the oldest is added first, the newest stays newest
+    ASSERT_NE(o->barks->older, nullptr);
+    EXPECT_EQ(o->barks->older->text, "first");
+    EXPECT_EQ(SavedBarkCount(), 0);
+
+    o->AddBark("third", 0, 3, nullptr, 0);
+    SaveObjectBarks(o);
+    o->Release();
+    for (int i = 0; i < 5; ++i) AgeSavedBarks();
+    EXPECT_EQ(SavedBarkCount(), 0);
+    CObjectManager::HandleMove(0x40000630, kStackGraphic, 0, 1, 1041, 1057, 0, 0, 0, 0);
+    EXPECT_EQ(Find(0x40000630)->barks, nullptr);
+}
+
+TEST_F(ObjectManager, StaticNameOfAStackAndNothingForDynamics) {
+    CObj* s = NewStaticObj(kStackGraphic);
+    ASSERT_NE(s, nullptr);
+    s->amount = 5;
+    CObjectManager::ShowStaticName(s);
+    ASSERT_NE(s->barks, nullptr);
+    EXPECT_EQ(s->barks->text, "5 gold coins");
+    s->Release();
+    CObjectManager::HandleMove(0x40000640, kStackGraphic, 0, 5, 1041, 1057, 0, 0, 0, 0);
+    CObjectManager::ShowStaticName(Find(0x40000640));
+    EXPECT_EQ(Find(0x40000640)->barks, nullptr);
+}
+
+TEST_F(ObjectManager, UseObjectSendsDoubleClickOrStartsAScrollTarget) {
+    CObjectManager::HandleMove(0x40000650, kStackGraphic, 0, 1, 1041, 1057, 0, 0, 0, 0);
+    CObjectManager::UseObject(Find(0x40000650));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()[0], 0x06);
+    EXPECT_EQ(CApp::lastObject, 0x40000650u);
+}

@@ -1,0 +1,388 @@
+#include "world/WorldFixture.h"
+
+#include "core/DataFilesFixture.h"
+#include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/WorldWriter.h"
+
+#include <algorithm>
+
+namespace {
+using worldtest::AddStatic;
+using worldtest::MapFn;
+using worldtest::Statics;
+
+class MapManagerTest : public worldtest::WorldTest {
+protected:
+    // A static that blocks sight (flag 0x40) and stands 10 high.
+    CObj* Blocker(int x, int y, int z = 0) {
+        Item(0x0100).flags = TileFlag::BlocksSight;
+        Item(0x0100).height = 10;
+        CObj* o = NewStaticObj(0x0100);
+        o->AddToWorld(x, y, z);
+        return o;
+    }
+    int LandTilesIn(int x, int y) {
+        int n = 0;
+        for (CDrawItem* i : Cell(x, y))
+            if (i->IsLand() && i->locX == x && i->locY == y) ++n;
+        return n;
+    }
+    CDrawItem* LandAt(int x, int y) {
+        for (CDrawItem* i : Cell(x, y))
+            if (i->IsLand() && i->locX == x && i->locY == y) return i;
+        return nullptr;
+    }
+};
+
+TEST_F(MapManagerTest, DistanceWrapsOnTheTorusOnly) {
+    struct Case {
+        MapPoint a, b;
+        int expected;
+    } cases[] = {
+        {{5110, 10}, {5, 4091}, 15},     // wrapped in both axes
+        {{5110, 10}, {5125, 10}, 9999},  // one point beyond the torus
+        {{5125, 10}, {5110, 10}, 9999},
+        {{5200, 10}, {5300, 30}, 100},   // both beyond: plain differences
+        {{5200, 0}, {6100, 4000}, 4000}, // no wrap out there
+        {{-5, 10}, {5110, 10}, 5},       // seam-corrected x (5115)
+        {{-10, 0}, {5115, 0}, 5},        // raw difference beyond 5120: reduced first
+        {{0, -10}, {0, 4095}, 9},        // seam-corrected y (4086)
+        {{100, 100}, {103, 98}, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapManager::GetDistance(c.a, c.b), c.expected) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
+    EXPECT_EQ(MapManager::GetDistanceTo(MapPoint{5110, 10}, 5, 4091), 15);
+}
+
+TEST_F(MapManagerTest, WrapIsATrueModulo) {
+    EXPECT_EQ(MapManager::WrapX(-1), 5119);
+    EXPECT_EQ(MapManager::WrapX(-5120), 0);
+    EXPECT_EQ(MapManager::WrapX(-5121), 5119);
+    EXPECT_EQ(MapManager::WrapX(5125), 5);
+    EXPECT_EQ(MapManager::WrapY(-18), 4078);
+    EXPECT_EQ(MapManager::WrapY(4100), 4);
+}
+
+TEST_F(MapManagerTest, LandOutsideTheMapAndCornersAtTheEdges) {
+    MapFn() = [](int x, int y, uint16_t* land, int8_t* z) {
+        *land = uint16_t(x == 6143 ? 7 : 3);
+        if (x == 6143 && y == 0) *z = 11;
+        if (x == 0 && y == 0) *z = 22;
+        if (x == 0 && y == 1) *z = 33;
+        if (x == 6143 && y == 1) *z = 44;
+        if (x == 10 && y == 4095) *z = 5;
+        if (x == 11 && y == 0) *z = 6;
+        if (x == 10 && y == 0) *z = 7;
+    };
+    for (auto [x, y] : {std::pair{6144, 0}, {-1, 0}, {0, -1}, {0, 4096}, {-5, -5}})
+        EXPECT_EQ(MapManager::GetLandTile(x, y), 0x8001) << x << "," << y;
+    EXPECT_EQ(MapManager::GetLandTile(6143, 0), 7);
+
+    const int8_t* c = MapManager::GetCornerHeights(6143, 0);
+    EXPECT_EQ(c[0], 11);
+    EXPECT_EQ(c[1], 22); // (0, 0): the corner wraps at 6144, not at 5120
+    EXPECT_EQ(c[2], 33); // (0, 1)
+    EXPECT_EQ(c[3], 44);
+    c = MapManager::GetCornerHeights(10, 4095);
+    EXPECT_EQ(c[0], 5);
+    EXPECT_EQ(c[1], 0);
+    EXPECT_EQ(c[2], 6); // (11, 0)
+    EXPECT_EQ(c[3], 7); // (10, 0)
+    c = MapManager::GetCornerHeights(6144, 3);
+    EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0);
+}
+
+TEST_F(MapManagerTest, LandTilesAcrossTheSeamKeepTheirPlace) {
+    MapFn() = [](int x, int, uint16_t* land, int8_t* z) {
+        *land = uint16_t(100 + x % 7);
+        *z = 0;
+    };
+    MapManager::centerX = 3;
+    MapManager::centerY = 100;
+    MapManager::CreateLandTile(-15, 100);
+    CDrawItem* t = LandAt(-15, 100);
+    ASSERT_NE(t, nullptr);
+    // Read from map cell 5105 (5105 % 7 = 2), listed at x = -15.
+    EXPECT_EQ(static_cast<CLandTile*>(t)->graphic, 102);
+    EXPECT_FALSE(t->IsStretchedLand());
+
+    MapManager::centerX = 5125;
+    MapManager::CreateLandTileBounded(5110, 100);
+    t = LandAt(5110, 100);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(static_cast<CLandTile*>(t)->graphic, 580);
+    MapManager::CreateLandTileBounded(5130, 100);
+    EXPECT_EQ(static_cast<CLandTile*>(LandAt(5130, 100))->graphic, 100 + 5130 % 7);
+}
+
+TEST_F(MapManagerTest, FlatOrStretchedByCornersAndNeighbours) {
+    Land(5).texture = 1; // textured land
+    Land(6).texture = 0; // never stretched
+    static std::map<std::pair<int, int>, int> heights;
+    heights.clear();
+    MapFn() = [](int x, int y, uint16_t* land, int8_t* z) {
+        *land = uint16_t(x >= 200 ? 6 : 5);
+        auto it = heights.find({x, y});
+        *z = int8_t(it == heights.end() ? 0 : it->second);
+    };
+
+    // All 16 cells of the 4 x 4 around (100, 100) flat: flat.
+    MapManager::CreateLandTile(100, 100);
+    EXPECT_FALSE(LandAt(100, 100)->IsStretchedLand());
+
+    // One neighbour two after the cell in both axes differs: stretched at the common height.
+    heights[{52, 52}] = 9;
+    MapManager::CreateLandTile(50, 50);
+    ASSERT_TRUE(LandAt(50, 50)->IsStretchedLand());
+    EXPECT_EQ(LandAt(50, 50)->z, 0);
+
+    // A cell three after lies outside the 4 x 4: flat.
+    heights[{73, 70}] = 9;
+    MapManager::CreateLandTile(70, 70);
+    EXPECT_FALSE(LandAt(70, 70)->IsStretchedLand());
+
+    // Corners that differ: stretched at (c0 + c1 + c2 + c3) >> 2 = (0 + 8 + 0 - 3) >> 2 = 1.
+    heights[{31, 30}] = 8;
+    heights[{30, 31}] = -3;
+    MapManager::CreateLandTile(30, 30);
+    ASSERT_TRUE(LandAt(30, 30)->IsStretchedLand());
+    EXPECT_EQ(LandAt(30, 30)->z, 1);
+    auto* s = static_cast<CStretchedLandTile*>(LandAt(30, 30));
+    EXPECT_EQ(s->cornerZ[1], 8);
+    EXPECT_EQ(s->cornerZ[3], -3);
+    // Negative sums shift arithmetically: (-1 + 0 + 0 + 0) >> 2 = -1.
+    heights[{10, 10}] = -1;
+    MapManager::CreateLandTile(10, 10);
+    EXPECT_EQ(LandAt(10, 10)->z, -1);
+
+    // Without a texture the tile is flat at corner 0 whatever the corners say.
+    heights[{201, 200}] = 12;
+    heights[{200, 200}] = 4;
+    MapManager::CreateLandTile(200, 200);
+    EXPECT_FALSE(LandAt(200, 200)->IsStretchedLand());
+    EXPECT_EQ(LandAt(200, 200)->z, 4);
+
+    // Next to the map's edge the 4 x 4 leaves the map: flat.
+    MapManager::CreateLandTile(0, 300);
+    EXPECT_FALSE(LandAt(0, 300)->IsStretchedLand());
+}
+
+TEST_F(MapManagerTest, FlatStretchedTileIsLitFromStraightAbove) {
+    const int8_t flat[4] = {0, 0, 0, 0};
+    CStretchedLandTile* t = NewStretchedLandTile(5, LandLocation{100, 100, 0}, flat);
+    ASSERT_NE(t, nullptr);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(t->cornerLight[k], 23 * 256 / 1000);
+    EXPECT_EQ(t->backFacing, 0);
+    EXPECT_EQ(t->triangleTop[0], t->triangles[0][0]);
+    EXPECT_EQ(t->triangleTop[1], t->triangles[1][0]);
+    t->Release();
+    const int8_t steepBack[4] = {0, 0, 11, 0};
+    t = NewStretchedLandTile(5, LandLocation{100, 100, 0}, steepBack);
+    EXPECT_EQ(t->backFacing, 1);
+    t->Release();
+}
+
+TEST_F(MapManagerTest, RefreshFillsTheViewOnceAndReleasesWhatLeft) {
+    MapManager::centerX = 1000;
+    MapManager::centerY = 1000;
+    const long before = MapManager::landTilesCreated;
+    MapManager::Refresh();
+    EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 37);
+    for (auto [x, y] : {std::pair{982, 982}, {1018, 1018}, {1000, 1000}, {982, 1018}}) EXPECT_EQ(LandTilesIn(x, y), 1);
+    EXPECT_EQ(LandTilesIn(981, 1000), 0);
+    MapManager::Refresh();
+    EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 37);
+
+    // One step east: one new column of 37 tiles.
+    MapManager::centerX = 1001;
+    MapManager::Refresh();
+    EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 38);
+}
+
+TEST_F(MapManagerTest, StaticsFollowTheSixBySixWindow) {
+    // Window of centre (100, 100): first block ((100 - 18) >> 3) = 10, blocks 10..15.
+    AddStatic(80, 80, 0, 0x0064);   // block (10, 10): inside
+    AddStatic(127, 127, 5, 0x0065); // block (15, 15): inside
+    AddStatic(128, 100, 0, 0x0066); // block (16, 12): outside
+    AddStatic(81, 81, 2, 0x4005);   // a graphic past 0x3FFF becomes 1
+    MapManager::centerX = MapManager::centerY = 100;
+    MapManager::LoadStatics();
+    std::vector<CObj*> placed;
+    for (CObj* o = CObjectManager::worldObjects.head; o; o = o->worldLinks.next) placed.push_back(o);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[0]->graphic, 0x0064);
+    EXPECT_EQ(placed[0]->locX, 80);
+    EXPECT_EQ(placed[1]->graphic, 1);
+    EXPECT_EQ(placed[2]->graphic, 0x0065);
+    EXPECT_EQ(placed[2]->z, 5);
+    EXPECT_EQ(MapManager::staticsBlocksLoaded > 0, true);
+
+    // The same window again reads nothing.
+    const long loads = MapManager::staticsBlocksLoaded;
+    MapManager::LoadStatics();
+    EXPECT_EQ(MapManager::staticsBlocksLoaded, loads);
+
+    // Eight cells east: blocks 11..16; block 10's statics go, block 16's come, none twice.
+    MapManager::centerX = 108;
+    MapManager::LoadStatics();
+    EXPECT_EQ(MapManager::staticsBlocksLoaded - loads, 6);
+    std::vector<int> graphics;
+    for (CObj* o = CObjectManager::worldObjects.head; o; o = o->worldLinks.next) graphics.push_back(o->graphic);
+    EXPECT_EQ(graphics, (std::vector<int>{0x0065, 0x0066}));
+}
+
+TEST_F(MapManagerTest, StaticsBadRecordsAndMapEdges) {
+    // A record whose x lies outside its block is dropped with a report; a short item's tail
+    // (not a whole record) is ignored.
+    auto& b = Statics()[10 * 512 + 10];
+    const uint8_t bad[7] = {0x64, 0, 9, 0, 0, 0, 0};
+    b.insert(b.end(), bad, bad + 7);
+    AddStatic(82, 82, 0, 0x0064);
+    b.push_back(0x12);
+    // Near the origin the window reaches blocks -2..3: the negative ones are skipped.
+    AddStatic(3, 3, 0, 0x0070);
+    MapManager::centerX = MapManager::centerY = 100;
+    MapManager::LoadStatics();
+    EXPECT_EQ(CObjectManager::worldObjects.Count(), 1);
+    EXPECT_TRUE(Saw("MapManager::LoadStatics"));
+    MapManager::centerX = MapManager::centerY = 2;
+    MapManager::LoadStatics();
+    ASSERT_EQ(CObjectManager::worldObjects.Count(), 1);
+    EXPECT_EQ(CObjectManager::worldObjects.head->graphic, 0x0070);
+}
+
+TEST_F(MapManagerTest, ScrollAcrossTheSeamShiftsEveryItem) {
+    MapManager::centerX = 5119;
+    MapManager::centerY = 100;
+    CObj* a = NewStaticObj(0x0064);
+    a->AddToWorld(5117, 100, 0);
+    CObj* b = NewStaticObj(0x0064);
+    b->AddToWorld(5130, 101, 0); // a seam-corrected neighbour
+    MapManager::Scroll(1, 0, 7);
+    EXPECT_EQ(MapManager::centerX, 0);
+    EXPECT_EQ(MapManager::centerZ, 7);
+    EXPECT_EQ(a->locX, -3);
+    EXPECT_EQ(b->locX, 10);
+    EXPECT_TRUE(a->inDrawList);
+    const auto cell = Cell(-3, 100);
+    EXPECT_NE(std::find(cell.begin(), cell.end(), a), cell.end());
+    EXPECT_EQ(a->diagonal, -3 + 100);
+
+    MapManager::Scroll(-1, 0, 0);
+    EXPECT_EQ(MapManager::centerX, 5119);
+    EXPECT_EQ(a->locX, 5117);
+
+    MapManager::centerY = 4095;
+    MapManager::Scroll(0, 1, 0);
+    EXPECT_EQ(MapManager::centerY, 0);
+    EXPECT_EQ(a->locY, 100 - 4096);
+
+    // Beyond x 5120 nothing wraps.
+    MapManager::centerX = 6143;
+    MapManager::Scroll(1, 0, 0);
+    EXPECT_EQ(MapManager::centerX, 6144);
+}
+
+TEST_F(MapManagerTest, LineOfSightLooksAtTheCellsBetweenOnly) {
+    EXPECT_TRUE(MapManager::LineOfSight(5, 5, 0, 5, 5, 0, 0x40));
+    Blocker(0, 0);
+    Blocker(4, 0);
+    EXPECT_TRUE(MapManager::LineOfSight(0, 0, 0, 4, 0, 0, 0x40)); // the ends do not count
+    EXPECT_TRUE(MapManager::LineOfSight(0, 0, 0, 1, 0, 0, 0x40)); // adjacent: always clear
+    for (int x = 1; x <= 3; ++x) {
+        CObj* o = Blocker(x, 0);
+        EXPECT_FALSE(MapManager::LineOfSight(0, 0, 0, 4, 0, 0, 0x40)) << x;
+        EXPECT_TRUE(MapManager::LineOfSight(0, 0, 0, 4, 0, 0, 0x20)) << "mask shares no bit";
+        o->Release();
+    }
+    // A blocker standing above the line (z 20..29) lets it pass.
+    CObj* high = Blocker(2, 0, 20);
+    EXPECT_TRUE(MapManager::LineOfSight(0, 0, 0, 4, 0, 0, 0x40));
+    high->Release();
+
+    // (0, 0) to (3, 6): steps of (0.5, 1) visit (0,1) (1,2) (1,3) (2,4) (2,5).
+    CObj* off = Blocker(1, 1);
+    EXPECT_TRUE(MapManager::LineOfSight(0, 0, 0, 3, 6, 0, 0x40));
+    off->Release();
+    CObj* on = Blocker(1, 3);
+    EXPECT_FALSE(MapManager::LineOfSight(0, 0, 0, 3, 6, 0, 0x40));
+    on->Release();
+}
+
+TEST_F(MapManagerTest, RoofTestHasFourCases) {
+    MapFn() = [](int, int, uint16_t* land, int8_t* z) {
+        *land = 3;
+        *z = 40;
+    };
+    MapManager::centerX = MapManager::centerY = 500;
+    auto refreshAt = [](int z) {
+        ClearDirtyRects();
+        const int before = wholeViewDirtyCount;
+        MapManager::centerZ = z;
+        MapManager::Refresh();
+        return wholeViewDirtyCount - before;
+    };
+    refreshAt(30); // the land tiles are made while standing in the open
+    ASSERT_EQ(DrawManager::clipRoofs, 0);
+    // Under land (16 + 0 < 40), not yet clipping: clip at 16.
+    EXPECT_EQ(refreshAt(0), 1);
+    EXPECT_EQ(DrawManager::clipRoofs, 1);
+    EXPECT_EQ(DrawManager::roofClipZ, 16);
+    // Still under, another level: the level moves.
+    EXPECT_EQ(refreshAt(4), 1);
+    EXPECT_EQ(DrawManager::roofClipZ, 20);
+    // Still under, same level: nothing.
+    EXPECT_EQ(refreshAt(4), 0);
+    // Out from under (30 + 16 >= 40): clipping ends.
+    EXPECT_EQ(refreshAt(30), 1);
+    EXPECT_EQ(DrawManager::clipRoofs, 0);
+    // Out and not clipping: nothing.
+    EXPECT_EQ(refreshAt(30), 0);
+    EXPECT_EQ(DrawManager::clipRoofs, 0);
+}
+
+// The synthetic world as norvane-mkdata writes it, read back through the cache.
+class WorldFilesTest : public DataFilesTest {};
+
+TEST_F(WorldFilesTest, SmallWorldReadsBackThroughTheCache) {
+    writeSettings(false);
+    ASSERT_TRUE(datagen::WriteCacheDataFiles(path("hd"))); // every other data file the cache maps
+    ASSERT_TRUE(datagen::WriteWorldFiles(path("hd")));
+    // map0.mul has the map's full size (and holes where nothing was written).
+    EXPECT_EQ(std::filesystem::file_size(path("hd/map0.mul")), uint64_t(768) * 512 * 196);
+    CApp::hdConfig = 1;
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+
+    using namespace datagen::world;
+    for (auto [x, y] : {std::pair{kStartX, kStartY}, {RiverX(1030), 1030}, {1036, 1030}, {kOriginX, kOriginY}, {10, 10}})
+        EXPECT_EQ(MapManager::GetLandTile(x, y), datagen::WorldLandAt(x, y)) << x << "," << y;
+    EXPECT_EQ(MapManager::GetCornerHeights(1036, 1030)[0], datagen::WorldHeightAt(1036, 1030));
+    EXPECT_GT(datagen::WorldHeightAt(1036, 1030), 20); // the hill
+    EXPECT_EQ(datagen::WorldHeightAt(RiverX(1030) + 1, 1030), kRiverZ);
+
+    // Around the start the statics window holds the yard's wall, the house and its roof.
+    CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
+    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+    MapManager::startup();
+    MapManager::centerX = kStartX;
+    MapManager::centerY = kStartY;
+    MapManager::LoadStatics();
+    int walls = 0, roofs = 0, stairs = 0;
+    for (CObj* o = CObjectManager::worldObjects.head; o; o = o->worldLinks.next) {
+        walls += o->graphic == kWall.graphic;
+        roofs += o->graphic == kRoof.graphic && o->z == kRoofZ;
+        stairs += o->graphic == kStairs.graphic;
+    }
+    EXPECT_GT(walls, 20);
+    EXPECT_EQ(roofs, (kHouseX1 - kHouseX0) * (kHouseY1 - kHouseY0));
+    EXPECT_EQ(stairs, 4);
+    for (int guard = 0; CObjectManager::worldObjects.head && guard < 100000; ++guard)
+        CObjectManager::worldObjects.head->Release();
+    PurgeDrawTable();
+    CObjectManager::FreeTileData();
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
