@@ -15,6 +15,7 @@
 #include "platform/Settings.h"
 #include "render/DrawManager.h"
 #include "render/ViewRender.h"
+#include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 #include "world/CObj.h"
@@ -31,6 +32,8 @@ struct World {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         datagen::WriteCacheDataFiles(dir);
+        datagen::WriteArtFiles(dir);
+        datagen::WriteTexmapFiles(dir);
         datagen::WriteWorldFiles(dir);
         NVReport::setLogFolder("/tmp");
         NVReport::setSink([](NVReportLevel, const std::string&) {});
@@ -107,9 +110,11 @@ void BM_StepWithBlockChange(benchmark::State& state) {
 }
 BENCHMARK(BM_StepWithBlockChange)->Unit(benchmark::kMicrosecond);
 
+// 10,000 objects (statics and plain items, half each) taken from their pools, placed in the
+// world (listed, their art looked up) and given back.
 void BM_PoolChurn10000(benchmark::State& state) {
-    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
-    ResetDrawTable();
+    World world;
+    World::Clear();
     std::vector<CObj*> objects(10000);
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
@@ -122,7 +127,6 @@ void BM_PoolChurn10000(benchmark::State& state) {
         ClearDirtyRects();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
-    CObjectManager::FreeTileData();
 }
 BENCHMARK(BM_PoolChurn10000)->Unit(benchmark::kMillisecond);
 

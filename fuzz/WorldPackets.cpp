@@ -2,11 +2,18 @@
 // id: no handler may read past its packet, write past a table or leave a dangling object.
 // The input is a stream of packets: one byte id, one byte length (the packet's bytes after
 // the id), then those bytes; a variable id gets its length field filled in.
+#include <stdlib.h>
+
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "core/CApp.h"
+#include "core/FileManager.h"
+#include "core/LanguageManager.h"
 #include "core/NVReport.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
@@ -16,10 +23,22 @@
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
+#include "platform/Settings.h"
 
 namespace {
 void Setup() {
-    NVReport::setSink([](NVReportLevel, const std::string&) {});
+    // A private, empty install: the handlers that reach the data files (language sections,
+    // the map) find nothing there and carry on.
+    char folder[] = "/tmp/nv-fuzz-world-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
+    nvplatform::Settings::set("ExePath", std::string(folder) + "/");
+    FileManager::startup();
+    LanguageManager::setPreloadEnabled(false);
+    LanguageManager::startup();
+    NVReport::setSink([](NVReportLevel level, const std::string& text) {
+        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
+    });
     NVReport::setBoxHook([](const std::string&, const std::string&) {});
     CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
     CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();

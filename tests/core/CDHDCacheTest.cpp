@@ -652,4 +652,19 @@ TEST_F(CDHDCacheTest, FontPatchReplacesTheLoadedFont) {
     FontManager::shutdown();
 }
 
+// An empty index file cannot be mapped: its box at the start, and null items with the
+// warning of a missing mapping afterwards.
+TEST_F(CDHDCacheTest, EmptyIndexFileGivesTheMappingBoxAndNullItems) {
+    writeBaseFiles("hd");
+    std::filesystem::resize_file(dir / "hd/artidx.mul", 0);
+    start(1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "MMF Error|Failed to create mapping for mmf " + path("hd") + "/artidx.mul: Error 22.");
+    seen.clear();
+    int32_t len = 5, extra = 0;
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 0, &len, &extra), nullptr);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n"), 1);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/NVReport.h"
 #include "platform/Platform.h"
+#include "platform/sdl/SdlBackend.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
 #include "render/ViewRing.h"
@@ -54,6 +55,9 @@ Shown presentOn(nvplatform::BackendKind kind) {
 
 TEST(PresentFrameWindow, WindowShowsTheSameFrameAsTheNullBackend) {
     if (!nvplatform::SdlVideoAvailable()) GTEST_SKIP() << "no display or SDL video backend";
+    // Video stays up to the end of the program: shutting SDL down unloads the display
+    // libraries, whose own allocations would then show up as leaks under LeakSanitizer.
+    if (!nvplatform::SdlAcquireVideo()) GTEST_SKIP() << "the display cannot be opened";
     NVReport::setSink([](NVReportLevel, const std::string&) {});
     std::vector<datagen::FontSlot> slots(25);
     slots[0] = datagen::RenderFont("/usr/share/fonts/truetype/dejavu", {"DejaVuSerif-Bold.ttf", 18, true, 0x7FFF, false});

@@ -8,6 +8,8 @@
 #include <fstream>
 
 #include "comms/SpeechDisplay.h"
+#include "media/MusicManager.h"
+#include "windows/Skills.h"
 #include "core/FileManager.h"
 #include "core/LanguageManager.h"
 #include "platform/Settings.h"
@@ -377,4 +379,72 @@ TEST(AngleBetweenPoints, PointsUpTheScreenAndGrowsClockwise) {
     EXPECT_EQ(AngleBetweenPoints(0, 0, 0, -10), 0);     // -pi/2 -> -64 + 64
     EXPECT_EQ(AngleBetweenPoints(0, 0, -10, 0), 192);   // pi -> 128 + 64
     EXPECT_EQ(AngleBetweenPoints(0, 0, 10, 10), 96);    // pi/4 -> 32 + 64
+}
+
+TEST_F(WorldPackets, TwoItemsOnOneLayerLeaveNoDanglingParent) {
+    // Found by the fuzz target: the second record took the slot and the first item kept the
+    // mobile as its parent; releasing the mobile then left it pointing at freed memory.
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000940).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(1)
+              .u32(0x40000941).u16(0x1517).u8(5).u32(0x40000942).u16(0x1517).u8(5).u32(0).var());
+    auto* m = static_cast<CMobile*>(Find(0x940));
+    auto* first = static_cast<CDynamicObj*>(Find(0x40000941));
+    auto* second = static_cast<CDynamicObj*>(Find(0x40000942));
+    ASSERT_TRUE(m && first && second);
+    EXPECT_EQ(m->layers[5], second);
+    EXPECT_EQ(first->parent, nullptr);
+    EXPECT_EQ(first->notPlaced, 1);
+    m->Release();
+    EXPECT_EQ(Find(0x40000942), nullptr);
+    first->Release();  // no longer tied to the mobile
+    EXPECT_EQ(Find(0x40000941), nullptr);
+}
+
+TEST_F(WorldPackets, EquipKeepsTheOldGraphicExceptOnThePlayer) {
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000950).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(1)
+              .u32(0x40000951).u16(0x1517).u8(5).u32(0).var());
+    Route(Bytes().u8(0x2E).u32(0x40000951).u16(0x1518).u8(0).u8(6).u32(0x00000950).u16(0).b);
+    auto* shirt = static_cast<CDynamicObj*>(Find(0x40000951));
+    ASSERT_NE(shirt, nullptr);
+    EXPECT_EQ(shirt->graphic, 0x1517);
+    EXPECT_EQ(static_cast<CMobile*>(Find(0x950))->layers[6], shirt);
+    Route(Bytes().u8(0x2E).u32(0x40000951).u16(0x1518).u8(0).u8(6).u32(kPlayerSerial).u16(0).b);
+    EXPECT_EQ(shirt->graphic, 0x1518);
+    EXPECT_EQ(pPlayerObject->layers[6], shirt);
+    EXPECT_EQ(static_cast<CMobile*>(Find(0x950))->layers[6], nullptr);
+}
+
+TEST_F(WorldPackets, SkillIndexZeroAndSkillNumberOneAreTheFirstSkill) {
+    Route(Bytes().u8(0x3A).u16(0).u8(255).u16(0).u16(123).u16(456).u8(2).var());
+    EXPECT_EQ(skillBaseValues[0], 123);
+    EXPECT_EQ(skillValues[0], 456);
+    EXPECT_EQ(skillLocks[0], 2);
+    Route(Bytes().u8(0x3A).u16(0).u8(0).u16(1).u16(77).u16(88).u8(1).u16(0).var());
+    EXPECT_EQ(skillBaseValues[0], 77);
+    EXPECT_EQ(skillValues[0], 88);
+    EXPECT_EQ(skillLocks[0], 1);
+    // Names: the count is bounded by the packet; a name is cut to its slot.
+    Route(Bytes().u8(0x3A).u16(0).u8(254).u16(40).u8(1).u8(5).text("Alchm", 5).u8(0).u8(3).text("Bow", 3).var());
+    EXPECT_EQ(numSkills, 2);
+    EXPECT_STREQ(skillNames[0], "Alchm");
+    EXPECT_STREQ(skillNames[1], "Bow");
+}
+
+TEST_F(WorldPackets, ResurrectionActions) {
+    MusicManager::currentSong = -1;
+    Route({0x2C, 1});
+    EXPECT_EQ(deathFadeStep, 0);
+    Route({0x2C, 0});
+    EXPECT_EQ(deathFadeStep, 1);
+    EXPECT_EQ(MusicManager::currentSong, 42);
+    deathFadeStep = 0;
+}
+
+TEST_F(WorldPackets, NamesThatFillTheirFieldStayInsideTheirPlace) {
+    const std::string full(30, 'N');  // no terminator inside the field
+    Route(Bytes().u8(0x11).u16(0).u32(kPlayerSerial).text(full, 30).u16(1).u16(2).u8(0).u8(0).var());
+    EXPECT_EQ(std::string(statusInfo.name), std::string(29, 'N'));
+    EXPECT_EQ(statusInfo.hits, 1);  // the field after the name is read from its own offset
+    Route(Bytes().u8(0x1C).u16(0).u32(0xFFFFFFFFu).u16(0).u8(1).u16(0).u16(3).text(full, 30).cstr("hi").var());
+    ASSERT_FALSE(TextManager::journal.empty());
+    EXPECT_EQ(TextManager::journal.back(), "[System]: hi");
 }

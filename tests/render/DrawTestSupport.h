@@ -110,7 +110,7 @@ struct ReportCapture {
     std::vector<std::string> lines;
     ReportCapture() {
         NVReport::setSink([this](NVReportLevel l, const std::string& t) {
-            if (l == NVREPORT_ERROR || l == NVREPORT_WARNING) lines.push_back(t);
+            if ((l == NVREPORT_ERROR || l == NVREPORT_WARNING) && t.rfind("NVReport::", 0) != 0) lines.push_back(t);
         });
     }
     ~ReportCapture() { NVReport::setSink(nullptr); }

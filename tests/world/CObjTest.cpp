@@ -1,6 +1,9 @@
 #include "world/WorldFixture.h"
 
 #include "comms/CBarkGump.h"
+#include "core/MemoryManager.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
 
 #include <cstring>
 #include <vector>
@@ -355,6 +358,66 @@ TEST_F(CObjTest, SerialLookupFindsPlayerFirst) {
     EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000081), nullptr);
     delete player;
     EXPECT_EQ(pPlayerObject, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ClearWorldTest : public worldtest::WorldTest {};
+
+TEST_F(ClearWorldTest, PlayerStaysAndKeepsItsUpperLayers) {
+    auto* me = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = me;
+    me->AddToWorld(10, 10, 0);
+    CDynamicObj* shirt = NewDynamicObj(0x40000101, 0x1517, 0);
+    shirt->EquipOn(me, 5);
+    CDynamicObj* stock = NewDynamicObj(0x40000102, 0x0E75, 0);
+    stock->EquipOn(me, LAYER_VENDOR_STOCK);
+    CObj* wall = NewStaticObj(0x0064);
+    wall->AddToWorld(11, 10, 0);
+    auto* other = new CMobile(0x00000002, 400, 0);
+    other->AddToWorld(12, 10, 0);
+
+    CObjectManager::ClearWorld();
+    EXPECT_EQ(CObjectManager::worldObjects.head, nullptr);
+    EXPECT_EQ(me->notPlaced, 1);
+    EXPECT_FALSE(me->inDrawList);
+    EXPECT_EQ(me->layers[5], nullptr);
+    EXPECT_EQ(me->layers[LAYER_VENDOR_STOCK], stock);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000101), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x00000002), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x00000001), me);
+    pPlayerObject = nullptr;
+    delete me;
+}
+
+} // namespace
+
+namespace {
+
+class ContainerWindow : public CGump {
+public:
+    bool IsContainerGump() const override { return true; }
+};
+
+class GumpLinksTest : public worldtest::WorldTest {};
+
+TEST_F(GumpLinksTest, WindowsForgetADeletedObject) {
+    auto* chest = new CContainerObj(0x40000200, 0x0E42, 0);
+    auto* window = new ContainerWindow;
+    window->object = chest;
+    CGumpManager::AddGump(window, nullptr, 0);
+    auto* status = new CGump;
+    status->object = chest;
+    chest->windows[1] = status;
+    chest->AddToWorld(5, 5, 0);
+    chest->Release();
+    // The container window stays open, showing nothing; the registered window closed with it.
+    EXPECT_EQ(window->object, nullptr);
+    EXPECT_TRUE(MemoryManager::isLive(window));
+    EXPECT_FALSE(MemoryManager::isLive(status));
+    delete window;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The object manager's object messages, movement, the player's actions and saved texts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "comms/CBarkGump.h"
 #include "support/WorldFixture.h"
 #include "world/MzezuDanager.h"
@@ -174,4 +176,36 @@ TEST_F(ObjectManager, UseObjectSendsDoubleClickOrStartsAScrollTarget) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back()[0], 0x06);
     EXPECT_EQ(CApp::lastObject, 0x40000650u);
+}
+
+TEST_F(ObjectManager, IdleActionsNeedFewMobilesAndNoMount) {
+    CApp::tickTime = 100000;
+    CObjectManager::HandleMove(0x710, 0x00D9, 0, 0, 1041, 1057, 0, 2, 0, 0);  // body 217: 200-399
+    CObjectManager::HandleMove(0x711, 400, 0, 0, 1042, 1057, 0, 2, 0, 0);
+    CObjectManager::HandleMove(0x40000712, kStackGraphic, 0, 1, 1042, 1057, 0, 0, 0, 0);
+    CMobile* beast = Mobile(0x710);
+    CMobile* rider = Mobile(0x711);
+    static_cast<CDynamicObj*>(Find(0x40000712))->EquipOn(rider, LAYER_MOUNT);
+    auto idleFor = [&](int mobiles) {
+        for (CMobile* m : {beast, rider}) {
+            m->standing = 1;
+            m->actionRunning = 0;
+            m->activityTime = CApp::tickTime - 20000;
+        }
+        const int saved = CObjectManager::mobileCount;
+        std::srand(7);
+        for (int i = 0; i < 3000 && !beast->actionRunning; ++i) {
+            CObjectManager::mobileCount = mobiles;
+            beast->activityTime = rider->activityTime = CApp::tickTime - 20000;
+            CObjectManager::UpdateMovement();
+        }
+        CObjectManager::mobileCount = saved;
+    };
+    idleFor(21);
+    EXPECT_EQ(beast->actionRunning, 0);
+    EXPECT_EQ(rider->actionRunning, 0);
+    idleFor(3);
+    EXPECT_EQ(beast->actionRunning, 1);
+    EXPECT_TRUE(beast->action == 10 || beast->action == 9);
+    EXPECT_EQ(rider->actionRunning, 0);  // mounted: never
 }

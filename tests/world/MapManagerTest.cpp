@@ -1,6 +1,7 @@
 #include "world/WorldFixture.h"
 
 #include "core/DataFilesFixture.h"
+#include "render/LightLevels.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 
@@ -182,6 +183,32 @@ TEST_F(MapManagerTest, FlatStretchedTileIsLitFromStraightAbove) {
     t->Release();
 }
 
+TEST_F(MapManagerTest, SlopesAreLitByTheirCornerNormals) {
+    // z rising by one per cell eastwards: every cell's normal is (-88, -88, 968), of length
+    // 975.97; scaled to 256 that is (-23, -23, 253), lit (-2300 + 690 + 5819) / 1000 = 4.
+    static int sign = 1;
+    MapFn() = [](int x, int, uint16_t* land, int8_t* z) {
+        *land = 5;
+        *z = int8_t(sign * (x - 100));
+    };
+    const int8_t rising[4] = {0, 1, 1, 0};
+    CStretchedLandTile* t = NewStretchedLandTile(5, LandLocation{100, 100, 0}, rising);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(t->cornerLight[k], 4) << k;
+    // |c1 - c3| = 1 >= |c0 - c2| = 1: split along 0-2, the higher corner first found on top.
+    EXPECT_EQ(t->triangles[0][0], 0);
+    EXPECT_EQ(t->triangles[0][2], 2);
+    EXPECT_EQ(t->triangleTop[0], 1);
+    EXPECT_EQ(t->triangleTop[1], 2);
+    t->Release();
+    // Falling eastwards: (23, 23, 253), lit (2300 - 690 + 5819) / 1000 = 7.
+    sign = -1;
+    const int8_t falling[4] = {0, -1, -1, 0};
+    t = NewStretchedLandTile(5, LandLocation{100, 100, 0}, falling);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(t->cornerLight[k], 7) << k;
+    t->Release();
+    sign = 1;
+}
+
 TEST_F(MapManagerTest, RefreshFillsTheViewOnceAndReleasesWhatLeft) {
     MapManager::centerX = 1000;
     MapManager::centerY = 1000;
@@ -339,6 +366,75 @@ TEST_F(MapManagerTest, RoofTestHasFourCases) {
     // Out and not clipping: nothing.
     EXPECT_EQ(refreshAt(30), 0);
     EXPECT_EQ(DrawManager::clipRoofs, 0);
+}
+
+TEST_F(MapManagerTest, RecenterAndScrollRefreshOnlyWithThePlayerPlaced) {
+    const long before = MapManager::landTilesCreated;
+    MapManager::Recenter(300, 300, 5, 7);
+    EXPECT_EQ(MapManager::centerX, 300);
+    EXPECT_EQ(MapManager::centerZ, 5);
+    EXPECT_EQ(MapManager::boundsId, 7);
+    EXPECT_EQ(MapManager::landTilesCreated, before); // no player: nothing loaded
+
+    auto* me = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = me;
+    me->AddToWorld(300, 300, 5);
+    MapManager::Recenter(-1, 0, 0, 3); // x -1 keeps the centre
+    EXPECT_EQ(MapManager::centerX, 300);
+    EXPECT_EQ(MapManager::boundsId, 3);
+    EXPECT_EQ(MapManager::landTilesCreated, before);
+    MapManager::Recenter(300, 300, 5, 3);
+    EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 37);
+    MapManager::Scroll(0, 1, 5);
+    EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 38);
+    EXPECT_TRUE(me->inDrawList); // the purge of the row that left keeps the player listed
+    me->RemoveFromWorld();
+    pPlayerObject = nullptr;
+    delete me;
+}
+
+TEST_F(MapManagerTest, ReachNeedsRangeThreeAndASightLine) {
+    auto* me = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = me;
+    me->AddToWorld(100, 100, 0);
+    MapManager::centerX = MapManager::centerY = 100;
+    CDynamicObj* near = NewDynamicObj(0x40000001, 0x0EED, 0);
+    near->AddToWorld(103, 100, 0);
+    CDynamicObj* far = NewDynamicObj(0x40000002, 0x0EED, 0);
+    far->AddToWorld(104, 100, 0);
+    EXPECT_TRUE(near->IsInReach());
+    EXPECT_FALSE(far->IsInReach());
+    // A wall between them, tall enough to cut the line at the player's z + 12.
+    Item(0x0100).flags = TileFlag::BlocksSight;
+    Item(0x0100).height = 20;
+    CObj* wall = NewStaticObj(0x0100);
+    wall->AddToWorld(101, 100, 0);
+    EXPECT_FALSE(near->IsInReach());
+    wall->Release();
+    me->RemoveFromWorld();
+    pPlayerObject = nullptr;
+    delete me;
+}
+
+TEST_F(MapManagerTest, PersonalLightCountsWhilePlaced) {
+    auto* me = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = me;
+    const int level = personalLightLevel;
+    me->SetPersonalLight(4); // not placed: stored only
+    EXPECT_EQ(personalLightLevel, level);
+    me->AddToWorld(10, 10, 0);
+    EXPECT_EQ(personalLightLevel, level + 4);
+    me->SetPersonalLight(6);
+    EXPECT_EQ(personalLightLevel, level + 6);
+    me->RemoveFromWorld();
+    EXPECT_EQ(personalLightLevel, level);
+    // Other objects have no personal light.
+    CObj* lamp = NewStaticObj(0x0A25);
+    lamp->SetPersonalLight(9);
+    lamp->Release();
+    pPlayerObject = nullptr;
+    delete me;
+    EXPECT_EQ(personalLightLevel, level);
 }
 
 // The synthetic world as norvane-mkdata writes it, read back through the cache.

@@ -41,7 +41,7 @@ TileDataWriter MakeInstallTileData() {
         r.flags = flags;
     };
     land(0, "nodraw", 0, 0);
-    land(world::kLandWater, "water", 2, 0x80 | 0x40);  // impassable, wet
+    land(world::kLandWater, "water", world::kLandWater, 0x80 | 0x40);  // impassable, wet
     land(world::kLandGrass, "grass", 3, 0);
     land(world::kLandStone, "stone", 0, 0);
     land(world::kLandDirt, "dirt", 6, 0);

@@ -25,7 +25,7 @@ constexpr int kStartX = 1040, kStartY = 1056, kStartZ = 0;
 constexpr uint16_t kLandGrass = 3;
 constexpr uint16_t kLandDirt = 6;
 constexpr uint16_t kLandStone = 4;
-constexpr uint16_t kLandWater = 2;
+constexpr uint16_t kLandWater = 5; // not 2: land 2 is never drawn
 
 // Static graphics, with the height and tile flags that the tiledata writer should give them.
 struct StaticKind {

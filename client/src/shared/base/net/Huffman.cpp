@@ -136,6 +136,65 @@ HuffmanDecoder::HuffmanDecoder() { tables(); }
 
 const HuffmanNode* HuffmanDecoder::Tree() { return &tables().nodes[0]; }
 
+namespace {
+// Two halves of a run of whole bytes decoded side by side, so that the table walk of one half
+// overlaps the other's. The second half starts from the root as a guess; where the first
+// half's walk reaches a byte boundary in the same state as the second's, the second half's
+// output from there on is what the first would have produced. Without such a point the first
+// walk decodes everything itself.
+constexpr size_t kPairChunk = 4096;
+constexpr size_t kPairMinimum = 256;
+
+size_t decodePair(const Tables& t, const uint8_t* src, size_t len, unsigned& state, uint8_t* dst) {
+    uint8_t tail[4 * (kPairChunk - kPairChunk / 2) + 4];
+    uint8_t tailState[kPairChunk - kPairChunk / 2 + 1];
+    uint16_t tailOut[kPairChunk - kPairChunk / 2 + 1];
+    const uint16_t* __restrict nextRow = t.nextRow;
+    const uint32_t* __restrict syms = t.syms;
+    const uint8_t* __restrict counts = t.count;
+    const size_t mid = len / 2, tailLen = len - mid;
+    unsigned baseA = state << 8, baseB = 0;
+    uint8_t* dA = dst;
+    uint8_t* dB = tail;
+    for (size_t k = 0; k < mid; ++k) {
+        tailState[k] = static_cast<uint8_t>(baseB >> 8);
+        tailOut[k] = static_cast<uint16_t>(dB - tail);
+        unsigned ia = baseA + src[k], ib = baseB + src[mid + k];
+        baseA = nextRow[ia];
+        baseB = nextRow[ib];
+        std::memcpy(dA, &syms[ia], 4);
+        dA += counts[ia];
+        std::memcpy(dB, &syms[ib], 4);
+        dB += counts[ib];
+    }
+    for (size_t k = mid; k < tailLen; ++k) { // an odd length leaves the tail one byte longer
+        tailState[k] = static_cast<uint8_t>(baseB >> 8);
+        tailOut[k] = static_cast<uint16_t>(dB - tail);
+        unsigned ib = baseB + src[mid + k];
+        baseB = nextRow[ib];
+        std::memcpy(dB, &syms[ib], 4);
+        dB += counts[ib];
+    }
+    tailState[tailLen] = static_cast<uint8_t>(baseB >> 8);
+    tailOut[tailLen] = static_cast<uint16_t>(dB - tail);
+    for (size_t j = 0;; ++j) {
+        if ((baseA >> 8) == tailState[j]) {
+            size_t n = static_cast<size_t>(dB - tail) - tailOut[j];
+            std::memcpy(dA, tail + tailOut[j], n);
+            state = baseB >> 8;
+            return static_cast<size_t>(dA - dst) + n;
+        }
+        if (j == tailLen) break;
+        unsigned ia = baseA + src[mid + j];
+        baseA = nextRow[ia];
+        std::memcpy(dA, &syms[ia], 4);
+        dA += counts[ia];
+    }
+    state = baseA >> 8;
+    return static_cast<size_t>(dA - dst);
+}
+} // namespace
+
 size_t HuffmanDecoder::Decode(const uint8_t* in, size_t inLen, uint8_t* out, size_t& outLen, size_t outCap) {
     const Tables& t = tables();
     size_t i = 0;
@@ -143,6 +202,15 @@ size_t HuffmanDecoder::Decode(const uint8_t* in, size_t inLen, uint8_t* out, siz
     unsigned n = node;
     for (;;) {
         if (bitPos == 0) {
+            // Long runs of whole bytes in pairs of halves, while four symbols a byte surely fit.
+            for (;;) {
+                size_t len = inLen - i;
+                if (len > kPairChunk) len = kPairChunk;
+                if (len > (outCap - o) / 4) len = (outCap - o) / 4;
+                if (len < kPairMinimum) break;
+                o += decodePair(t, in + i, len, n, out + o);
+                i += len;
+            }
             // Whole bytes while four symbols surely fit.
             if (outCap - o >= 4) {
                 size_t stop = i + (outCap - o) / 4; // every byte gives at most four symbols

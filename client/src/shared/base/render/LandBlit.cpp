@@ -111,7 +111,8 @@ struct Vtx {
     int64_t x, y, u, v, l;
 };
 
-// One edge from s to e: its values at a row, in 12-bit fixed point.
+// One edge from s to e: its values at a row, in 12-bit fixed point. A value at row r is the
+// start plus (r - start row) steps, exactly what stepping row by row adds up to.
 struct Edge {
     int64_t y0 = 0, x0 = 0, u0 = 0, v0 = 0, l0 = 0;
     int64_t dx = 0, du = 0, dv = 0, dl = 0;
@@ -131,8 +132,6 @@ struct Edge {
             dx = du = dv = dl = 0;
         }
     }
-    // Started one row in: its first row is the one after s.
-    void SetFromNextRow(const Vtx& s, const Vtx& e, bool left) { Set(s, e, left); }
     int64_t X(int64_t r) const { return x0 + (r - y0) * dx; }
     int64_t U(int64_t r) const { return u0 + (r - y0) * du; }
     int64_t V(int64_t r) const { return v0 + (r - y0) * dv; }
@@ -186,11 +185,11 @@ void Rasterise(uint16_t* dst, const uint16_t* tex, int sizeIndex, const LandVert
         if (midOnRight) {
             left.Set(top, bot, true);
             right.Set(top, mid, false);
-            rightLow.SetFromNextRow(mid, bot, false);
+            rightLow.Set(mid, bot, false); // used from the row after the middle on
         } else {
             left.Set(top, mid, true);
             right.Set(top, bot, false);
-            leftLow.SetFromNextRow(mid, bot, true);
+            leftLow.Set(mid, bot, true);
         }
     }
     const int64_t r0 = std::max<int64_t>(top.y, clip.top);

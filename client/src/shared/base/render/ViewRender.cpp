@@ -157,13 +157,17 @@ void ScrollView(int dx, int dy) {
         }
     }
     SetRingOffset(int64_t(viewRingOffset) - dx - int64_t(dy) * screenWidth);
+    int kept = 0;
     for (int i = 0; i < dirtyRectCount; ++i) {
-        ClipRect& q = dirtyRects[i];
+        ClipRect q = dirtyRects[i];
         q.left = std::max(q.left + dx, 0);
         q.top = std::max(q.top + dy, 0);
         q.right = std::min(q.right + dx, vw);
         q.bottom = std::min(q.bottom + dy, vh);
+        // A rectangle pushed wholly out of the view has nothing left to repaint.
+        if (q.left < q.right && q.top < q.bottom) dirtyRects[kept++] = q;
     }
+    dirtyRectCount = kept;
     int cx0 = 0, cx1 = vw; // columns of the row strip
     if (dx < 0) {
         const ClipRect s{vw + dx, 0, vw, vh};

@@ -92,6 +92,9 @@ public:
     // Listed by the figure rule in the cell it steps into; every listing may step a footstep.
     void AddToDrawList() override;
     void RemoveFromDrawList() override;
+    // The figure code draws mobiles; until then they have no picture.
+    void CalcScreenRect() override {}
+    void DrawClip(const ClipRect&) override {}
 
     int GetNotoriety();
     bool IsMounted() const;

@@ -305,7 +305,28 @@ CDynamicObj::CDynamicObj(uint32_t s, int g, int inc) {
     CObjectManager::allObjects.PushHead(this);
 }
 
+namespace {
+// The first top-level container window that shows the object forgets it (and, in each trade
+// window passed on the way, the first inner container window that shows it).
+void ForgetInContainerGumps(const CDynamicObj* self) {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) {
+        if (!ValidGump(g)) break;
+        if (g->IsTradeGump()) {
+            for (CGump* c = g->firstChild; c; c = c->next)
+                if (c->IsContainerGump() && c->object == self) {
+                    c->object = nullptr;
+                    break;
+                }
+        } else if (g->IsContainerGump() && g->object == self) {
+            g->object = nullptr;
+            break;
+        }
+    }
+}
+} // namespace
+
 CDynamicObj::~CDynamicObj() {
+    ForgetInContainerGumps(this);
     if (!suspendDrawing) Teardown();
     else CObjectManager::allObjects.Unlink(this);
     std::free(shopName);

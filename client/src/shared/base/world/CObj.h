@@ -154,6 +154,8 @@ public:
     void RemoveFromWorld() override;
     void Release() override;
     void AddToDrawList() override;
+    void CalcScreenRect() override;
+    void DrawClip(const ClipRect& rect) override;
 
     // Placing.
     void AddToWorld(int x, int y, int z);
@@ -271,6 +273,9 @@ public:
     void Release() override;
     void AddToDrawList() override;
     void RemoveFromDrawList() override;
+    // The figure code draws corpses; until then they have no picture.
+    void CalcScreenRect() override {}
+    void DrawClip(const ClipRect&) override {}
 };
 
 // Names from tiledata (a static buffer: the next call overwrites it).
