@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "core/NVReport.h"
+#include "gump/CGumpManager.h"
+#include "gump/CWaitingGump.h"
 #include "platform/Browser.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
@@ -439,4 +441,17 @@ TEST_F(HardwareProfileStore, NoBrowserShowsTheMessage) {
     EXPECT_EQ(shown.size(), 4u);
 }
 
+} // namespace
+
+namespace {
+TEST_F(HardwareProfileStore, WithoutAHookTheMessageIsAWaitingBox) {
+    SetWebPageMessageHook(nullptr);
+    EXPECT_EQ(OpenWebPage("http://example.com"), 0);
+    CWaitingGump* box = nullptr;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* w = dynamic_cast<CWaitingGump*>(g)) box = w;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text, "Web browser not found!");
+    delete box;
+}
 } // namespace

@@ -4,31 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/blowfish.h>
-
 #include <cstring>
 #include <memory>
 
 #include "net/GameCipher.h"
+#include "support/CipherReference.h"
 #include "support/NetTestSupport.h"
 
 using nvtest::NetRecord;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-class CClientSockSend : public nvtest::NetTest {
-protected:
-    void SetUp() override {
-        NetTest::SetUp();
-        sock = std::make_unique<CClientSock>();
-    }
-    void TearDown() override {
-        sock.reset();
-        NetTest::TearDown();
-    }
-    std::unique_ptr<CClientSock> sock;
-};
+using CClientSockSend = nvtest::NetSockTest;
 
 Bytes pattern(size_t n) {
     Bytes b(n);
@@ -36,17 +23,7 @@ Bytes pattern(size_t n) {
     return b;
 }
 
-Bytes cfb(int record, const uint8_t* iv16, const Bytes& in) {
-    const ProtocolConstants& c = GetProtocolConstants();
-    BF_KEY k;
-    BF_set_key(&k, 6, c.keys[record]);
-    uint8_t iv[8];
-    std::memcpy(iv, iv16, 8);
-    int num = 0;
-    Bytes out(in.size());
-    BF_cfb64_encrypt(in.data(), out.data(), static_cast<long>(in.size()), &k, iv, &num, BF_ENCRYPT);
-    return out;
-}
+Bytes cfb(int record, const uint8_t* iv16, const Bytes& in) { return nvtest::ReferenceCfb64(record, iv16, in); }
 } // namespace
 
 TEST_F(CClientSockSend, ConnectSendsTheOwnAddressAsSeedAndKeepsIt) {
@@ -215,4 +192,55 @@ TEST_F(CClientSockSend, RelayToTheOwnAddressStaysAndFailedRelayLeavesAFreshConne
     ASSERT_NE(pClientSock, nullptr);
     EXPECT_NE(pClientSock, login);
     EXPECT_EQ(pClientSock->handle, -1);
+}
+
+namespace {
+int relayCalls = 0;
+void relayThenGameLogin(uint8_t* p, int length) {
+    ++relayCalls;
+    NetRecord::Record(p, length);
+    uint32_t addr = uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4];
+    uint16_t port = static_cast<uint16_t>(p[5] << 8 | p[6]);
+    uint32_t key = uint32_t(p[7]) << 24 | uint32_t(p[8]) << 16 | uint32_t(p[9]) << 8 | p[10];
+    if (!ConnectToRelay(addr, port, key)) return;
+    uint8_t login[65] = {0x91};
+    pClientSock->EnterGameMode(login);
+}
+} // namespace
+
+TEST_F(CClientSockSend, RelayEndsTheCuttingOfTheConnectionItRetires) {
+    // Two relays (and a ping) in one receive from the login server: the first moves the client
+    // on; the rest of that stream is not cut, so the retired connection, whose cut loop is
+    // still running, is never deleted by a second relay.
+    relayCalls = 0;
+    PacketDispatch::Register(0x8C, relayThenGameLogin);
+    pClientSock = sock.release();
+    pClientSock->handle = 3;
+    CClientSock* login = pClientSock;
+    const std::vector<uint8_t> stream = {0x8C, 127, 0, 0, 1, 0x1E, 0x61, 0, 0, 0, 7,
+                                         0x8C, 127, 0, 0, 1, 0x1E, 0x62, 0, 0, 0, 8,
+                                         0x73, 0x01};
+    login->ReceiveForTests(stream.data(), static_cast<int>(stream.size()));
+    EXPECT_EQ(relayCalls, 1);
+    EXPECT_EQ(NetRecord::packets.size(), 1u);
+    EXPECT_EQ(retiredLoginSock, login);
+    ASSERT_NE(pClientSock, login);
+    EXPECT_EQ(connectionSeed, 7u);
+    EXPECT_EQ(pClientSock->gameMode, 1);
+    // Later bytes on the retired connection are not cut either.
+    login->ReceiveForTests(stream.data(), static_cast<int>(stream.size()));
+    EXPECT_EQ(relayCalls, 1);
+}
+
+TEST_F(CClientSockSend, LossReachedFromAHandlerDoesNotReplaceTheConnectionItCuts) {
+    // A handler that flushes a connection that has gone down reaches the loss path while the
+    // cut loop still reads this connection's buffer: the replacement waits for the next poll.
+    PacketDispatch::Register(0x73, [](uint8_t*, int) { pClientSock->Flush(); });
+    pClientSock = sock.release();
+    const uint8_t ping[2] = {0x73, 0x01};
+    pClientSock->ReceiveForTests(ping, 2);
+    EXPECT_EQ(NetRecord::lossCalls, 1);
+    EXPECT_EQ(NetRecord::reconnects, 0);
+    pClientSock->Poll();
+    EXPECT_EQ(NetRecord::reconnects, 1);
 }

@@ -14,16 +14,8 @@ using nvtest::NetRecord;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-class CClientSockRecv : public nvtest::NetTest {
+class CClientSockRecv : public nvtest::NetSockTest {
 protected:
-    void SetUp() override {
-        NetTest::SetUp();
-        sock = std::make_unique<CClientSock>();
-    }
-    void TearDown() override {
-        sock.reset();
-        NetTest::TearDown();
-    }
     void Feed(const Bytes& b) { sock->ReceiveForTests(b.data(), static_cast<int>(b.size())); }
     // A variable packet of the given total length, its payload counting up.
     static Bytes Variable(uint8_t id, int length) {
@@ -34,7 +26,6 @@ protected:
         for (int i = 3; i < length; ++i) b[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
         return b;
     }
-    std::unique_ptr<CClientSock> sock;
 };
 
 Bytes cat(std::initializer_list<Bytes> parts) {
@@ -116,6 +107,37 @@ TEST_F(CClientSockRecv, GroupThatWouldOverflowTheBufferIsReleasedEarly) {
     EXPECT_EQ(NetRecord::packets[2].size(), 10000u);
     EXPECT_TRUE(std::equal(NetRecord::packets[2].begin() + 3, NetRecord::packets[2].end(), c.begin() + 3));
     EXPECT_EQ(NetRecord::packets[3], (Bytes{0x73, 0x01}));
+}
+
+TEST_F(CClientSockRecv, GroupThatLeavesNoRoomForTheNextLengthIsReleased) {
+    // 65534 held bytes fill the buffer but for two: a variable packet's id and the first byte
+    // of its length. Its length can never be read there, so the group ends and the packet
+    // moves to the front (in both modes).
+    Bytes a = Variable(0xA8, 30000), b = Variable(0xA9, 30000), c = Variable(0xA5, 5534);
+    const Bytes last{0xA9, 0x00, 0x05, 0x0E, 0x0F};
+    const Bytes stream = cat({{0x33, 0x01}, a, b, c, last});
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        NetRecord::packets.clear();
+        sock = std::make_unique<CClientSock>();
+        sock->gameMode = mode;
+        if (mode) {
+            for (size_t at = 0; at < stream.size(); at += 4096) {
+                Bytes enc;
+                HuffmanEncode(stream.data() + at, std::min<size_t>(4096, stream.size() - at), enc);
+                Feed(enc);
+            }
+        } else {
+            Feed(Bytes(stream.begin(), stream.end() - 3));
+            Feed(Bytes(stream.end() - 3, stream.end()));
+        }
+        ASSERT_EQ(NetRecord::packets.size(), 4u);
+        EXPECT_EQ(NetRecord::packets[0].size(), 30000u);
+        EXPECT_EQ(NetRecord::packets[1].size(), 30000u);
+        EXPECT_EQ(NetRecord::packets[2].size(), 5534u);
+        EXPECT_EQ(NetRecord::packets[3][4], 0x0F);
+        EXPECT_EQ(sock->grouping, 0u);
+    }
 }
 
 TEST_F(CClientSockRecv, GameModeDecodesThenCuts) {

@@ -9,22 +9,12 @@
 #include <vector>
 
 #include "net/ProtocolConstants.h"
+#include "support/CipherReference.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-// Reference: plain OpenSSL CFB-64 under one key record and IV from position 0.
-Bytes reference(int record, const uint8_t* iv16, const Bytes& in) {
-    const ProtocolConstants& c = GetProtocolConstants();
-    BF_KEY k;
-    BF_set_key(&k, 6, c.keys[record]);
-    uint8_t iv[8];
-    std::memcpy(iv, iv16, 8);
-    int num = 0;
-    Bytes out(in.size());
-    BF_cfb64_encrypt(in.data(), out.data(), static_cast<long>(in.size()), &k, iv, &num, BF_ENCRYPT);
-    return out;
-}
+Bytes reference(int record, const uint8_t* iv16, const Bytes& in) { return nvtest::ReferenceCfb64(record, iv16, in); }
 
 Bytes pattern(size_t n) {
     Bytes b(n);

@@ -124,3 +124,66 @@ TEST(Huffman, GarbageNeverOverrunsTheOutput) {
     // The fast path writes four bytes at a time but never past the limit.
     for (size_t i = 100; i < out.size(); ++i) EXPECT_EQ(out[i], 0xEE);
 }
+
+namespace {
+// An independent decoder straight from the code table: reads bits one at a time and looks
+// the bits read so far up by (length, value).
+struct ReferenceDecoder {
+    std::vector<int> symbolOf; // index (length << 12 | value), -1 when no code
+    ReferenceDecoder() : symbolOf(12 << 12, -1) {
+        for (int s = 0; s < Huffman::kSymbolCount; ++s)
+            symbolOf[static_cast<size_t>(Huffman::kCodeTable[s].bits) << 12 | Huffman::kCodeTable[s].value] = s;
+    }
+    // Decodes everything; a code cut off by the end of the input gives nothing.
+    std::vector<uint8_t> decode(const std::vector<uint8_t>& in) const {
+        std::vector<uint8_t> out;
+        unsigned len = 0, value = 0;
+        for (size_t pos = 0; pos < in.size() * 8;) {
+            value = value << 1 | ((in[pos / 8] >> (7 - pos % 8)) & 1u);
+            ++len;
+            ++pos;
+            int s = symbolOf[static_cast<size_t>(len) << 12 | value];
+            if (s < 0) continue;
+            len = value = 0;
+            if (s == Huffman::kEndOfPacket) pos = (pos + 7) / 8 * 8;
+            else out.push_back(static_cast<uint8_t>(s));
+        }
+        return out;
+    }
+};
+} // namespace
+
+TEST(Huffman, LongRunsDecodedInHalvesMatchAnIndependentDecoder) {
+    // Garbage as well as real streams: the second half's guessed start is often wrong, and
+    // its output may only be taken from where both walks agree.
+    ReferenceDecoder ref;
+    std::mt19937 rng(23);
+    for (size_t len : {255u, 256u, 257u, 1000u, 4095u, 4096u, 4097u, 9000u, 20011u}) {
+        std::vector<uint8_t> in(len);
+        for (auto& b : in) b = static_cast<uint8_t>(rng());
+        SCOPED_TRACE(len);
+        EXPECT_EQ(decodeAll(in, 4 * len + 16), ref.decode(in));
+        // The same stream in uneven pieces gives the same bytes.
+        HuffmanDecoder d;
+        std::vector<uint8_t> out(4 * len + 16);
+        size_t outLen = 0, pos = 0;
+        while (pos < len) {
+            size_t piece = std::min<size_t>(len - pos, 1 + rng() % 3000);
+            ASSERT_EQ(d.Decode(in.data() + pos, piece, out.data(), outLen, out.size()), piece);
+            pos += piece;
+        }
+        out.resize(outLen);
+        EXPECT_EQ(out, ref.decode(in));
+    }
+}
+
+TEST(Huffman, HalvesThatNeverAgreeStillDecodeTheWholeRun) {
+    // 0xFF bytes are 11111 (symbol 0x01) over and over, five bits a code: 8 x L bits give
+    // 8L / 5 codes (rounded down). A half starting at byte m from the root agrees with the
+    // true walk only when 8m is a multiple of 5, so for 1003 bytes (halves at 501) never.
+    for (size_t len : {1000u, 1003u, 4096u, 4099u}) {
+        std::vector<uint8_t> in(len, 0xFF);
+        SCOPED_TRACE(len);
+        EXPECT_EQ(decodeAll(in, 4 * len + 16), std::vector<uint8_t>(len * 8 / 5, 0x01));
+    }
+}

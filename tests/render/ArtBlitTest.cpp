@@ -94,6 +94,19 @@ TEST_F(SpanOpTest, RunsAreProcessedPixelByPixel) {
     }
 }
 
+// A hue number outside the table recolours with entry 0 instead of reading past the table.
+TEST_F(SpanOpTest, HueOutsideTheTableUsesEntryZero) {
+    HueManager::hueTable[0].colors[31] = 0x0BAD;
+    for (int bad : {-1, HueManager::kHueCount, 1 << 20}) {
+        drawHue = bad;
+        uint16_t t = 0;
+        const uint16_t s = 0x7C00;
+        SpanHue(&t, &s, 1);
+        EXPECT_EQ(t, 0x0BAD) << bad;
+    }
+    drawHue = kHue;
+}
+
 TEST(RenderModeTest, OpaqueAndBlendTables) {
     EXPECT_TRUE(IsOpaqueRenderMode(0));
     EXPECT_TRUE(IsOpaqueRenderMode(0x10));

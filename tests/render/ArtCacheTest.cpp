@@ -4,6 +4,7 @@
 
 #include "core/CApp.h"
 #include "render/ArtBlit.h"
+#include "render/GraphicManager.h"
 #include "render/LandBlit.h"
 #include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
@@ -54,6 +55,13 @@ TEST_F(ArtCacheTest, InstallArtReadsBackAndValidates) {
     // A land id beyond the file falls back to art 0; a static id beyond it is missing.
     EXPECT_EQ(GetLandArtPixels(0x3000), GetLandArtPixels(0));
     EXPECT_EQ(GetArt(0x4000 + 0x3000), nullptr);
+    // The land lookup takes the id's low 15 bits; an id of the statics range is no land tile.
+    const ArtEntry* grass = GraphicManager::getLandArt(datagen::world::kLandGrass);
+    ASSERT_NE(grass, nullptr);
+    EXPECT_EQ(grass->words(), GetLandArtPixels(datagen::world::kLandGrass));
+    EXPECT_EQ(GraphicManager::getLandArt(0x8000 | datagen::world::kLandGrass), grass);
+    EXPECT_EQ(GraphicManager::getLandArt(0x4000 + datagen::world::kTree.graphic), GraphicManager::getLandArt(0));
+    EXPECT_NE(GraphicManager::getLandArt(0), nullptr);
     int size = -1;
     EXPECT_NE(GetTexture(datagen::world::kLandGrass, &size), nullptr);
     EXPECT_EQ(size, 0);

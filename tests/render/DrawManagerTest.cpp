@@ -165,6 +165,28 @@ TEST_F(DrawListTest, SteppingMobileIsFoundAgainInItsListingCell) {
     EXPECT_TRUE(reports.lines.empty()) << reports.lines[0];
 }
 
+// The player is still at its source cell while it steps: direction 3 lists it one cell on in
+// both axes, and its removal looks there.
+TEST_F(DrawListTest, SteppingPlayerIsFoundAgainInItsListingCell) {
+    nvtest::ReportCapture reports;
+    CPlayerMobile player;
+    player.graphic = 400;
+    player.locX = 50;
+    player.locY = 60;
+    player.direction = 3;
+    PlayerAddToDrawList(&player, 2);
+    EXPECT_EQ(DrawCellHead(51, 61), &player);
+    EXPECT_EQ(DrawCellHead(50, 60), nullptr);
+    PlayerRemoveFromDrawList(&player, 2);
+    EXPECT_EQ(DrawCellHead(51, 61), nullptr);
+    EXPECT_FALSE(player.inDrawList);
+    // Standing, it is listed where it is.
+    PlayerAddToDrawList(&player, 0);
+    EXPECT_EQ(DrawCellHead(50, 60), &player);
+    PlayerRemoveFromDrawList(&player, 0);
+    EXPECT_TRUE(reports.lines.empty()) << reports.lines[0];
+}
+
 // A corpse-like figure: a container whose picture and shift are fixed.
 class TallFigure : public CContainerObj {
 public:
@@ -212,6 +234,43 @@ TEST_F(DrawListTest, TallFiguresAreSlicedIntoBands) {
     for (const Band& b : bands) EXPECT_TRUE(CellItems(b.cx, b.cy).empty());
     EXPECT_EQ(DrawCellHead(12, 18), nullptr);
     EXPECT_TRUE(reports.lines.empty());
+}
+
+// A picture of absurd height makes no more slices than the table has rows.
+TEST_F(DrawListTest, SlicesAreBounded) {
+    TallFigure fig;
+    fig.picture = ClipRect{0, 0, 40, 2000000000};
+    fig.band = 0;
+    ListFigure(&fig, 10, 20, 1, true);
+    int n = 0;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    EXPECT_EQ(n, 63);
+    UnlistFigure(&fig, 10, 20, "mismatch", false);
+    EXPECT_EQ(fig.bigMobComponents, nullptr);
+}
+
+// The player's figure, relisted by a purge of its cell, keeps one set of slices: the old bands
+// leave their cells before the new ones are made.
+class PlayerFigure : public TallFigure {
+public:
+    bool IsPlayer() const override { return true; }
+    void AddToDrawList() override { ListFigure(this, locX, locY, 1, true); }
+    void RemoveFromDrawList() override { UnlistFigure(this, locX, locY, "mismatch", false); }
+};
+
+TEST_F(DrawListTest, PurgedPlayerKeepsOneSetOfSlices) {
+    PlayerFigure fig;
+    fig.locX = 10;
+    fig.locY = 20;
+    fig.AddToDrawList(); // bands in (11, 21), (12, 22), (13, 23)
+    PurgeDrawCell(10, 20);
+    EXPECT_EQ(DrawCellHead(10, 20), &fig);
+    int n = 0;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    EXPECT_EQ(n, 3);
+    for (int g = 1; g <= 3; ++g) EXPECT_EQ(CellItems(10 + g, 20 + g).size(), 1u) << g;
+    fig.RemoveFromDrawList();
+    for (int g = 1; g <= 3; ++g) EXPECT_TRUE(CellItems(10 + g, 20 + g).empty()) << g;
 }
 
 // A purge releases slices on their own; the owner's chain forgets them.
@@ -293,7 +352,10 @@ void DeleteAll() {
 TEST_F(DrawListTest, RecenteringPurgesWhatLeftTheWindow) {
     MapManager::centerX = 1000;
     MapManager::centerY = 2000;
-    RecenterDrawTable(); // from the reset base (-128, -128): purges all (nothing listed yet)
+    FillTable();
+    RecenterDrawTable(); // from the reset base (-128, -128): purges all
+    EXPECT_EQ(PlainItem::releases(), 4096);
+    DeleteAll();
     EXPECT_EQ(DrawManager::windowBaseX, 968);
     EXPECT_EQ(DrawManager::tableBaseX, 968 & 63);
     EXPECT_EQ(DrawManager::tableBaseY, 1968 & 63);

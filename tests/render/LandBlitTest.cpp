@@ -166,6 +166,41 @@ TEST_F(Land, TriangleLightAndDegenerateCases) {
     EXPECT_TRUE(bb.GuardsIntact());
 }
 
+// The spans leave out their right end column, and the land item places its corners to make up
+// for it (right corner two pixels out, bottom one right and one down, top one up): a flat cell
+// drawn textured covers every pixel the flat diamond covers, so no seam shows beside a flat
+// neighbour. With the corners on the diamond's own points the upper-right edge would stay open.
+TEST_F(Land, TexturedCellCoversTheFlatDiamond) {
+    const auto tex = UvTexture();
+    const ClipRect all{0, 0, 100, 100};
+    const int x = 20, y = 30;
+    auto textured = [&](const LandVertex (&p)[4]) {
+        Clear();
+        // Split along 1-3, as a flat cell is.
+        DrawTexturedTriangle(bb.bits(), tex.data(), 0, p[0], p[1], p[2], 0, 0, 0, all);
+        DrawTexturedTriangle(bb.bits(), tex.data(), 0, p[2], p[3], p[0], 0, 0, 0, all);
+        std::vector<bool> painted(100 * 100);
+        for (int i = 0; i < 100 * 100; ++i) painted[size_t(i)] = at(i % 100, i / 100) != kFill;
+        return painted;
+    };
+    const LandVertex item[4] = {{x + 22, y - 1, 1}, {x + 46, y + 22, 2}, {x + 23, y + 45, 3}, {x, y + 22, 4}};
+    const LandVertex onDiamond[4] = {{x + 22, y, 1}, {x + 44, y + 22, 2}, {x + 22, y + 44, 3}, {x, y + 22, 4}};
+    const auto covered = textured(item);
+    const auto open = textured(onDiamond);
+    Clear();
+    BlitLandPixels(tile.data(), x, y, all, false);
+    int missing = 0, missingOnDiamond = 0;
+    for (int i = 0; i < 100 * 100; ++i) {
+        if (at(i % 100, i / 100) == kFill) continue;
+        missing += !covered[size_t(i)];
+        missingOnDiamond += !open[size_t(i)];
+    }
+    EXPECT_EQ(missing, 0);
+    // Rows 0..21 lose their last column (x + 22 + k) there: 22 pixels.
+    EXPECT_EQ(missingOnDiamond, 22);
+    EXPECT_TRUE(bb.GuardsIntact());
+}
+
 TEST(LandSplitTest, LeftRightSteeper) {
     EXPECT_TRUE(IsLeftRightSteeper(0, 5, 0, 0));
     EXPECT_TRUE(IsLeftRightSteeper(0, 0, 0, 0)); // equal: along 1-3
@@ -173,22 +208,37 @@ TEST(LandSplitTest, LeftRightSteeper) {
     EXPECT_TRUE(IsLeftRightSteeper(-128, 127, 127, -128));
 }
 
-// Every land blitter keeps to its clip at every edge of the back buffer.
-TEST(LandGuardTest, BlittersStayInsideTheBackBuffer) {
-    nvtest::TestBackBuffer bb(90, 70);
+// Every land blitter keeps to its clip at every edge, whether the clip is the whole back buffer
+// or lies inside it, and never touches the guard bands around it.
+TEST(LandGuardTest, BlittersStayInsideTheirClip) {
+    constexpr int W = 90, H = 70;
+    nvtest::TestBackBuffer bb(W, H);
     GraphicManager::BuildGreyTable(GraphicManager::greyTable);
     std::vector<uint16_t> tile(kLandTilePixels, 0x1234);
     std::vector<uint16_t> tex(64 * 64, 0x2345);
-    const ClipRect all{0, 0, 90, 70};
-    for (int y = -50; y <= 75; y += 5)
-        for (int x = -50; x <= 95; x += 5) {
-            BlitLandPixels(tile.data(), x, y, all, false);
-            BlitLandPixels(tile.data(), x, y, all, true);
-            DrawTexturedTriangle(bb.bits(), tex.data(), 0, {x + 22, y, 1}, {x + 44, y + 22, 2}, {x + 22, y + 44, 3},
-                                 0, 4, 8, all);
-            DrawTexturedTriangleGrey(bb.bits(), tex.data(), 0, {x + 22, y, 1}, {x + 22, y + 44, 3},
-                                     {x, y + 22, 4}, 8, 4, 0, all);
-        }
+    const ClipRect clips[] = {{0, 0, W, H}, {7, 5, 83, 61}};
+    for (const ClipRect& clip : clips) {
+        std::fill(bb.bits(), bb.bits() + W * H, uint16_t(0));
+        for (int y = -50; y <= 75; y += 5)
+            for (int x = -50; x <= 95; x += 5) {
+                BlitLandPixels(tile.data(), x, y, clip, false);
+                BlitLandPixels(tile.data(), x, y, clip, true);
+                DrawTexturedTriangle(bb.bits(), tex.data(), 0, {x + 22, y - 1, 1}, {x + 46, y + 22, 2},
+                                     {x + 23, y + 45, 3}, 0, 4, 8, clip);
+                DrawTexturedTriangleGrey(bb.bits(), tex.data(), 0, {x + 23, y + 45, 3}, {x, y + 22, 4},
+                                         {x + 22, y - 1, 1}, 8, 4, 0, clip);
+            }
+        int outside = 0, inside = 0;
+        for (int py = 0; py < H; ++py)
+            for (int px = 0; px < W; ++px) {
+                const bool in = px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom;
+                const bool written = bb.bits()[py * W + px] != 0;
+                outside += !in && written;
+                inside += in && written;
+            }
+        EXPECT_EQ(outside, 0) << clip.left;
+        EXPECT_EQ(inside, (clip.right - clip.left) * (clip.bottom - clip.top)) << clip.left; // up to each edge
+    }
     EXPECT_TRUE(bb.GuardsIntact());
 }
 

@@ -44,11 +44,13 @@ public:
     bool IsLand() const override { return true; }
     bool IsStretchedLand() const override { return true; }
     void AddToDrawList() override { ListInCell(z - 1); }
+    // The corner points the land item uses: the spans leave out their right end column, so the
+    // right corner sits two pixels out, the bottom one right and one down, the top one up.
     void Corners(LandVertex v[4]) const {
         const int X = WorldX(locX, locY) - viewScreenOffsetX, Y = WorldY(locX, locY) - viewScreenOffsetY;
-        v[0] = {X, Y - 4 * h[0], 1};
-        v[1] = {X + 22, Y + 22 - 4 * h[1], 2};
-        v[2] = {X, Y + 44 - 4 * h[2], 3};
+        v[0] = {X, Y - 4 * h[0] - 1, 1};
+        v[1] = {X + 24, Y + 22 - 4 * h[1], 2};
+        v[2] = {X + 1, Y + 45 - 4 * h[2], 3};
         v[3] = {X - 22, Y + 22 - 4 * h[3], 4};
     }
     void CalcScreenRect() override {

@@ -161,6 +161,22 @@ TEST_F(SceneTest, ScrollingAndStripsEqualAWholeRedraw) {
     EXPECT_TRUE(bb.GuardsIntact());
 }
 
+// Every pixel inside the land's outline is painted: a textured cell leaves no seam against
+// the flat cells beside it, on any side.
+TEST_F(SceneTest, LandLeavesNoHoles) {
+    std::fill(bb.bits(), bb.bits() + kViewW * kViewH, uint16_t(0));
+    const auto view = FullRedraw();
+    // The land of cells 100..110 is a diamond centred on view (160, 122), 242 pixels to each
+    // corner; the hill in the middle only raises it. Look well inside.
+    int holes = 0;
+    for (int y = 0; y < kViewH; ++y)
+        for (int x = 0; x < kViewW; ++x)
+            if (std::abs(x - 160) + std::abs(y - 122) < 190 && view[size_t(y * kViewW + x)] == 0) {
+                if (holes++ < 5) ADD_FAILURE() << "hole at " << x << "," << y;
+            }
+    EXPECT_EQ(holes, 0);
+}
+
 // Roof clipping blackens the repainted rectangles first (clipped land leaves holes).
 TEST_F(SceneTest, RoofClipStartsFromBlack) {
     std::fill(bb.bits(), bb.bits() + kViewW * kViewH, uint16_t(0x7FFF));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,20 @@ protected:
     std::filesystem::path dir;
     std::vector<std::string> problems;
     ScriptedSockets fake;
+};
+
+// NetTest with one connection object made fresh for each test.
+class NetSockTest : public NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        sock = std::make_unique<CClientSock>();
+    }
+    void TearDown() override {
+        sock.reset();
+        NetTest::TearDown();
+    }
+    std::unique_ptr<CClientSock> sock;
 };
 
 } // namespace nvtest

@@ -24,6 +24,8 @@ public:
     bool connectOk = true;
     bool exception = false;
     bool selectFails = false;
+    bool openFails = false;
+    bool startupOk = true;
     uint32_t own = 0x0A000001u;
     int opened = 0, closed = 0, connects = 0;
     uint32_t lastAddress = 0;
@@ -32,7 +34,12 @@ public:
     void Queue(std::vector<uint8_t> b) { recvs.push_back({std::move(b), 0}); }
     void QueueCode(long code) { recvs.push_back({{}, code}); }
 
-    int openTcp() override { ++opened; return 100 + opened; }
+    bool startup() override { return startupOk; }
+    int openTcp() override {
+        if (openFails) return -1;
+        ++opened;
+        return 100 + opened;
+    }
     int openUdp() override { ++opened; return 100 + opened; }
     void close(int) override { ++closed; }
     bool setNonBlocking(int, bool) override { return true; }

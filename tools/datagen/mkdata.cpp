@@ -1,8 +1,12 @@
 #include "lib/ArtWriter.h"
 #include "lib/ConfigWriter.h"
 #include "lib/FontWriter.h"
+#include "lib/GumpArtWriter.h"
+#include "lib/HuesWriter.h"
+#include "lib/UnicodeFontWriter.h"
 #include "lib/InstallWriter.h"
 #include "lib/LanguageWriter.h"
+#include "lib/RegionWriter.h"
 #include "lib/TileDataWriter.h"
 #include "lib/WorldWriter.h"
 
@@ -34,6 +38,10 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteLanguageFiles(dir) && ok;  // language\langcode.iff and the sections
     ok = datagen::WriteDisplayFiles(dir) && ok;   // palette.mul, animinfo.mul, fonts.mul
     ok = datagen::WriteTileData(dir) && ok;       // tiledata.mul
+    ok = datagen::WriteHueFiles(dir) && ok;       // hues.mul
+    ok = datagen::WriteUnicodeFonts(dir) && ok;   // unifont.mul, unifont1.mul, unifont2.mul
+    ok = datagen::WriteRegionFiles(dir) && ok;    // regions.mul
+    ok = datagen::WriteGumpArtFiles(dir) && ok;   // gumpidx.mul, gumpart.mul: weather flakes
     return ok;
 }
 

@@ -6,11 +6,13 @@ namespace testshard {
 void InstallLoginScript(ShardScript& script);
 void InstallGameScript(ShardScript& script);
 void InstallWorldScript(ShardScript& script);
+void InstallLoginFlowScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
     InstallGameScript(script);
     InstallWorldScript(script);
+    InstallLoginFlowScript(script);
 }
 
 } // namespace testshard

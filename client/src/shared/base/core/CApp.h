@@ -200,6 +200,8 @@ public:
     static inline int inGame = 0;
     static inline int loginAction = 0;
     static inline uint32_t playerSerial = 0;
+    // The player's messenger user number from the server; -1 until known and after logout.
+    static inline int messengerId = -1;
     // The object of the last double click, and its graphic.
     static inline uint32_t lastObject = 0;
     static inline uint16_t lastObjectGraphic = 0;

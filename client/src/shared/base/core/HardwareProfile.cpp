@@ -17,6 +17,7 @@
 
 #include "core/NVReport.h"
 #include "core/Version.h"
+#include "gump/CWaitingGump.h"
 #include "platform/Browser.h"
 #include "platform/Process.h"
 #include "platform/Settings.h"
@@ -457,8 +458,12 @@ int OpenWebPage(const char* address) {
             std::lock_guard<std::mutex> g(gHookLock);
             hook = gWebPageMessageHook;
         }
-        if (hook) hook(kText);
-        else NVReport::message("%s\n", kText);
+        if (hook) {
+            hook(kText);
+        } else {
+            NVReport::message("OpenWebPage: %s\n", kText);
+            ShowWaitingGump(kText, nullptr, 1, 0, 0);
+        }
     }
     return 0;
 }

@@ -42,6 +42,8 @@ public:
     virtual bool IsUnicodeInputControlGump() const { return false; }
     // Whether CloseAllGumps closes it.
     virtual bool IsClosedByCloseAll() const { return true; }
+    // Whether a top-level gump's x, y are relative to the game area instead of the screen.
+    virtual bool IsGameAreaRelative() const { return false; }
     // The child of an options window that takes macro keys (null for other gumps).
     virtual CGump* KeyField() const { return nullptr; }
 

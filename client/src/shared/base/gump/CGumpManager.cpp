@@ -17,6 +17,7 @@ void CGumpManager::startup() {
     saveUnderBufferSize = saveUnderBuffer ? kSaveUnderPixels * 2 : 0;
     firstGump = iterNext = focusGump = modalGump = mouseonGump = nullptr;
     optionsGump = radarGump = mainMenuGump = acctLoginGump = waitingGump = nullptr;
+    caldMapGump = nullptr;
     windowStateDefault = 1;
     noContainerPlaces = 1;
     started = 1;
@@ -54,7 +55,7 @@ void CGumpManager::OnGumpDestroyed(CGump* g) {
     if (iterNext == g) iterNext = g->next;
     for (CGump** p : {&focusGump, &modalGump, &mouseonGump, &optionsGump, &radarGump, &mainMenuGump,
                       &acctLoginGump, &waitingGump, &charCreationGump, &lastContainerGump, &skillGump,
-                      &lastBarkGump, &playCharGump, &cityChoiceGump})
+                      &lastBarkGump, &playCharGump, &cityChoiceGump, &caldMapGump})
         if (*p == g) *p = nullptr;
 }
 

@@ -44,6 +44,20 @@ public:
     static inline CGump* lastContainerGump = nullptr;
     static inline CGump* skillGump = nullptr;
     static inline CGump* lastBarkGump = nullptr;
+    static inline CGump* caldMapGump = nullptr;  // the shard screen
+    // The messenger's windows (the page, GM chat, message list and read windows) and the GM
+    // chat request waiting for the player's answer; each window clears its own pointer.
+    static inline CGump* htmlPageGump = nullptr;
+    static inline CGump* gmChatGump = nullptr;
+    static inline CGump* messagesGump = nullptr;
+    static inline CGump* readMessageGump = nullptr;
+    static inline int gmChatSessionId = 0;
+    static inline uint16_t gmChatGMName[256] = {};
+    // The message action waiting for a body from the messenger: 49 read, 7 reply, 10 forward
+    // (0 none), and which window asked for it.
+    static inline int pendingBodyAction = 0;
+    static inline int bodyRequestFromList = 0;
+    static inline int bodyRequestFromRead = 0;
 
     // The gump (searched in the list from head and, recursively, in the children) that shows
     // the object: the paperdoll (paperdoll flag), the shop (shop flag) or any other gump.

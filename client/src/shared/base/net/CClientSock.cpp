@@ -238,7 +238,13 @@ void CClientSock::ReceiveForTests(const uint8_t* bytes, int count) {
 
 void CClientSock::ProcessReceived() {
     cutAborted = false;
-    for (int rounds = 0; rounds < 1000000; ++rounds) {
+    if (retiredByRelay) return;
+    struct CutScope {
+        int& depth;
+        explicit CutScope(int& d) : depth(d) { ++depth; }
+        ~CutScope() { --depth; }
+    } scope(cutDepth);
+    for (int rounds = 0; rounds < 1000000 && !retiredByRelay; ++rounds) {
         int mode = gameMode;
         int progress = 0;
         if (mode) {
@@ -293,7 +299,7 @@ void CClientSock::AbortStream(const char* why, unsigned id, unsigned length) {
 int CClientSock::CutPackets(uint8_t* stream, int count) {
     int pos = 0; // front of the uncut bytes; held packets start here
     const int mode = gameMode;
-    while (!cutAborted) {
+    while (!cutAborted && !retiredByRelay) {
         int avail = count - pos - static_cast<int>(heldBytes);
         if (avail < 1) break;
         uint8_t* p = stream + pos + heldBytes;
@@ -305,7 +311,16 @@ int CClientSock::CutPackets(uint8_t* stream, int count) {
             break;
         }
         if (variable) {
-            if (avail < kPacketHeaderVariable) break;
+            if (avail < kPacketHeaderVariable) {
+                // Behind a group that leaves no room even for a length field, no more bytes
+                // could ever arrive: the packet cannot fit, so the group ends here.
+                if (heldBytes > 0 && heldBytes + kPacketHeaderVariable > static_cast<uint32_t>(kBufferSize)) {
+                    grouping = 0;
+                    pos += static_cast<int>(Release(stream + pos, DispatchHeld, this));
+                    continue;
+                }
+                break;
+            }
             length = p[1] << 8 | p[2];
             if (length < kPacketHeaderVariable) {
                 AbortStream("variable length below 3", id, static_cast<unsigned>(length));
@@ -379,13 +394,23 @@ bool ConnectToRelay(uint32_t address, uint16_t port, uint32_t key) {
     auto* fresh = new CClientSock();
     bool ok = false;
     for (int attempt = 0; attempt < CClientSock::kRelayAttempts && !ok; ++attempt) ok = fresh->Connect(address, port) != 0;
-    if (retiredLoginSock && retiredLoginSock != current) delete retiredLoginSock;
-    if (current) current->Close();
+    if (retiredLoginSock && retiredLoginSock != current) {
+        // Only one connection is kept back; one whose cut loop is still on the stack cannot
+        // go (it is left rather than freed under its own feet).
+        if (retiredLoginSock->IsCutting())
+            NVReport::error("ConnectToRelay: the connection retired before is still dispatching; it is left.\n");
+        else
+            delete retiredLoginSock;
+    }
+    if (current) {
+        current->Close();
+        current->retiredByRelay = true;
+    }
     retiredLoginSock = current;
     if (!ok) {
         NVReport::error("ConnectToRelay: no connection to the game server after %d attempts.\n",
                         CClientSock::kRelayAttempts);
-        delete fresh;
+        delete fresh; // a failed connect left it unconnected: the unconnected one replaces it
         fresh = new CClientSock();
     }
     pClientSock = fresh;

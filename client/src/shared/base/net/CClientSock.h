@@ -75,6 +75,13 @@ public:
     // Leading queued bytes that are already enciphered (left over from a partial send).
     int encipheredCount = 0;
 
+    // Set when a relay replaced this connection: what is still buffered here is not cut any
+    // more (the server moved the client on), so a second relay cannot come from it.
+    bool retiredByRelay = false;
+    // True while this connection's cut loop runs (a handler is on the stack): it must not be
+    // deleted then.
+    bool IsCutting() const { return cutDepth > 0; }
+
 private:
     // Cuts packets from stream[0..count); returns the bytes consumed from the front.
     int CutPackets(uint8_t* stream, int count);
@@ -82,6 +89,7 @@ private:
     // Bad input: report, close, loss path; stops the cut loop.
     void AbortStream(const char* why, unsigned id, unsigned length);
     bool cutAborted = false;
+    int cutDepth = 0;
     uint32_t releasedBytes = 0; // held bytes a group's end released during one dispatch
 };
 

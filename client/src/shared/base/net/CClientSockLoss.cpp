@@ -2,21 +2,30 @@
 #include "net/CClientSock.h"
 
 #include "core/CApp.h"
+#include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "gump/CGumpManager.h"
 #include "gump/CWaitingGump.h"
 #include "platform/Platform.h"
 #include "render/GraphicManager.h"
+#include "world/CObjectManager.h"
 
 int connectionLossCountdown = 0;
 
 namespace {
 void defaultShowLost() {
     if (CGumpManager::waitingGump) return;
-    // (The item on the cursor is dropped by the object layer once it can be; see holdingItem.)
-    auto* box = new CWaitingGump("Connection lost", nullptr);
-    CGumpManager::AddGump(box, nullptr, 0);
-    CGumpManager::waitingGump = box;
+    // The item on the cursor goes: no server will ever answer for it.
+    if (holdingItem) {
+        if (CGump* drag = heldItem.dragGump) {
+            heldItem.dragGump = nullptr;
+            if (MemoryManager::isLive(drag)) delete drag;
+        }
+        heldItem = HeldItem{};
+        holdingItem = 0;
+    }
+    // No OK button: the box stays until the connection is back.
+    CGumpManager::waitingGump = ShowWaitingGump("Connection lost", nullptr, 0, 0, 0);
 }
 
 void defaultReconnect() {
@@ -54,10 +63,17 @@ void CClientSock::OnConnectionLost(const char* reason) {
     if (!h.reconnectOnLoss || !h.reconnectOnLoss()) return;
     if (h.showLost) h.showLost();
     if (--connectionLossCountdown <= 0) {
-        connectionLossCountdown = 13;
-        NVReport::message("CClientSock::OnConnectionLost: Connection lost (%s).\n", reason ? reason : "");
-        // Only before the world is entered; the replacement deletes this object.
-        if (!(h.inGame && h.inGame()) && h.reconnect) h.reconnect();
+        bool inGame = h.inGame && h.inGame();
+        if (!inGame && pClientSock && pClientSock->IsCutting()) {
+            // A handler reached here while the connection still cuts its stream: it cannot be
+            // replaced under its own feet, so the next call tries.
+            connectionLossCountdown = 0;
+        } else {
+            connectionLossCountdown = 13;
+            NVReport::message("CClientSock::OnConnectionLost: Connection lost (%s).\n", reason ? reason : "");
+            // Only before the world is entered; the replacement deletes this object.
+            if (!inGame && h.reconnect) h.reconnect();
+        }
     }
     if (h.drawFrame) h.drawFrame();
     if (h.sleepMs) h.sleepMs(76);

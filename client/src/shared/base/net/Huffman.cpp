@@ -1,7 +1,6 @@
 #include "net/Huffman.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace Huffman {
 // Length in bits and code, symbols 0x00..0xFF and then the end-of-packet code.

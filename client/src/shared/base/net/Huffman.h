@@ -26,7 +26,7 @@ struct HuffmanNode {
 
 // Decodes one connection's stream; the state carries a code that is split across receives.
 // Built on the shared tree (made once, never freed) and a byte-at-a-time transition table
-// derived from it.
+// derived from it; long runs are walked as two halves side by side (see Huffman.cpp).
 class HuffmanDecoder {
 public:
     HuffmanDecoder();

@@ -15,6 +15,7 @@ PacketManager::SendHook& Hook() {
 void PacketManager::startup() {
     NVReport::message("PacketManager::startup: begin.\n");
     RegisterWorldHandlers();
+    RegisterLoginHandlers();
 }
 
 void PacketManager::setSendHook(SendHook hook) { Hook() = std::move(hook); }

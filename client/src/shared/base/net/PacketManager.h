@@ -238,6 +238,27 @@ public:
     static void HandleUpdateStamina(uint8_t* packet, int length);
     static void HandleGeneralInfo(uint8_t* packet, int length);
     static void HandleLocalizedMessage(uint8_t* packet, int length);
+    // ---- login, character and server-described window packets received
+    // (net/PacketManagerRecvLogin*.cpp); the same rules as the world handlers.
+    static void RegisterLoginHandlers();
+    static void HandleCharAndServerList(uint8_t* packet, int length);
+    static void HandleLoginDenied(uint8_t* packet, int length);
+    static void HandleDeleteResult(uint8_t* packet, int length);
+    static void HandleCharacterListUpdate(uint8_t* packet, int length);
+    static void HandleOpenPaperdoll(uint8_t* packet, int length);
+    static void HandleObjectTextGump(uint8_t* packet, int length);
+    static void HandleServerRelay(uint8_t* packet, int length);
+    static void HandleNameAnswer(uint8_t* packet, int length);
+    static void HandleAsciiPrompt(uint8_t* packet, int length);
+    static void HandleOpenWebPage(uint8_t* packet, int length);
+    static void HandleTipWindow(uint8_t* packet, int length);
+    static void HandleServerList(uint8_t* packet, int length);
+    static void HandleCharacterList(uint8_t* packet, int length);
+    static void HandleCombatantChange(uint8_t* packet, int length);
+    static void HandleStringQuery(uint8_t* packet, int length);
+    static void HandleDisplayDeath(uint8_t* packet, int length);
+    static void HandleGenericGump(uint8_t* packet, int length);
+    static void HandleUnicodePrompt(uint8_t* packet, int length);
     // Shows an 8-bit message by its type (over the speaker, as a label, or a system line).
     static void ShowAsciiMessage(uint32_t serial, int graphic, int type, int hue, int font, const char* name,
                                  char* text);

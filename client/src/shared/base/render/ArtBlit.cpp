@@ -102,23 +102,9 @@ void SetBlitTarget(uint16_t* pixels, int pitch) {
 }
 
 void BlitArt(SpanOp op, const ArtEntry* art, int x, int y) {
-    if (!art || !op || !blitTargetPixels) return;
-    const int w = art->width, h = art->height;
-    for (int r = 0; r < h; ++r) {
-        uint16_t* line = blitTargetPixels + ptrdiff_t(y + r) * blitTargetPitch + x;
-        const uint16_t* run = art->row(r);
-        int c = 0;
-        for (;;) {
-            const int count = run[1];
-            if (count == 0) break;
-            c += run[0];
-            const int n = std::min(count, w - c);
-            if (n <= 0) break;
-            op(line + c, run + 2, n);
-            c += count;
-            run += 2 + count;
-        }
-    }
+    // The whole art is the clip that cuts nothing (runs are already held to the width).
+    if (!art) return;
+    BlitArtClipped(op, art, ClipRect{x, y, x + art->width, y + art->height}, x, y);
 }
 
 void BlitArtClipped(SpanOp op, const ArtEntry* art, const ClipRect& clip, int x, int y) {

@@ -90,9 +90,10 @@ void ListFigure(CContainerObj* f, int x, int y, int key, bool slices) {
     if (!slices) return;
     const int cx = (x + f->cellShift) & 63, cy = (y - f->cellShift) & 63;
     for (int g = 1; g <= kMaxSlices; ++g) {
-        const int top = f->bandTop + 44 * (g - 1);
+        const int64_t top = int64_t(f->bandTop) + 44 * (g - 1);
         if (top >= f->screenRect.bottom) break;
-        auto* s = new CBigMobComponent(cx + g, cy + g, top, std::min(f->screenRect.bottom, top + 44), f);
+        const int bottom = int(std::min<int64_t>(f->screenRect.bottom, top + 44));
+        auto* s = new CBigMobComponent(cx + g, cy + g, int(top), bottom, f);
         s->locX = int16_t((cx + g) & 63);
         s->locY = int16_t((cy + g) & 63);
         s->ListInCellAt(s->locX, s->locY, s->drawKey);

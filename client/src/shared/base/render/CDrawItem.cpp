@@ -58,11 +58,7 @@ void CDrawItem::ListInCellAt(int cellX, int cellY, int key) {
         prev = at;
         at = at->nextDraw;
     }
-    nextDraw = at;
-    prevDraw = prev;
-    if (at) at->prevDraw = this;
-    if (prev) prev->nextDraw = this;
-    else head = this;
+    LinkBetween(head, prev, at);
     inDrawList = 1;
     CalcScreenRect();
     if (!IsHidden()) DirtyItemRect();
@@ -82,11 +78,7 @@ void CDrawItem::InsertIntoCell(int x, int y, int key, int32_t* shiftOf) {
         prev = at;
         at = at->nextDraw;
     }
-    nextDraw = at;
-    prevDraw = prev;
-    if (at) at->prevDraw = this;
-    if (prev) prev->nextDraw = this;
-    else head = this;
+    LinkBetween(head, prev, at);
     if (!IsHidden()) DirtyItemRect();
 }
 
@@ -107,6 +99,14 @@ void CDrawItem::UnlinkFromCell(int cellX, int cellY, const char* warning) {
     }
     inDrawList = 0;
     nextDraw = prevDraw = nullptr;
+}
+
+void CDrawItem::LinkBetween(CDrawItem*& head, CDrawItem* prev, CDrawItem* at) {
+    nextDraw = at;
+    prevDraw = prev;
+    if (at) at->prevDraw = this;
+    if (prev) prev->nextDraw = this;
+    else head = this;
 }
 
 void CDrawItem::RemoveFromDrawList() {

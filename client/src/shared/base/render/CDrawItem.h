@@ -69,6 +69,8 @@ public:
     void UnlinkFromCell(int cellX, int cellY, const char* warning);
     // Sets diagonal and columnKey from the position.
     void SetListingKeys();
+    // Links the item after prev and before at (null prev: as the cell's head).
+    void LinkBetween(CDrawItem*& head, CDrawItem* prev, CDrawItem* at);
 };
 
 // Map cell of the table list for a map position (x & 63, y & 63).

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/NVReport.h"
 #include "render/ArtBlit.h"
+#include "render/CBigMobComponent.h"
 #include "render/CDrawItem.h"
 #include "render/ViewRender.h"
 #include "world/CObj.h"
@@ -138,6 +139,9 @@ void PurgeDrawCell(int column, int row) {
     for (CDrawItem* v : more)
         if (MemoryManager::isLive(v)) v->Release();
     if (player) {
+        // Its slices are listed in other cells; relisting makes new ones, so the old go first
+        // (else every band would be drawn twice).
+        if (auto* figure = dynamic_cast<CContainerObj*>(player)) ReleaseFigureSlices(figure, false);
         DirtyWholeView();
         player->AddToDrawList();
     }

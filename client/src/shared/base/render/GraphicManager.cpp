@@ -7,6 +7,7 @@
 
 #include "core/FileManager.h"
 #include "core/NVReport.h"
+#include "render/ArtBlit.h"
 
 int pixelRedShift = 10;
 int pixelGreenShift = 5;
@@ -121,6 +122,16 @@ void setGameplayWindowPixelWidthAndHeight(int width, int height) {
     NVReport::fatal("GraphicManager::setGameplayWindowPixelWidthAndHeight: Currently only supports 640x480 & 800x600.\n");
 }
 }  // namespace GraphicManager
+
+namespace {
+// Only ids of the land range name a whole 44 x 44 diamond; GetArt refuses a short one.
+const ArtEntry* LandEntry(int id) { return id >= 0 && id < 0x4000 ? GetArt(id) : nullptr; }
+}  // namespace
+
+const ArtEntry* GraphicManager::getLandArt(int landId) {
+    const ArtEntry* e = LandEntry(landId & 0x7FFF);
+    return e ? e : LandEntry(0);
+}
 
 int RemapLandArt(int id) { return id; }
 int RemapStaticArt(int id) { return id; }

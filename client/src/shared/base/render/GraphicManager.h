@@ -53,6 +53,10 @@ void setGameplayWindowPixelWidthAndHeight(int width, int height);
 void createInitialGumps();
 void renderFrame();
 
+// The land art entry of id & 0x7FFF (its 1012 diamond pixels); the entry of art 0 when that
+// one is missing or not a whole land tile; null when art 0 is missing too.
+const ArtEntry* getLandArt(int landId);
+
 // Clears the game area, writes one line of text at (20, 40) and presents the frame through
 // the ring (the first frame the window shows).
 void DrawTextFrame(const char* text, int font = 0, int hue = 0);

@@ -40,19 +40,11 @@ namespace {
 struct Init {
     Init() { BuildLandRowTables(); }
 } init;
-
-const uint16_t* LandPixelsOf(int id) {
-    if (id < 0 || id >= 0x4000) return nullptr;
-    int32_t len = 0;
-    const ArtEntry* e = GetArt(id, &len);
-    if (!e || len < kLandTilePixels * 2) return nullptr;
-    return e->words();
-}
 } // namespace
 
 const uint16_t* GetLandArtPixels(int landId) {
-    const uint16_t* p = LandPixelsOf(landId & 0x7FFF);
-    return p ? p : LandPixelsOf(0);
+    const ArtEntry* e = GraphicManager::getLandArt(landId);
+    return e ? e->words() : nullptr;
 }
 
 int TextureSide(int sizeIndex) { return sizeIndex == 0 ? 64 : sizeIndex == 1 ? 128 : 0; }

@@ -18,8 +18,8 @@ extern int landRowEnd[44];
 extern int landRowSource[44];
 void BuildLandRowTables();
 
-// The 1012 pixels of a land tile (id & 0x7FFF, art 0 when missing), or null when even art 0 is
-// missing or too short.
+// The 1012 pixels of GraphicManager::getLandArt (id & 0x7FFF, art 0 when missing), or null
+// when even art 0 is missing or too short.
 const uint16_t* GetLandArtPixels(int landId);
 // The pixels of a texture (files 9 and 10) with its size index (0: 64 x 64, 1: 128 x 128) from
 // the index record's extra value; null when missing or shorter than its size says.

@@ -55,13 +55,14 @@ void FollowIfNeeded(CMobile* m) {
         const MobileStep& s = m->steps[m->stepCount - 1];
         tx = s.x, ty = s.y, tz = s.z;
     }
-    PathManager::autoWalk = 0;  // any path being walked is discarded first
-    if (!PathManager::FindPath(player->locX, player->locY, player->z, tx, ty, tz, 100, 1)) {
+    PathManager::CancelAutoWalk();  // any path being walked is discarded first
+    PathNode* goal = PathManager::FindPath(player->locX, player->locY, player->z, tx, ty, tz, 100, 1);
+    if (!goal) {
         AddSystemMessage(0, 3, "Can't get there (follow)");
-        PathManager::autoWalk = 0;
+        PathManager::autoWalk.active = 0;
         return;
     }
-    PathManager::autoWalk = 1;
+    PathManager::BeginAutoWalk(goal, player->direction);
 }
 }  // namespace
 

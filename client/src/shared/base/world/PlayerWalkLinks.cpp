@@ -13,4 +13,4 @@ void HandleWalkAck(int sequence) {
     lastWalkAck = sequence;
     if (pendingStepCount > 0) --pendingStepCount;
 }
-void RequestWalk(int direction, int) { lastRequestedWalkDirection = direction; }
+void RequestWalk(int direction, int, int) { lastRequestedWalkDirection = direction; }

@@ -1,0 +1,112 @@
+#include "gump/GumpArt.h"
+
+#include "core/CApp.h"
+#include "core/CDHDCache.h"
+#include "core/NVReport.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+constexpr int kGumpIndexFile = 11;
+constexpr int kGumpDataFile = 12;
+constexpr int kRowPixels = 1024; // the row buffer: wider art is cut at this width
+
+GumpArtReader testReader = nullptr;
+
+uint32_t ReadU32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+struct ArtItem {
+    const uint8_t* data = nullptr;
+    int32_t length = 0;
+    int width = 0, height = 0;
+};
+
+bool LookUp(int artId, ArtItem& item) {
+    if (artId < 0) return false;
+    int32_t length = 0, extra = 0;
+    const uint8_t* data = testReader ? testReader(artId, &length, &extra)
+                                     : CDHDCache::GetCacheItem(kGumpIndexFile, kGumpDataFile, artId, &length, &extra);
+    if (!data || length <= 0) return false;
+    item.data = data;
+    item.length = length;
+    item.width = int((uint32_t(extra) >> 16) & 0xFFFF);
+    item.height = int(uint32_t(extra) & 0xFFFF);
+    return item.width > 0 && item.height > 0;
+}
+
+// Expands one row into out (width pixels, cut at the row buffer); false when the row's
+// offset or runs leave the item.
+bool DecodeRow(const ArtItem& item, int row, uint16_t* out, int width) {
+    const size_t words = size_t(item.length) / 4;
+    if (size_t(row) >= words) return false;
+    size_t at = ReadU32(item.data + size_t(row) * 4);
+    std::memset(out, 0, size_t(width) * 2);
+    int column = 0;
+    while (column < item.width) {
+        if (at >= words) return false;
+        const uint32_t run = ReadU32(item.data + at * 4);
+        ++at;
+        const int count = int(run >> 16);
+        const uint16_t colour = uint16_t(run & 0xFFFF);
+        const int end = std::min(column + count, item.width);
+        for (int c = column; c < end && c < width; ++c) out[c] = colour;
+        column = end;
+    }
+    return true;
+}
+
+uint16_t To565(uint16_t p) { return uint16_t(((p & 0xFFE0) << 1) | (p & 0x1F)); }
+
+void Draw(GumpRowOp rowOp, int artId, ClipRect clip, int x, int y, uint16_t* dst, int pitch, int dstHeight) {
+    if (!rowOp || !dst || pitch <= 0 || dstHeight <= 0) return;
+    ArtItem item;
+    if (!LookUp(artId, item)) return;
+    clip.left = std::max(clip.left, 0);
+    clip.top = std::max(clip.top, 0);
+    clip.right = std::min(clip.right, pitch);
+    clip.bottom = std::min(clip.bottom, dstHeight);
+    const int width = std::min(item.width, kRowPixels);
+    const long long firstColumn = std::max<long long>(x, clip.left), endColumn = std::min<long long>(
+                                                                           (long long)x + width, clip.right);
+    const long long firstRow = std::max<long long>(y, clip.top),
+                    endRow = std::min<long long>((long long)y + item.height, clip.bottom);
+    if (firstColumn >= endColumn || firstRow >= endRow) return;
+    uint16_t row[kRowPixels];
+    const bool use565 = CApp::use565 != 0;
+    for (long long r = firstRow; r < endRow; ++r) {
+        if (!DecodeRow(item, int(r - y), row, width)) {
+            NVReport::warning("DrawGumpArt: gump art %d has a bad row %d.\n", artId, int(r - y));
+            return;
+        }
+        uint16_t* target = dst + size_t(r) * size_t(pitch) + size_t(firstColumn);
+        const uint16_t* source = row + (firstColumn - x);
+        const int count = int(endColumn - firstColumn);
+        rowOp(target, source, count);
+        if (use565)
+            for (int i = 0; i < count; ++i)
+                if (source[i]) target[i] = To565(target[i]);
+    }
+}
+}  // namespace
+
+void setGumpArtReaderForTests(GumpArtReader reader) { testReader = reader; }
+
+void GetGumpArtSize(int artId, int* width, int* height) {
+    ArtItem item;
+    const bool found = LookUp(artId, item);
+    if (width) *width = found ? item.width : 0;
+    if (height) *height = found ? item.height : 0;
+}
+
+void DrawGumpArt(GumpRowOp rowOp, int artId, int x, int y, uint16_t* destination, int pitch, int destinationHeight) {
+    Draw(rowOp, artId, ClipRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, x, y, destination, pitch, destinationHeight);
+}
+
+void DrawGumpArtClipped(GumpRowOp rowOp, int artId, const ClipRect& clip, int x, int y, uint16_t* destination,
+                        int pitch, int destinationHeight) {
+    Draw(rowOp, artId, clip, x, y, destination, pitch, destinationHeight);
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "render/Bmp.h"
+
+// Run-length gump art through the CD/HD cache (index file 11, data file 12). An item's extra
+// word holds the width in its high 16 bits and the height in its low 16 bits; its data starts
+// with one u32 row offset per row (in u32 units from the start of the data), then each row's
+// u32 runs: the 5-5-5 colour in the low 16 bits (0 transparent), the length in the high 16.
+
+// A span operator: copies one decoded row (destination, source, pixel count).
+using GumpRowOp = void (*)(uint16_t* destination, const uint16_t* source, int count);
+
+// Width and height of an image; both 0 when it does not exist.
+void GetGumpArtSize(int artId, int* width, int* height);
+// Draws the image with its top-left corner at (x, y) into a destination of pitch x height
+// pixels, cut to it; nothing when the art does not exist.
+void DrawGumpArt(GumpRowOp rowOp, int artId, int x, int y, uint16_t* destination, int pitch, int destinationHeight);
+// The same, cut also to the clip rectangle (right and bottom exclusive).
+void DrawGumpArtClipped(GumpRowOp rowOp, int artId, const ClipRect& clip, int x, int y, uint16_t* destination,
+                        int pitch, int destinationHeight);
+
+// Tests may serve gump art items from memory instead of the cache (null: back to the cache).
+using GumpArtReader = const uint8_t* (*)(int artId, int32_t* length, int32_t* extra);
+void setGumpArtReaderForTests(GumpArtReader reader);

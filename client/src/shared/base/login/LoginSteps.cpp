@@ -1,0 +1,24 @@
+// Least forms of the login screens' steps that the packet handlers start.
+#include "core/NVReport.h"
+#include "gump/CGumpManager.h"
+#include "gump/CWaitingGump.h"
+#include "gump/ShowWaitingGump.h"
+#include "login/CLoginGump.h"
+#include "login/CShardChoiceGump.h"
+#include "login/LoginServices.h"
+
+int newCharacterSteps = 0;
+
+void AddLoginSideButtons(CGump* gump) {
+    if (auto* s = dynamic_cast<CShardChoiceGump*>(gump)) ++s->sideButtons;
+}
+
+void OnNewCharacter() {
+    auto* select = dynamic_cast<CLoginGump*>(CGumpManager::playCharGump);
+    if (select && select->Count() >= CLoginGump::kSlots) {
+        ShowWaitingGump("You already have 5 characters.", select, 1, 0, 0);
+        return;
+    }
+    ++newCharacterSteps;
+    NVReport::message("OnNewCharacter: the profession choice opens.\n");
+}

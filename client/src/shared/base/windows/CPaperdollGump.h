@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "gump/CGump.h"
+
+class CMobile;
+
+// The paperdoll of a mobile (least form: it keeps its title and war-mode flags; the picture
+// and buttons come with the game windows). The caller adds it.
+class CPaperdollGump : public CGump {
+public:
+    CPaperdollGump(int x, int y, CGump* parent, CMobile* mobile, int flag, int width, int height, const char* title,
+                   uint8_t flags);
+    bool IsPaperdollGump() const override { return true; }
+    std::string title;
+    uint8_t flags = 0;
+};
+
+// Replaces the combatant health bar with one for the mobile (least form: remembers its serial).
+void OpenCombatantGump(CMobile* mobile);
+extern uint32_t combatantGumpSerial;
