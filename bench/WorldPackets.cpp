@@ -54,6 +54,15 @@ void BM_LookupBySerial(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupBySerial)->Arg(2000)->Arg(20000);
 
+// A serial nobody has (every new item's first lookup): a walk would visit every object.
+void BM_LookupMissingSerial(benchmark::State& state) {
+    World w;
+    Fill(int(state.range(0)));
+    uint32_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(CObjectManager::GetObjectBySerial(0x50000000u + (i++ % 16)));
+}
+BENCHMARK(BM_LookupMissingSerial)->Arg(2000)->Arg(20000);
+
 std::vector<uint8_t> Item(uint32_t serial, uint16_t x, uint16_t y) {
     return {0x1A, 0, 14, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial),
             0x0E, 0xED, uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), 0};

@@ -58,8 +58,19 @@ std::vector<uint8_t> sampleStream(size_t packets) {
     return enc;
 }
 
-void BM_HuffmanDecode(benchmark::State& state) {
-    std::vector<uint8_t> enc = sampleStream(4000);
+// Every byte value equally likely: mostly the long codes.
+std::vector<uint8_t> randomStream(size_t packets) {
+    std::mt19937 rng(9);
+    std::vector<uint8_t> enc;
+    for (size_t i = 0; i < packets; ++i) {
+        uint8_t p[64];
+        for (auto& b : p) b = static_cast<uint8_t>(rng());
+        HuffmanEncode(p, sizeof p, enc);
+    }
+    return enc;
+}
+
+void decodeBench(benchmark::State& state, const std::vector<uint8_t>& enc) {
     std::vector<uint8_t> out(1 << 20);
     for (auto _ : state) {
         HuffmanDecoder d;
@@ -70,7 +81,10 @@ void BM_HuffmanDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * enc.size()));
     state.SetLabel("compressed input");
 }
+void BM_HuffmanDecode(benchmark::State& state) { decodeBench(state, sampleStream(4000)); }
 BENCHMARK(BM_HuffmanDecode);
+void BM_HuffmanDecodeRandomBytes(benchmark::State& state) { decodeBench(state, randomStream(1000)); }
+BENCHMARK(BM_HuffmanDecodeRandomBytes);
 
 void noop(uint8_t*, int) {}
 

@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "comms/CBarkGump.h"
 #include "comms/SpeechDisplay.h"
 #include "media/MusicManager.h"
 #include "windows/Skills.h"
@@ -447,4 +450,129 @@ TEST_F(WorldPackets, NamesThatFillTheirFieldStayInsideTheirPlace) {
     Route(Bytes().u8(0x1C).u16(0).u32(0xFFFFFFFFu).u16(0).u8(1).u16(0).u16(3).text(full, 30).cstr("hi").var());
     ASSERT_FALSE(TextManager::journal.empty());
     EXPECT_EQ(TextManager::journal.back(), "[System]: hi");
+}
+
+// The player's combatant is a plain pointer: when the server deletes that mobile it is
+// forgotten, never left pointing at freed memory.
+TEST_F(WorldPackets, DeletedCombatantIsForgotten) {
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000960).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(1)
+              .u32(0).var());
+    Route(Bytes().u8(0x30).u32(0x00000960).b);
+    ASSERT_EQ(pPlayerObject->combatant, Find(0x960));
+    Route(Bytes().u8(0x1D).u32(0x00000960).b);
+    EXPECT_EQ(Find(0x960), nullptr);
+    EXPECT_EQ(pPlayerObject->combatant, nullptr);
+}
+
+// Notoriety comes as a signed byte: 0xFD is -3 (hue 0, the criminal warning untouched), 105
+// is notoriety 5 (hue 144) and clears the warning for good.
+TEST_F(WorldPackets, NotorietyIsASignedByte) {
+    auto moving = [](uint8_t notoriety) {
+        return Bytes().u8(0x77).u32(0x00000970).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(notoriety).b;
+    };
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000970).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(0xFD)
+              .u32(0).var());
+    auto* m = static_cast<CMobile*>(Find(0x970));
+    ASSERT_NE(m, nullptr);
+    showCriminalWarning = 1;
+    EXPECT_EQ(m->notoriety, -3);
+    EXPECT_EQ(GetNotorietyHue(m), 0);
+    EXPECT_EQ(showCriminalWarning, 1);
+    Route(moving(0xC9));  // -55, not 201 (which would read as notoriety 1)
+    EXPECT_EQ(m->notoriety, -55);
+    EXPECT_EQ(GetNotorietyHue(m), 0);
+    EXPECT_EQ(showCriminalWarning, 1);
+    Route(moving(105));
+    EXPECT_EQ(GetNotorietyHue(m), 144);
+    EXPECT_EQ(showCriminalWarning, 0);
+    Route(Bytes().u8(0x22).u8(1).u8(0xFE).b);
+    EXPECT_EQ(pPlayerObject->notoriety, -2);
+    showCriminalWarning = 1;
+}
+
+// A mobile reported (or moved) out of range 18 is released by the message itself.
+TEST_F(WorldPackets, MobileReportedOutOfRangeIsReleased) {
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000980).u16(400).u16(kCenterX + 19).u16(kCenterY).u8(0).u8(2).u16(0)
+              .u8(0).u8(1).u32(0x40000981).u16(0x1517).u8(5).u32(0).var());
+    EXPECT_EQ(Find(0x980), nullptr);
+    EXPECT_EQ(Find(0x40000981), nullptr);  // no wearer: the record is only read
+    Route(Bytes().u8(0x78).u16(0).u32(0x00000982).u16(400).u16(kCenterX + 18).u16(kCenterY).u8(0).u8(2).u16(0)
+              .u8(0).u8(1).u32(0).var());
+    ASSERT_NE(Find(0x982), nullptr);
+    // Its last queued step decides: a step to x + 19 takes it out of range.
+    Route(Bytes().u8(0x77).u32(0x00000982).u16(400).u16(kCenterX + 19).u16(kCenterY).u8(0).u8(2).u16(0).u8(0).u8(1).b);
+    EXPECT_EQ(Find(0x982), nullptr);
+}
+
+// The speech types that need a speaker: an unknown one gives a system line, an ignored one
+// nothing (broadcasts apart); 6 is a label, 7 replaces the older texts, 10 keeps its text.
+TEST_F(WorldPackets, AsciiMessageTypesWithASpeaker) {
+    auto msg = [](uint32_t serial, int type, const std::string& text) {
+        return Bytes().u8(0x1C).u16(0).u32(serial).u16(0).u8(type).u16(0x0035).u16(3).text("Bob", 30).cstr(text).var();
+    };
+    auto texts = [](CObj* o) {
+        std::vector<std::string> v;  // newest first
+        for (CBarkGump* b = o->barks; b; b = b->older) v.push_back(b->text + (b->IsKept() ? "+" : ""));
+        return v;
+    };
+    for (int type : {6, 7, 10}) {
+        TextManager::journal.clear();
+        Route(msg(0x00000778u, type, "lost"));  // no such object
+        ASSERT_EQ(TextManager::journal.size(), 1u) << type;
+        EXPECT_EQ(TextManager::journal[0], "lost");
+    }
+    Route(Bytes().u8(0x1A).u16(0).u32(0x40000021).u16(kStackGraphic).u16(1041).u16(1057).u8(0).var());
+    CObj* coin = Find(0x40000021);
+    ASSERT_NE(coin, nullptr);
+    Route(msg(0x40000021, 0, "one"));
+    Route(msg(0x40000021, 10, "kept"));
+    Route(msg(0x40000021, 0, "two"));
+    EXPECT_EQ(texts(coin), (std::vector<std::string>{"two", "kept+", "one"}));
+    Route(msg(0x40000021, 7, "only"));  // the unkept texts go, the kept one stays
+    EXPECT_EQ(texts(coin), (std::vector<std::string>{"only", "kept+"}));
+    Route(msg(0x40000021, 6, "label"));
+    EXPECT_EQ(texts(coin).front(), "label");
+    // Each text's journal line uses the prefix up: "Bob: " for speech, "You see: " for labels.
+    ASSERT_FALSE(TextManager::journal.empty());
+    EXPECT_EQ(TextManager::journal.back(), "You see: label");
+    EXPECT_EQ(TextManager::barkPrefixMode, 0);
+    EXPECT_EQ(std::count(TextManager::journal.begin(), TextManager::journal.end(), "Bob: kept"), 1);
+
+    // An ignored speaker: nothing for every type but the broadcast.
+    const int savedIgnored = CApp::numIgnored;
+    CApp::ignoreSerials[0] = 0x40000021;
+    CApp::numIgnored = 1;
+    const size_t before = texts(coin).size();
+    for (int type : {0, 2, 3, 4, 6, 7, 8, 9, 10}) {
+        TextManager::journal.clear();
+        Route(msg(0x40000021, type, "hush"));
+        EXPECT_TRUE(TextManager::journal.empty()) << type;
+    }
+    EXPECT_EQ(texts(coin).size(), before);
+    EXPECT_EQ(texts(coin).front(), "label");
+    TextManager::journal.clear();
+    Route(msg(0x40000021, 1, "all hear"));
+    ASSERT_EQ(TextManager::journal.size(), 1u);
+    EXPECT_EQ(TextManager::journal[0], "Bob: all hear");
+    CApp::numIgnored = savedIgnored;
+    CApp::ignoreSerials[0] = 0;
+}
+
+// Skill names: at most 49 are kept, each cut to its 80-byte slot, and the count never runs
+// past what the packet holds.
+TEST_F(WorldPackets, SkillNamesStayInsideTheirTable) {
+    char sentinel[80];
+    std::memcpy(sentinel, skillNames[kMaxSkills - 1], sizeof sentinel);
+    Bytes b;
+    b.u8(0x3A).u16(0).u8(254).u16(60);
+    for (int i = 0; i < 60; ++i) b.u8(1).u8(100).text(std::string(100, char('A' + i % 26)), 100);
+    Route(b.var());
+    EXPECT_EQ(numSkills, kMaxSkills - 1);
+    EXPECT_EQ(std::string(skillNames[0]), std::string(79, 'A'));
+    EXPECT_EQ(std::string(skillNames[48]), std::string(79, char('A' + 48 % 26)));
+    EXPECT_EQ(std::memcmp(skillNames[kMaxSkills - 1], sentinel, sizeof sentinel), 0);
+    // A name whose length runs past the packet ends the list there.
+    Route(Bytes().u8(0x3A).u16(0).u8(254).u16(3).u8(1).u8(3).text("Bow", 3).u8(1).u8(200).text("Axe", 3).var());
+    EXPECT_EQ(numSkills, 1);
+    EXPECT_STREQ(skillNames[0], "Bow");
 }

@@ -4,6 +4,7 @@
 #include "core/MemoryManager.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "windows/CContainerGump.h"
 
 #include <cstring>
 #include <vector>
@@ -268,6 +269,52 @@ TEST_F(CObjTest, EquipOnLayersAndLights) {
     EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000050), nullptr);
 }
 
+// Wearing an item on an occupied layer first takes the old one off: it keeps no parent, no
+// slot and no place in the light list, and stays known by its serial.
+TEST_F(CObjTest, EquipOnAnOccupiedLayerTakesTheOldItemOff) {
+    Item(0x0A25).flags = TileFlag::LightSource;
+    auto* m = new CMobile(0x0000BBBC, 400, 0);
+    m->AddToWorld(10, 10, 0);
+    CDynamicObj* lantern = ItemAt(0x40000060, 0x0A25);
+    CDynamicObj* shield = ItemAt(0x40000061, 0x1B76);
+    lantern->EquipOn(m, LAYER_LEFT_HAND);
+    ASSERT_TRUE(CObjectManager::lightSources.Contains(lantern));
+    shield->EquipOn(m, LAYER_LEFT_HAND);
+    EXPECT_EQ(m->layers[LAYER_LEFT_HAND], shield);
+    EXPECT_EQ(shield->parent, m);
+    EXPECT_EQ(lantern->parent, nullptr);
+    EXPECT_EQ(lantern->notPlaced, 1);
+    EXPECT_FALSE(lantern->IsEquipped());
+    EXPECT_FALSE(CObjectManager::lightSources.Contains(lantern));
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000060), lantern);
+
+    // An item lying in the world or worn on another layer leaves that place first.
+    lantern->AddToWorld(11, 10, 0);
+    lantern->EquipOn(m, LAYER_RIGHT_HAND);
+    EXPECT_FALSE(CObjectManager::worldObjects.Contains(lantern));
+    EXPECT_EQ(lantern->parent, m);
+    shield->EquipOn(m, 5);
+    EXPECT_EQ(m->layers[LAYER_LEFT_HAND], nullptr);
+    EXPECT_EQ(m->layers[5], shield);
+
+    // Releasing the mobile releases what it wears, and nothing else is left pointing at it.
+    CDynamicObj* spare = ItemAt(0x40000062, 0x1B76);
+    spare->EquipOn(m, 5); // shield leaves layer 5 and stays known
+    m->Release();
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000060), nullptr);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000062), nullptr);
+    ASSERT_EQ(CObjectManager::GetObjectBySerial(0x40000061), shield);
+    EXPECT_EQ(shield->parent, nullptr);
+    shield->Release();
+
+    // A mobile never wears itself.
+    auto* n = new CMobile(0x0000BBBD, 400, 0);
+    n->EquipOn(n, 3);
+    EXPECT_EQ(n->layers[3], nullptr);
+    EXPECT_EQ(n->parent, nullptr);
+    n->Release();
+}
+
 TEST_F(CObjTest, FlagListsFollowPlacing) {
     Item(400).flags = TileFlag::RoofClip;
     Item(401).flags = TileFlag::Animated;
@@ -418,6 +465,39 @@ TEST_F(GumpLinksTest, WindowsForgetADeletedObject) {
     EXPECT_TRUE(MemoryManager::isLive(window));
     EXPECT_FALSE(MemoryManager::isLive(status));
     delete window;
+}
+
+// Taking an item out of a container repaints its place in every container window that shows
+// the container, at top level or inside another window; other windows are left alone.
+TEST_F(GumpLinksTest, ItemLeavingAContainerRepaintsItsPlace) {
+    auto* chest = new CContainerObj(0x40000210, 0x0E42, 0);
+    auto* other = new CContainerObj(0x40000211, 0x0E42, 0);
+    auto* top = new CContainerGump(chest, 0x3C);
+    auto* frame = new CGump;
+    auto* inner = new CContainerGump(chest, 0x3C);
+    auto* elsewhere = new CContainerGump(other, 0x3C);
+    CGumpManager::AddGump(top, nullptr, 0);
+    CGumpManager::AddGump(frame, nullptr, 0);
+    CGumpManager::AddGump(inner, frame, 0);
+    CGumpManager::AddGump(elsewhere, nullptr, 0);
+    CDynamicObj* gem = NewDynamicObj(0x40000212, 13700, 0); // drawn with gump art
+    gem->PutInContainer(chest, 30, 40, 0);
+    gem->RemoveFromWorld();
+    EXPECT_EQ(top->redraws, 1);
+    EXPECT_EQ(inner->redraws, 1);
+    EXPECT_EQ(elsewhere->redraws, 0);
+    // An item without art repaints nothing.
+    CDynamicObj* dust = NewDynamicObj(0x40000213, 0x0100, 0);
+    dust->PutInContainer(chest, 1, 1, 0);
+    dust->RemoveFromWorld();
+    EXPECT_EQ(top->redraws, 1);
+    gem->Release();
+    dust->Release();
+    delete elsewhere;
+    delete frame;
+    delete top;
+    chest->Release();
+    other->Release();
 }
 
 } // namespace

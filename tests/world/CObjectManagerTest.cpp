@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <vector>
 
 #include "comms/CBarkGump.h"
 #include "support/WorldFixture.h"
@@ -29,8 +31,9 @@ TEST_F(ObjectManager, SeamCorrectionOnlyInTheWrappingPart) {
         {10, 100, 5115, 100, -5, 100},       // west of the seam
         {5110, 100, 3, 100, 5123, 100},      // east of the seam
         {100, 10, 100, 4090, 100, -6},       // north
-        {100, 4080, 100, 5, 100, 4101},      // south
-        {5200, 10, 5195, 4090, 5195, 4090},  // outside the wrapping part: as reported
+        {100, 4085, 100, 5, 100, 4101},      // south
+        {5200, 10, 5195, 4090, 5195, 4090},  // outside the wrapping part: as reported, so
+                                             // 4080 rows away and released at once
     };
     uint32_t serial = 0x500;
     for (const Case& c : cases) {
@@ -39,11 +42,83 @@ TEST_F(ObjectManager, SeamCorrectionOnlyInTheWrappingPart) {
         // Mobiles are placed where they are reported, so the correction is what they show.
         CObjectManager::HandleMove(serial, 400, 0, 0, c.x, c.y, 0, 0, 0, 0);
         CObj* m = Find(serial);
-        ASSERT_NE(m, nullptr);
+        if (c.centerX >= 5120) {
+            EXPECT_EQ(m, nullptr);
+            continue;
+        }
+        ASSERT_NE(m, nullptr) << c.centerX;
         EXPECT_EQ(m->locX, c.expectX) << c.centerX;
         EXPECT_EQ(m->locY, c.expectY) << c.centerY;
         ++serial;
     }
+}
+
+// The lookup by serial answers what a walk of allObjects from its head (after the player)
+// would, whatever was linked, unlinked or renumbered before.
+TEST_F(ObjectManager, LookupBySerialAnswersAsTheWalkFromTheHead) {
+    auto walk = [](uint32_t serial) -> CObj* {
+        if (pPlayerObject && pPlayerObject->serial == serial) return pPlayerObject;
+        for (CDynamicObj* o = CObjectManager::allObjects.head; o; o = LiveLink(o->allLinks.next))
+            if (o->serial == serial) return o;
+        return nullptr;
+    };
+    // Two objects of one serial: the newer one (nearer the head) first, then the older.
+    CDynamicObj* older = NewDynamicObj(0x40000800, kStackGraphic, 0);
+    CDynamicObj* newer = NewDynamicObj(0x40000800, kStackGraphic, 0);
+    EXPECT_EQ(Find(0x40000800), newer);
+    newer->Release();
+    EXPECT_EQ(Find(0x40000800), older);
+    older->Release();
+    EXPECT_EQ(Find(0x40000800), nullptr);
+
+    // The player first, even when another object carries its serial.
+    CDynamicObj* twin = NewDynamicObj(kPlayerSerial, kStackGraphic, 0);
+    EXPECT_EQ(Find(kPlayerSerial), pPlayerObject);
+    twin->Release();
+
+    // Renumbered objects are found by their new serial only, nearest the head first.
+    CDynamicObj* a = NewDynamicObj(0x40000801, kStackGraphic, 0);
+    CDynamicObj* b = NewDynamicObj(0x40000802, kStackGraphic, 0);  // nearer the head than a
+    CObjectManager::allObjects.SetSerial(a, 0x40000802);
+    EXPECT_EQ(Find(0x40000801), nullptr);
+    EXPECT_EQ(Find(0x40000802), b);
+    CObjectManager::allObjects.SetSerial(b, 0x40000803);
+    EXPECT_EQ(Find(0x40000802), a);
+    EXPECT_EQ(Find(0x40000803), b);
+    a->Release();
+    b->Release();
+
+    // A mobile whose death is shown is no longer found by its old serial.
+    CObjectManager::HandleMove(0x810, 300, 0, 0, kCenterX + 1, kCenterY, 0, 0, 0, 0);
+    auto* dying = static_cast<CMobile*>(Find(0x810));
+    ASSERT_NE(dying, nullptr);
+    dying->PlayDeath(0, 0);
+    EXPECT_EQ(Find(0x810), nullptr);
+    EXPECT_EQ(Find(0x80000810u), dying);
+    dying->Release();
+
+    // Churn with many shared serials, checked against the walk after every change; the index
+    // files exactly the distinct serials of the list.
+    std::vector<CDynamicObj*> live;
+    std::srand(7);
+    for (int step = 0; step < 600; ++step) {
+        if (live.empty() || std::rand() % 3 != 0) {
+            live.push_back(NewDynamicObj(0x40000900u + uint32_t(std::rand() % 40), kStackGraphic, 0));
+        } else {
+            size_t i = size_t(std::rand()) % live.size();
+            live[i]->Release();
+            live.erase(live.begin() + std::ptrdiff_t(i));
+        }
+        if (step % 7 == 0 && !live.empty())
+            CObjectManager::allObjects.SetSerial(live[size_t(std::rand()) % live.size()],
+                                                 0x40000900u + uint32_t(std::rand() % 40));
+        for (uint32_t s = 0x40000900u; s < 0x40000900u + 40; ++s) ASSERT_EQ(Find(s), walk(s)) << step;
+        std::set<uint32_t> distinct;
+        for (CDynamicObj* o = CObjectManager::allObjects.head; o; o = LiveLink(o->allLinks.next))
+            distinct.insert(o->serial);
+        ASSERT_EQ(CObjectManager::allObjects.IndexSize(), distinct.size()) << step;
+    }
+    for (CDynamicObj* o : live) o->Release();
 }
 
 TEST_F(ObjectManager, MultiGraphicMakesGraphicOneWithItsMultiId) {

@@ -2,6 +2,8 @@
 
 #include "core/DataFilesFixture.h"
 #include "render/LightLevels.h"
+#include "gump/CGumpManager.h"
+#include "windows/CRadarGump.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 
@@ -53,6 +55,42 @@ TEST_F(MapManagerTest, DistanceWrapsOnTheTorusOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(MapManager::GetDistance(c.a, c.b), c.expected) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
     EXPECT_EQ(MapManager::GetDistanceTo(MapPoint{5110, 10}, 5, 4091), 15);
+}
+
+// While the centre stands just west of the seam, an object reported at x <= 18 is placed at
+// x + 5120: measured from its cell on the torus, it is a neighbour, not a point beyond it.
+TEST_F(MapManagerTest, DistanceFromSeamCorrectedPlacesStaysCorrect) {
+    struct Case {
+        int centerX;
+        MapPoint a, b;
+        int expected;
+    } cases[] = {
+        {5110, {5110, 10}, {5123, 10}, 13},  // reported at x 3: 5110 to 5119 and on to 3
+        {5110, {5123, 12}, {5110, 10}, 13},  // either order
+        {5110, {5119, 10}, {5120, 10}, 1},   // reported at x 0, one step east
+        {5110, {5110, 10}, {5138, 10}, 28},  // the farthest the correction places (x 18)
+        {5110, {5110, 10}, {5139, 10}, 9999}, // farther out: never a corrected place
+        {5110, {5110, 4090}, {5121, 4100}, 11}, // corrected in both axes (y 4)
+        {5101, {5101, 10}, {5123, 10}, 9999}, // the correction does not act from here
+        {0, {5110, 10}, {5125, 10}, 9999},     // centre elsewhere: beyond the torus
+        {5200, {5110, 10}, {5125, 10}, 9999},  // centre beyond the torus
+    };
+    for (const Case& c : cases) {
+        MapManager::centerX = c.centerX;
+        EXPECT_EQ(MapManager::GetDistance(c.a, c.b), c.expected)
+            << c.centerX << ": " << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
+    }
+
+    // The whole way: a mobile reported across the seam is found near the player.
+    MapManager::centerX = 5110;
+    MapManager::centerY = 10;
+    CObjectManager::HandleMove(0x00000321, 400, 0, 0, 3, 10, 0, 0, 0, 0);
+    CObj* m = CObjectManager::GetObjectBySerial(0x00000321);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->locX, 5123);
+    EXPECT_EQ(MapManager::GetDistance(MapPoint{5110, 10}, MapPoint{m->locX, m->locY}), 13);
+    m->Release();
+    MapManager::centerX = MapManager::centerY = 0;
 }
 
 TEST_F(MapManagerTest, WrapIsATrueModulo) {
@@ -385,8 +423,14 @@ TEST_F(MapManagerTest, RecenterAndScrollRefreshOnlyWithThePlayerPlaced) {
     EXPECT_EQ(MapManager::landTilesCreated, before);
     MapManager::Recenter(300, 300, 5, 3);
     EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 37);
+    // An open radar re-renders with every refresh.
+    CRadarGump radar;
+    CGumpManager::radarGump = &radar;
+    const int renders = CRadarGump::renders;
     MapManager::Scroll(0, 1, 5);
     EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 38);
+    EXPECT_EQ(CRadarGump::renders, renders + 1);
+    CGumpManager::radarGump = nullptr;
     EXPECT_TRUE(me->inDrawList); // the purge of the row that left keeps the player listed
     me->RemoveFromWorld();
     pPlayerObject = nullptr;
@@ -420,14 +464,21 @@ TEST_F(MapManagerTest, PersonalLightCountsWhilePlaced) {
     auto* me = new CPlayerMobile(0x00000001, 400, 0);
     pPlayerObject = me;
     const int level = personalLightLevel;
+    CRadarGump radar;
+    CGumpManager::radarGump = &radar;
+    const int renders = CRadarGump::renders;
     me->SetPersonalLight(4); // not placed: stored only
     EXPECT_EQ(personalLightLevel, level);
+    EXPECT_EQ(CRadarGump::renders, renders);
     me->AddToWorld(10, 10, 0);
     EXPECT_EQ(personalLightLevel, level + 4);
     me->SetPersonalLight(6);
     EXPECT_EQ(personalLightLevel, level + 6);
+    me->SetPersonalLight(6); // no change: nothing redone
     me->RemoveFromWorld();
     EXPECT_EQ(personalLightLevel, level);
+    EXPECT_EQ(CRadarGump::renders, renders + 3); // placed, changed, removed
+    CGumpManager::radarGump = nullptr;
     // Other objects have no personal light.
     CObj* lamp = NewStaticObj(0x0A25);
     lamp->SetPersonalLight(9);

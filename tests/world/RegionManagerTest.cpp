@@ -183,3 +183,24 @@ TEST_F(RegionManagerTest, InstallRegionsLoad) {
 }
 
 }  // namespace
+
+namespace {
+TEST(RegionBytesTest, MemoryCopyReadsLikeTheFile) {
+    NVReport::setSink([](NVReportLevel, const std::string&) {});
+    datagen::RegionWriter w;
+    datagen::RegionRecord r;
+    r.id = 77;
+    r.name = "Copy";
+    r.values[2] = 9;
+    w.add(r);
+    const auto bytes = w.bytes(datagen::RegionLayout::B);
+    RegionManager::readRegionsFromMemory(bytes.data(), bytes.size());
+    ASSERT_NE(RegionManager::GetRegion(77), nullptr);
+    EXPECT_STREQ(RegionManager::GetRegion(77)->name, "Copy");
+    EXPECT_EQ(RegionManager::GetRegion(77)->values[2], 9);
+    RegionManager::readRegionsFromMemory(nullptr, 10); // nothing to read
+    RegionManager::shutdown();
+    EXPECT_EQ(RegionManager::Count(), 0);
+    NVReport::setSink(nullptr);
+}
+}  // namespace

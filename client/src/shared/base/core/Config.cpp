@@ -689,7 +689,7 @@ std::string MakeSafePathComponent(const char* name) {
             for (size_t k = i; k < j; ++k) out[k] = '_';
         i = j;
     }
-    if (out.empty() || out == ".") out = "_";
+    if (out.empty() || out == ".") return std::string(1, '_');
     return out;
 }
 

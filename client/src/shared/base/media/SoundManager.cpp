@@ -19,7 +19,10 @@ void SoundManager::InitDirectSound(intptr_t) { NVReport::message("SoundManager::
 void SoundManager::Enable(int on) { enabled = on ? 1 : 0; }
 void SoundManager::Update() { ++updates; }
 void SoundManager::SetVolume(int v) { volume = v < 0 ? 0 : v > 255 ? 255 : v; }
-int SoundManager::PlaySound(int, int, int, int, int, int) { return -1; }
+int SoundManager::PlaySound(int soundId, int, int, int, int, int) {
+    lastPlayedSound = soundId;
+    return -1;
+}
 void SoundManager::PlaySoundAt(int, int, int, int, int, int, int, int) {}
 void SoundManager::PlaySoundIfOn(int, int, int) {}
 void SoundManager::SetAmbientSound(int) {}

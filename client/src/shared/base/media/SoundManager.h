@@ -20,6 +20,8 @@ public:
     static inline int volume = 255;
     static inline int started = 0;
     static inline long updates = 0;
+    // The last sound PlaySound was asked for (-1 none), for tests.
+    static inline int lastPlayedSound = -1;
 };
 
 // Plays the introduction movie (none exists yet: it returns at once).

@@ -66,8 +66,8 @@ extern uint32_t messengerRetryTime;
 void ReconnectMessenger(const char* reason);
 
 // Appends one command line (prefix, argument, CR LF, zero) to a UTF-16 buffer of `capacity`
-// units holding `used` units; gives the new used count, or -1 when the line does not fit
-// (nothing is written then).
+// units holding `used` units; gives the new used count (the line's zero included), or -1 when
+// the line does not fit (nothing is written then).
 int FormatMessengerCommand(uint16_t* buffer, int capacity, int used, int code, const uint16_t* argument);
 // Longest command line in code units, its prefix, line end and zero included.
 constexpr int kMaxMessengerCommandUnits = 32000;

@@ -122,7 +122,8 @@ void OnMessageBody(const uint16_t* arg) {
     }
 }
 
-std::string DefaultMailDomain() { return "messenger.norvane.net"; }
+// The shipped value; the setting Messenger/MailDomain names the real one of a shard network.
+std::string DefaultMailDomain() { return "messenger.norvane.invalid"; }
 
 bool IsSafeDomain(const std::string& d) {
     if (d.empty() || d.size() > 253) return false;
@@ -150,7 +151,7 @@ int FormatMessengerCommand(uint16_t* buffer, int capacity, int used, int code, c
     *out++ = '\r';
     *out++ = '\n';
     *out = 0;
-    return used + static_cast<int>(total) - 1;
+    return used + static_cast<int>(total);
 }
 
 int SendMessengerCommand(int code, const uint16_t* argument) {

@@ -110,14 +110,6 @@ CDynamicObj* WearableExisting(CObj* found, CMobile* wearer) {
     if (found->IsContainer() && wearer->IsInside(static_cast<CContainerObj*>(found))) return nullptr;
     return static_cast<CDynamicObj*>(found);
 }
-// Wears the item on the layer. An item already on that layer first leaves it (it stays known,
-// not placed): otherwise it would keep the wearer as its parent after the slot forgot it.
-void WearOn(CDynamicObj* item, CMobile* wearer, int layer) {
-    CDynamicObj* old = wearer->GetLayer(layer);
-    if (old && old != item && !old->notPlaced) old->RemoveFromWorld();
-    wearer->layers[layer] = nullptr;
-    item->EquipOn(wearer, layer);
-}
 }  // namespace
 
 // ---- 0x1B
@@ -145,7 +137,7 @@ void PacketManager::HandleLoginConfirm(uint8_t* packet, int length) {
     CPlayerMobile* player = Player();
     if (serial != CApp::playerSerial) CApp::playerSerial = serial;
     if (player) {
-        player->serial = serial;
+        CObjectManager::allObjects.SetSerial(player, serial);
         for (int& s : player->statusCompare) s = -1;
         player->graphic = body & 0x3FFF;
     }
@@ -290,7 +282,7 @@ void PacketManager::HandleMoveReject(uint8_t* packet, int length) {
 void PacketManager::HandleMoveAck(uint8_t* packet, int length) {
     if (!Need(packet, length, 3, "HandleMoveAck")) return;
     Fields f(packet, length);
-    if (CPlayerMobile* p = Player()) p->SetNotoriety(f.U8(2));
+    if (CPlayerMobile* p = Player()) p->SetNotoriety(f.I8(2));  // notoriety is a signed byte
     HandleWalkAck(f.U8(1));
 }
 
@@ -301,7 +293,7 @@ void PacketManager::HandleMobileMoving(uint8_t* packet, int length) {
     uint32_t serial = f.U32(1);
     CObj* obj = Find(serial);
     if (!obj) return;
-    if (obj->IsMobile()) static_cast<CMobile*>(obj)->SetNotoriety(f.U8(16));
+    if (obj->IsMobile()) static_cast<CMobile*>(obj)->SetNotoriety(f.I8(16));
     if (!IsPlayerSerial(serial)) {
         CObjectManager::HandleMove(serial, f.U16(5), 0, 0, f.U16(7), f.U16(9), f.I8(11), f.U8(12), f.U16(13),
                                    f.U8(15));
@@ -331,7 +323,7 @@ void PacketManager::HandleMobileIncoming(uint8_t* packet, int length) {
     if (wearer) {
         wasListed = wearer->inDrawList;
         if (wasListed) wearer->RemoveFromDrawList();
-        wearer->SetNotoriety(f.U8(18));
+        wearer->SetNotoriety(f.I8(18));
     }
     size_t at = 19;
     while (f.Has(at, 4)) {
@@ -367,7 +359,7 @@ void PacketManager::HandleMobileIncoming(uint8_t* packet, int length) {
         else item = NewWornItem(itemSerial, graphic, 0);
         if (!item) continue;
         item->hue = NormalizeHue(uint16_t(hue));
-        WearOn(item, wearer, layer);
+        item->EquipOn(wearer, layer);  // an item already on the layer leaves it
     }
     if (wearer && (wasListed || !wearer->notPlaced) && !wearer->inDrawList) wearer->AddToDrawList();
     if (CApp::showIncomingNames && !existed && !(flags & 0x80) && body != 0 && !isPlayer && wearer) {
@@ -425,7 +417,7 @@ void PacketManager::HandleEquipItem(uint8_t* packet, int length) {
     item->hue = NormalizeHue(f.U16(13));
     bool listed = wearer->inDrawList;
     if (listed) wearer->RemoveFromDrawList();
-    WearOn(item, wearer, layer);
+    item->EquipOn(wearer, layer);  // an item already on the layer leaves it
     if (listed) wearer->AddToDrawList();
 }
 

@@ -6,11 +6,11 @@
 #include "world/CObj.h"
 #include "world/MapManager.h"
 
-namespace {
-const char kBaseWarning[] =
+const char kDrawItemHeadWarning[] =
     "CDrawItem::RemoveFromDrawList(): code would have asserted because 'DrawMapThingie::table[locY][locX] == "
     "this' evaluates to 0.\n";
 
+namespace {
 // The cell shift of a container (corpses and mobiles are listed that many cells to the right).
 int CellShiftOf(const CDrawItem* item) {
     if (!item->IsContainer()) return 0;
@@ -113,7 +113,7 @@ void CDrawItem::RemoveFromDrawList() {
     if (!inDrawList) return;
     if (!IsHidden()) DirtyItemRect();
     const int shift = CellShiftOf(this);
-    UnlinkFromCell(locX + shift, locY - shift, kBaseWarning);
+    UnlinkFromCell(locX + shift, locY - shift, kDrawItemHeadWarning);
 }
 
 void CDrawItem::DirtyItemRect() {

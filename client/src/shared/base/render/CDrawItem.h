@@ -73,5 +73,8 @@ public:
     void LinkBetween(CDrawItem*& head, CDrawItem* prev, CDrawItem* at);
 };
 
+// The warning of a removal that does not find the item at the head of its cell.
+extern const char kDrawItemHeadWarning[];
+
 // Map cell of the table list for a map position (x & 63, y & 63).
 inline int DrawCellIndex(int x, int y) { return ((y & 63) << 6) | (x & 63); }

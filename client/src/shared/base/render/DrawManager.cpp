@@ -16,10 +16,6 @@
 #include "world/MapManager.h"
 
 namespace {
-const char kPurgeWarning[] =
-    "CDrawItem::RemoveFromDrawList(): code would have asserted because 'DrawMapThingie::table[locY][locX] == "
-    "this' evaluates to 0.\n";
-
 // The order is a fixed table; it is ready before anything at all runs.
 struct DrawOrderInit {
     DrawOrderInit() { BuildDrawOrder(); }
@@ -126,7 +122,7 @@ void PurgeDrawCell(int column, int row) {
     while (item) {
         CDrawItem* next = item->nextDraw;
         if (item->IsDynamic() || item->IsLand()) {
-            item->UnlinkFromCell(column, row, kPurgeWarning);
+            item->UnlinkFromCell(column, row, kDrawItemHeadWarning);
             if (item->IsPlayer()) player = item;
             else if (count < 64) victims[count++] = item;
             else more.push_back(item);

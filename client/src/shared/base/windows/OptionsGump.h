@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include "gump/CGump.h"
 
 // The options window. Its key field takes the key presses for macro keys: the main window hands
@@ -15,4 +16,6 @@ public:
     int keyChanges = 0;
     int seenKeyCode = 0;
     int seenKeyData = 0;
+    // The two hue fields the hue gump writes a picked hue into.
+    uint16_t hueFields[2] = {0, 0};
 };

@@ -12,6 +12,7 @@
 #include "render/GraphicManager.h"
 #include "render/MobileActions.h"
 #include "windows/CMapGump.h"
+#include "windows/StatusInfo.h"
 #include "world/CObjectManager.h"
 
 #include <vector>
@@ -77,6 +78,9 @@ CMobile::~CMobile() {
     tradeWindow = nullptr;
     if (pPlayerObject && pPlayerObject != this && pPlayerObject->following && pPlayerObject->followSerial == serial)
         pPlayerObject->following = 0;
+    // Holders of a plain pointer to the mobile forget it.
+    if (pPlayerObject && pPlayerObject->combatant == this) pPlayerObject->combatant = nullptr;
+    if (statusInfo.requestedMobile == this) statusInfo.requestedMobile = nullptr;
     if (!notPlaced && !suspendDrawing) CDynamicObj::RemoveFromWorld();
     for (CDynamicObj*& item : layers) {
         CDynamicObj* it = item;
@@ -191,7 +195,7 @@ bool CMobile::StopAction() {
 }
 
 void CMobile::PlayDeath(uint32_t corpseSerial, int fallFlag) {
-    serial |= 0x80000000u;
+    CObjectManager::allObjects.SetSerial(this, serial | 0x80000000u);
     if (corpseSerial != 0) AddDeathRecord(corpseSerial, serial, direction, fallFlag);
     int act, frames = 5;
     if (graphic < 150) act = fallFlag ? 0x82 : 0x83;

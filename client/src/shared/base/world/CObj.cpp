@@ -7,7 +7,10 @@
 #include "core/NVReport.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/GumpArt.h"
 #include "render/ArtBlit.h"
+#include "windows/CContainerGump.h"
+#include "windows/CRadarGump.h"
 #include "render/CBigMobComponent.h"
 #include "render/DrawManager.h"
 #include "render/LightLevels.h"
@@ -25,6 +28,12 @@ const char kCtorMessage[] =
 
 void CheckConstructed(const CDrawItem* self) {
     if (!NV_VALIDATE_OBJECT(self)) NVReport::error(kCtorMessage);
+}
+
+// The player's own light changed what the radar shows.
+void LightChanged() {
+    if (CGumpManager::radarGump) CRadarGump::RenderMap(CGumpManager::radarGump);
+    DirtyWholeView();
 }
 
 bool IsLightGraphic(int g) { return (g >= 15874 && g <= 15883) || (g >= 14612 && g <= 14633); }
@@ -109,7 +118,7 @@ void CObj::AddToWorld(int x, int y, int zz) {
     }
     if (this == static_cast<CObj*>(pPlayerObject) && pPlayerObject->personalLight != 0) {
         personalLightLevel += pPlayerObject->personalLight;
-        DirtyWholeView();
+        LightChanged();
     }
 }
 
@@ -150,6 +159,22 @@ void CObj::EquipOn(CMobile* mobile, int layerIndex) {
         return;
     }
     auto* self = static_cast<CDynamicObj*>(this);
+    if (static_cast<CObj*>(mobile) == this ||
+        (IsContainer() && mobile->IsInside(static_cast<CContainerObj*>(self)))) {
+        NVReport::warning("CObj::EquipOn: %08X would be worn by itself or by what it holds; not worn.\n",
+                          unsigned(serial));
+        return;
+    }
+    // An item already on the layer leaves it first (it stays known, not placed): otherwise it
+    // would keep the mobile as its parent after the slot forgot it.
+    CDynamicObj* old = LiveLink(mobile->layers[layerIndex]);
+    if (old && old != self) {
+        if (!old->notPlaced) old->RemoveFromWorld();
+        if (mobile->layers[layerIndex] == old) mobile->layers[layerIndex] = nullptr;
+        if (old->parent == mobile) old->parent = nullptr;
+    }
+    // Worn from wherever it lay: its links are about to be cleared, so it leaves that list now.
+    if (!notPlaced) RemoveFromWorld();
     self->layer = uint8_t(layerIndex);
     mobile->layers[layerIndex] = self;
     self->parent = mobile;
@@ -289,7 +314,7 @@ void CObj::SetPersonalLight(int level) {
     if (pPlayerObject->personalLight == level) return;
     if (!notPlaced) {
         personalLightLevel += level - pPlayerObject->personalLight;
-        DirtyWholeView();
+        LightChanged();
     }
     pPlayerObject->personalLight = level;
 }
@@ -342,6 +367,28 @@ void CDynamicObj::Teardown() {
     DeleteAllBarks();
 }
 
+// Every container window that shows the container (at top level or inside a top-level
+// window) repaints the place the object covered in it; nothing when its picture is unknown.
+void CDynamicObj::RepaintInContainerGumps(const CContainerObj* container) const {
+    int w = 0, h = 0;
+    if (graphic >= 13700 && graphic <= 13729) {
+        GetGumpArtSize(graphic - 11369, &w, &h);
+    } else {
+        const ArtEntry* art = GetArtEntry();
+        if (!art) return;
+        w = art->width;
+        h = art->height;
+    }
+    const int x0 = locX, y0 = locY, x1 = locX + w - 1, y1 = locY + h - 1;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) {
+        if (!ValidGump(g)) break;
+        if (g->IsContainerGump() && g->object == container) static_cast<CContainerGump*>(g)->Redraw(x0, y0, x1, y1);
+        for (CGump* c = g->firstChild; c; c = c->next)
+            if (ValidGump(c) && c->IsContainerGump() && c->object == container)
+                static_cast<CContainerGump*>(c)->Redraw(x0, y0, x1, y1);
+    }
+}
+
 bool CDynamicObj::IsEquipped() const {
     if (!parent || !parent->IsMobile()) return false;
     auto* m = static_cast<const CMobile*>(static_cast<const CContainerObj*>(parent));
@@ -375,12 +422,13 @@ void CDynamicObj::RemoveFromWorld() {
     } else {
         if (personalLight != 0) {
             personalLightLevel -= personalLight;
-            DirtyWholeView();
+            LightChanged();
         }
         CObjectManager::worldObjects.Unlink(this);
     }
     worldLinks.next = worldLinks.prev = nullptr;
     notPlaced = 1;
+    if (oldParent) RepaintInContainerGumps(oldParent);
 
     // Windows that showed the object close with it (a board line stays with its board).
     if (ValidGump(windows[0]) && !windows[0]->IsBBLineGump()) DeleteWindow(windows[0]);

@@ -203,6 +203,10 @@ public:
     int32_t personalLight = 0;
     uint32_t shopPrice = 0;
     char* shopName = nullptr;
+    // The serial the object is filed under in the index of CObjectManager::allObjects, and
+    // whether it is filed there (kept by the list itself).
+    uint32_t indexedSerial = 0;
+    uint8_t inSerialIndex = 0;
 
     bool IsDynamic() const override { return true; }
     bool IsEquipped() const override;
@@ -213,6 +217,7 @@ public:
 protected:
     // Release and destruction share this: windows, the world, allObjects, texts.
     void Teardown();
+    void RepaintInContainerGumps(const CContainerObj* container) const;
 };
 
 // An item whose tile flags say container; also the base of corpses and mobiles.

@@ -23,6 +23,27 @@ struct StaticTileData {
     char name[20];
 };
 
+// Every dynamic object, pushed at the head on construction, with an index by serial beside
+// it so that a lookup does not walk the list. The index answers exactly what a walk from the
+// head would: among objects that share a serial, the one nearest the head. The serial of a
+// listed object changes only through SetSerial, which files it again.
+struct AllObjectsList : IntrusiveList<CDynamicObj, &CDynamicObj::allLinks> {
+    void PushHead(CDynamicObj* o);
+    // Takes o out of the list and the index; nothing for an object that is not listed.
+    void Unlink(CDynamicObj* o);
+    void Clear();
+    // The object nearest the head with the serial, or null.
+    CDynamicObj* Find(uint32_t serial) const;
+    void SetSerial(CDynamicObj* o, uint32_t serial);
+    // Distinct serials filed (tests).
+    size_t IndexSize() const;
+
+private:
+    void File(CDynamicObj* o);
+    void Unfile(CDynamicObj* o);
+    CDynamicObj* WalkFor(uint32_t serial) const;
+};
+
 // Owns every world object: the tiledata tables and the object lists.
 class CObjectManager {
 public:
@@ -53,7 +74,7 @@ public:
     static inline IntrusiveList<CObj, &CObj::overheadLinks> overheadItems;
     static inline IntrusiveList<CObj, &CObj::animLinks> animatedItems;
     static inline IntrusiveList<CObj, &CObj::multiLinks> multis;
-    static inline IntrusiveList<CDynamicObj, &CDynamicObj::allLinks> allObjects;
+    static inline AllObjectsList allObjects;
     static inline IntrusiveList<CMobile, &CMobile::mobileLinks> mobiles;
     static inline int mobileCount = 0;
     static inline int started = 0;

@@ -47,9 +47,10 @@ bool SameAsLast(const CMobile* m, int x, int y, int z, int graphic, int directio
            m->running == ((direction >> 7) & 1) && m->graphic == (graphic & 0x3FFF) && m->statusFlags == flags;
 }
 
-void FollowIfNeeded(CMobile* m) {
+// False when the player follows the mobile and no path leads there (the move ends there).
+bool FollowIfNeeded(CMobile* m) {
     CPlayerMobile* player = pPlayerObject;
-    if (!player || !player->following || player->followSerial != m->serial || m->IsInRange(3)) return;
+    if (!player || !player->following || player->followSerial != m->serial || m->IsInRange(3)) return true;
     int tx = m->locX, ty = m->locY, tz = m->z;
     if (m->stepCount > 0) {
         const MobileStep& s = m->steps[m->stepCount - 1];
@@ -60,9 +61,10 @@ void FollowIfNeeded(CMobile* m) {
     if (!goal) {
         AddSystemMessage(0, 3, "Can't get there (follow)");
         PathManager::autoWalk.active = 0;
-        return;
+        return false;
     }
     PathManager::BeginAutoWalk(goal, player->direction);
+    return true;
 }
 }  // namespace
 
@@ -138,7 +140,8 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int increment, int
                 s.statusFlags = uint8_t(statusFlags);
             }
         }
-        FollowIfNeeded(m);
+        if (!FollowIfNeeded(m)) return;
+        if (!m->IsInRange(18) && !m->IsMultiComponent()) m->Release();
         return;
     }
     CDynamicObj* item = static_cast<CDynamicObj*>(obj);

@@ -10,6 +10,7 @@
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/ViewRender.h"
+#include "windows/CRadarGump.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/ObjectPools.h"
@@ -214,8 +215,19 @@ const int8_t* MapManager::GetCornerHeights(int x, int y) {
     return cornerBuffer;
 }
 
-int MapManager::GetDistance(const MapPoint& a, const MapPoint& b) {
-    const bool aOut = a.x >= kWrapWidth, bOut = b.x >= kWrapWidth;
+int MapManager::GetDistance(const MapPoint& pa, const MapPoint& pb) {
+    MapPoint a = pa, b = pb;
+    bool aOut = a.x >= kWrapWidth, bOut = b.x >= kWrapWidth;
+    if (aOut != bOut && centerX >= kWrapWidth - kViewRange && centerX < kWrapWidth) {
+        // While the centre stands just west of the seam, objects reported at x <= 18 are
+        // placed at x + 5120 (the seam correction): such a point lies on the torus, not in the
+        // area beyond it, and is measured from its cell on the torus.
+        MapPoint& out = aOut ? a : b;
+        if (out.x <= kWrapWidth + kViewRange) {
+            out.x -= kWrapWidth;
+            aOut = bOut = false;
+        }
+    }
     if (aOut != bOut) return 9999;
     int dx = std::abs(a.x - b.x);
     int dy = std::abs(a.y - b.y);
@@ -370,6 +382,8 @@ void MapManager::Refresh() {
             if (wrapping) CreateLandTile(x, y);
             else CreateLandTileBounded(x, y);
         }
+
+    if (CGumpManager::radarGump) CRadarGump::RenderMap(CGumpManager::radarGump);
 
     // Standing under land (a cave): the roofs are clipped at the player's head.
     CDrawItem* land = FirstLandInCell(centerX, centerY);

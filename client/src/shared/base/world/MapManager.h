@@ -39,6 +39,9 @@ public:
     // 3 (x, y + 1)), corners wrapping at 6144 x 4096; all 0 outside the map. The buffer is
     // static: the next call overwrites it.
     static const int8_t* GetCornerHeights(int x, int y);
+    // The larger of the x and y distances, the short way round the torus; 9999 between the
+    // torus and the area beyond x 5120, except for a point that the seam correction moved
+    // there (x 5120-5138 while the centre stands within 18 cells west of the seam).
     static int GetDistance(const MapPoint& a, const MapPoint& b);
     static int GetDistanceTo(const MapPoint& a, int x, int y);
     static bool LineOfSight(int fromX, int fromY, int fromZ, int toX, int toY, int toZ, uint32_t mask);

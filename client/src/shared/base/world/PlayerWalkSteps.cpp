@@ -178,7 +178,8 @@ bool CanStepTo(int x, int y, int z, int dir, int& newZ) {
             for (int s = e - 1; s >= 0; --s) {
                 const Obstacle& S = list[s];
                 if (!(S.flags & 6) || S.top < prevTop || E.bottom - S.top < 16) continue;
-                const bool reachable = (S.flags & 2) ? S.top <= high : S.bottom <= high;
+                // A surface within reach of its top, a climbable entry of its bottom.
+                const bool reachable = ((S.flags & 2) && S.top <= high) || ((S.flags & 4) && S.bottom <= high);
                 if (!reachable) continue;
                 const int distance = std::abs(z - S.top);
                 if (distance < best) {

@@ -49,6 +49,8 @@ public:
     // Frees every record (the table otherwise lives until exit).
     static void shutdown();
     static void readRegionsIntoMemory();
+    // The same records from a copy of the file's bytes.
+    static void readRegionsFromMemory(const uint8_t* data, size_t size);
 
     // The record of a region id, or null for an empty slot or an id outside the table.
     static const CRegion* GetRegion(int id);

@@ -1,0 +1,6 @@
+#include "windows/ColorOption.h"
+
+void OnColorOptionHueChosen(int hue) {
+    colorOptionLastHue = hue;
+    ++colorOptionCalls;
+}

@@ -1,0 +1,136 @@
+// Every login and server-window packet handler fed arbitrary packets: no handler may read past
+// its packet, write past the shard, city or character tables, or leave a dangling gump.
+// The input: one byte that chooses the login phase, then packets of one byte (the handler, by
+// its position in the table below), a u16 length (big-endian, the packet's bytes after the id)
+// and those bytes; a variable id gets its length field filled in.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/CApp.h"
+#include "core/Config.h"
+#include "core/HardwareProfile.h"
+#include "core/NVReport.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
+#include "gump/CInputControlGump.h"
+#include "login/CAcctLoginGump.h"
+#include "net/CClientSock.h"
+#include "net/PacketBuffer.h"
+#include "net/PacketDispatch.h"
+#include "net/PacketManager.h"
+#include "net/PacketManagerRecvLogin.h"
+#include "platform/Settings.h"
+#include "platform/Sockets.h"
+
+namespace {
+
+// Sockets that never reach anything: every connect fails at once.
+class NoNetwork : public nvplatform::SocketApi {
+public:
+    int openTcp() override { return 7; }
+    int openUdp() override { return 8; }
+    void close(int) override {}
+    bool setNonBlocking(int, bool) override { return true; }
+    bool setNoDelay(int, bool) override { return true; }
+    bool connect(int, uint32_t, uint16_t, int) override { return false; }
+    long send(int, const void*, size_t n) override { return long(n); }
+    long recv(int, void*, size_t) override { return nvplatform::kSocketWouldBlock; }
+    bool select(int, bool, bool, int, nvplatform::SocketReady& out) override {
+        out = {};
+        return true;
+    }
+    long sendTo(int, const void*, size_t n, uint32_t, uint16_t) override { return long(n); }
+    long recvFrom(int, void*, size_t, uint32_t*, uint16_t*) override { return nvplatform::kSocketWouldBlock; }
+    int listenTcp(uint32_t, uint16_t, int) override { return -1; }
+    int bindUdp(uint32_t, uint16_t) override { return -1; }
+    int accept(int, uint32_t*, uint16_t*) override { return -1; }
+    uint16_t localPort(int) override { return 0; }
+    uint32_t ownAddress() override { return 0x0A000001u; }
+};
+
+NoNetwork gSockets;
+CInputControlGump* gField = nullptr;
+
+constexpr uint8_t kIds[] = {0x81, 0x82, 0x85, 0x86, 0x88, 0x8B, 0x8C, 0x98, 0x9A,
+                            0xA5, 0xA6, 0xA8, 0xA9, 0xAA, 0xAB, 0xAF, 0xB0, 0xC2};
+
+int FixedProfile(HWProfile& record) {
+    record = HWProfile{};
+    record.processorType = 3;
+    return 1;
+}
+int NoPage(const char*) { return 1; }
+
+void Setup() {
+    char folder[] = "/tmp/nv-fuzz-login-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
+    SetConfigFolderForTests(folder);
+    nvplatform::setSocketsForTests(&gSockets);
+    NVReport::setSink([](NVReportLevel level, const std::string& text) {
+        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
+    });
+    NVReport::setBoxHook([](const std::string&, const std::string&) {});
+    CApp::showTips = CApp::enableMessenger = 0;
+    recvlogin::hooks().collectProfile = FixedProfile;
+    recvlogin::hooks().openWebPage = NoPage;
+    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    PacketManager::RegisterLoginHandlers();
+}
+
+void ClearAll() {
+    if (CGumpManager::playCharGump && !CGumpManager::playCharGump->parent) {
+        CGump* g = CGumpManager::playCharGump;
+        CGumpManager::playCharGump = nullptr;
+        delete g;
+    }
+    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+    CInputControlGump::targetRequester = nullptr;
+    delete gField;
+    gField = nullptr;
+    delete pClientSock;
+    pClientSock = nullptr;
+    delete retiredLoginSock;
+    retiredLoginSock = nullptr;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (Setup(), true);
+    (void)ready;
+    if (size < 1) return 0;
+    CApp::loginAction = data[0] & 1;
+    CApp::autoLogIn = (data[0] >> 1) & 1;
+    auto* acct = new CAcctLoginGump();
+    CGumpManager::AddGump(acct, nullptr, 0);
+    CGumpManager::acctLoginGump = acct;
+    CGumpManager::mainMenuGump = acct;
+    gField = new CInputControlGump();
+    CInputControlGump::targetRequester = gField;
+    pClientSock = new CClientSock();
+
+    size_t at = 1;
+    std::vector<uint8_t> packet;
+    while (at + 3 <= size) {
+        const uint8_t id = kIds[data[at] % sizeof kIds];
+        size_t n = size_t(data[at + 1]) << 8 | data[at + 2];
+        at += 3;
+        if (n > size - at) n = size - at;
+        packet.assign(1, id);
+        packet.insert(packet.end(), data + at, data + at + n);
+        at += n;
+        if (PacketBuffer::IsVariable(id) && packet.size() >= 3) {
+            packet[1] = uint8_t(packet.size() >> 8);
+            packet[2] = uint8_t(packet.size());
+        }
+        PacketDispatch::Route(packet.data(), int(packet.size()));
+    }
+    ClearAll();
+    return 0;
+}

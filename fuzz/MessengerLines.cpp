@@ -1,0 +1,57 @@
+// Random bytes from the messenger peer into the link's line cutter, in pieces, with the windows
+// that the lines act on open: nothing may read or write outside its buffer, and the queue and
+// the receive count stay inside their buffers.
+#include <cstddef>
+#include <cstdint>
+
+#include "comms/GMChatGump.h"
+#include "comms/HTMLPageGump.h"
+#include "comms/MessengerStore.h"
+#include "comms/TextManager.h"
+#include "core/NVReport.h"
+#include "gump/CGumpManager.h"
+#include "net/CGMSSock.h"
+
+namespace {
+CGMSSock* sock() {
+    static CGMSSock* s = [] {
+        NVReport::setSink([](NVReportLevel, const std::string&) {});
+        return new CGMSSock();
+    }();
+    return s;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CGMSSock* s = sock();
+    pGMSSock = s;
+    s->receiveCount = 0;
+    s->sendCount = 0;
+    s->skippingLongLine = false;
+    if (!CGumpManager::htmlPageGump) CGumpManager::AddGump(new HTMLPageGump, nullptr, 0);
+    if (!CGumpManager::gmChatGump) CGumpManager::AddGump(new GMChatGump, nullptr, 0);
+    static CGump list;
+    CGumpManager::messagesGump = &list;
+    CGumpManager::pendingBodyAction = size > 0 && (data[0] & 1) ? 49 : 7;
+    CGumpManager::bodyRequestFromList = 1;
+
+    // The first byte picks the piece size, so lines split anywhere, odd bytes included.
+    size_t piece = size ? (data[0] % 64) + 1 : 1;
+    for (size_t at = 1; at < size; at += piece) {
+        size_t n = size - at < piece ? size - at : piece;
+        s->ReceiveForTests(data + at, static_cast<int>(n));
+        if (s->receiveCount < 0 || s->receiveCount > CGMSSock::kBufferSize) __builtin_trap();
+        if (s->sendCount < 0 || s->sendCount > CGMSSock::kBufferSize) __builtin_trap();
+    }
+    // Keep the memory of a long run bounded: windows and tables opened by the lines go.
+    CGumpManager::messagesGump = nullptr;
+    for (CGump* g = CGumpManager::firstGump; g;) {
+        CGump* next = g->next;
+        if (g != CGumpManager::htmlPageGump && g != CGumpManager::gmChatGump) delete g;
+        g = next;
+    }
+    if (auto* chat = dynamic_cast<GMChatGump*>(CGumpManager::gmChatGump)) chat->lines.clear(), chat->types.clear();
+    ClearMessages();
+    TextManager::journal.clear();
+    return 0;
+}
