@@ -1,3 +1,4 @@
+#include "lib/AnimWriter.h"
 #include "lib/ArtWriter.h"
 #include "lib/ConfigWriter.h"
 #include "lib/FontWriter.h"
@@ -6,6 +7,8 @@
 #include "lib/UnicodeFontWriter.h"
 #include "lib/InstallWriter.h"
 #include "lib/LanguageWriter.h"
+#include "lib/LightWriter.h"
+#include "lib/MultiWriter.h"
 #include "lib/RegionWriter.h"
 #include "lib/TileDataWriter.h"
 #include "lib/WorldWriter.h"
@@ -42,6 +45,9 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteUnicodeFonts(dir) && ok;   // unifont.mul, unifont1.mul, unifont2.mul
     ok = datagen::WriteRegionFiles(dir) && ok;    // regions.mul
     ok = datagen::WriteGumpArtFiles(dir) && ok;   // gumpidx.mul, gumpart.mul: weather flakes
+    ok = datagen::WriteAnimFiles(dir) && ok;      // anim.idx, anim.mul: figures and garments; animdata.mul
+    ok = datagen::WriteLightFiles(dir) && ok;     // lightidx.mul, light.mul: round glows
+    ok = datagen::WriteMultiFiles(dir) && ok;     // multi.idx, multi.mul: the house and a boat
     return ok;
 }
 

@@ -7,12 +7,14 @@ void InstallLoginScript(ShardScript& script);
 void InstallGameScript(ShardScript& script);
 void InstallWorldScript(ShardScript& script);
 void InstallLoginFlowScript(ShardScript& script);
+void InstallWalkScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
     InstallGameScript(script);
     InstallWorldScript(script);
     InstallLoginFlowScript(script);
+    InstallWalkScript(script);
 }
 
 } // namespace testshard

@@ -52,6 +52,8 @@ public:
     static void BringToFront(CGump* g, int flag);
     // Restores a minimised gump and clears its minimised flag.
     static void Restore(CGump* g) { if (g) g->minimised = false; }
+    // Moves the gump by dx, dy; with clamp set at least 50 pixels of it stay on the screen.
+    static void MoveBy(CGump* g, int dx, int dy, int clamp);
 
     uint32_t validityWord;
     int x = 0, y = 0;

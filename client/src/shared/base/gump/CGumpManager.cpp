@@ -55,7 +55,7 @@ void CGumpManager::OnGumpDestroyed(CGump* g) {
     if (iterNext == g) iterNext = g->next;
     for (CGump** p : {&focusGump, &modalGump, &mouseonGump, &optionsGump, &radarGump, &mainMenuGump,
                       &acctLoginGump, &waitingGump, &charCreationGump, &lastContainerGump, &skillGump,
-                      &lastBarkGump, &playCharGump, &cityChoiceGump, &caldMapGump})
+                      &lastBarkGump, &playCharGump, &cityChoiceGump, &caldMapGump, &professionGump, &tutorialGump})
         if (*p == g) *p = nullptr;
 }
 

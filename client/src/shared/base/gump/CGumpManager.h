@@ -25,6 +25,9 @@ public:
     static void LoadDesktop();
     static void Update();
     static void RecreateBackBuffer();
+    // Closes the login-side screens still open when the game view takes over
+    // (gump/CGumpManagerGame.cpp).
+    static void CloseGameGumps();
     // Every third call asks for the next container queued from the saved desktop.
     static void RequestNextSavedContainer();
 
@@ -45,6 +48,14 @@ public:
     static inline CGump* skillGump = nullptr;
     static inline CGump* lastBarkGump = nullptr;
     static inline CGump* caldMapGump = nullptr;  // the shard screen
+    static inline CGump* professionGump = nullptr;
+    static inline CGump* tutorialGump = nullptr;
+    // The popup help window and the guide arrow (each clears its own pointer when it goes).
+    static inline CGump* helpTextGump = nullptr;
+    static inline CGump* pointerGump = nullptr;
+    // The single guide arrow toward map location x, y: made on the first call, then retargeted
+    // and shown (on non-zero) or hidden (on 0, its target kept).
+    static void SetPointerGump(int x, int y, int on);
     // The messenger's windows (the page, GM chat, message list and read windows) and the GM
     // chat request waiting for the player's answer; each window clears its own pointer.
     static inline CGump* htmlPageGump = nullptr;

@@ -22,6 +22,8 @@ public:
     static void DrawCursorIntoFrame();
     static void RestoreUnderCursor();
     static void Update();
+    // The pointer lies inside the ellipse 9 dx^2 + 16 dy^2 <= 409600 around the game area's centre.
+    static bool IsNearCenter();
     static void SetCapture(CGump* gump);
     static void BeginBusy();
     static void EndBusy();

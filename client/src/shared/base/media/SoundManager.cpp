@@ -23,8 +23,11 @@ int SoundManager::PlaySound(int soundId, int, int, int, int, int) {
     lastPlayedSound = soundId;
     return -1;
 }
-void SoundManager::PlaySoundAt(int, int, int, int, int, int, int, int) {}
+void SoundManager::PlaySoundAt(int soundId, int x, int y, int z, int, int, int, int) {
+    lastSoundAt[0] = soundId, lastSoundAt[1] = x, lastSoundAt[2] = y, lastSoundAt[3] = z;
+    ++soundsAtPlayed;
+}
 void SoundManager::PlaySoundIfOn(int, int, int) {}
-void SoundManager::SetAmbientSound(int) {}
+void SoundManager::SetAmbientSound(int soundId) { ambientSound = soundId; }
 
 void PlayIntroMovie() { NVReport::message("PlayIntroMovie: no movie.\n"); }

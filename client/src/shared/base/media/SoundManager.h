@@ -22,6 +22,10 @@ public:
     static inline long updates = 0;
     // The last sound PlaySound was asked for (-1 none), for tests.
     static inline int lastPlayedSound = -1;
+    // The ambient loop asked for (-1 none), and the last positional sound and its place.
+    static inline int ambientSound = -1;
+    static inline int lastSoundAt[4] = {-1, 0, 0, 0};
+    static inline long soundsAtPlayed = 0;
 };
 
 // Plays the introduction movie (none exists yet: it returns at once).

@@ -16,6 +16,8 @@ void PacketManager::startup() {
     NVReport::message("PacketManager::startup: begin.\n");
     RegisterWorldHandlers();
     RegisterLoginHandlers();
+    RegisterStateHandlers();
+    RegisterInteractionHandlers();
 }
 
 void PacketManager::setSendHook(SendHook hook) { Hook() = std::move(hook); }

@@ -259,9 +259,61 @@ public:
     static void HandleDisplayDeath(uint8_t* packet, int length);
     static void HandleGenericGump(uint8_t* packet, int length);
     static void HandleUnicodePrompt(uint8_t* packet, int length);
+    // ---- interaction packets received (net/PacketManagerRecvInteract*.cpp): targets, trade,
+    // vendors, books, bulletin boards, menus, pickers, map pins, help, arrow and greeting
+    // cards; the same rules as the world handlers.
+    static void RegisterInteractionHandlers();
+    static void HandleMapPlot(uint8_t* packet, int length);
+    static void HandleBookPages(uint8_t* packet, int length);
+    static void HandleTarget(uint8_t* packet, int length);
+    static void HandleSecureTrade(uint8_t* packet, int length);
+    static void HandleBulletinBoard(uint8_t* packet, int length);
+    static void HandleBuyList(uint8_t* packet, int length);
+    static void HandleObjectMenu(uint8_t* packet, int length);
+    static void HandleBookHeader(uint8_t* packet, int length);
+    static void HandleHuePicker(uint8_t* packet, int length);
+    static void HandleMultiPlacement(uint8_t* packet, int length);
+    static void HandleSellList(uint8_t* packet, int length);
+    static void HandleTargetObjectList(uint8_t* packet, int length);
+    static void HandlePopupHelpText(uint8_t* packet, int length);
+    static void HandleGuideArrow(uint8_t* packet, int length);
+    static void HandleMessengerId(uint8_t* packet, int length);
     // Shows an 8-bit message by its type (over the speaker, as a label, or a system line).
     static void ShowAsciiMessage(uint32_t serial, int graphic, int type, int hue, int font, const char* name,
                                  char* text);
+
+    // ---- game-state and effect packets received (net/PacketManagerRecvState*.cpp); the same
+    // rules as the world handlers. A serial the client does not know changes nothing.
+    static void RegisterStateHandlers();
+    static void HandlePathfind(uint8_t* packet, int length);
+    static void HandleIgnored3E(uint8_t* packet, int length);
+    static void HandleIgnored3F(uint8_t* packet, int length);
+    static void HandleIgnored40(uint8_t* packet, int length);
+    static void HandleTileDataUpdate(uint8_t* packet, int length);
+    static void HandleArtUpdate(uint8_t* packet, int length);
+    static void HandleIgnored43(uint8_t* packet, int length);
+    static void HandleIgnored44(uint8_t* packet, int length);
+    static void HandleIgnored45(uint8_t* packet, int length);
+    static void HandlePersonalLight(uint8_t* packet, int length);
+    static void HandleErrorCode(uint8_t* packet, int length);
+    static void HandlePlaySound(uint8_t* packet, int length);
+    static void HandleLoginComplete(uint8_t* packet, int length);
+    static void HandleRegionInfo(uint8_t* packet, int length);
+    static void HandleTimeOfDay(uint8_t* packet, int length);
+    static void HandleWeather(uint8_t* packet, int length);
+    static void HandlePlayMusic(uint8_t* packet, int length);
+    static void HandleCharacterAnimation(uint8_t* packet, int length);
+    static void HandleGraphicalEffect(uint8_t* packet, int length);
+    static void HandleWarMode(uint8_t* packet, int length);
+    static void HandleSequence(uint8_t* packet, int length);
+    static void HandleMultiDataUpdate(uint8_t* packet, int length);
+    static void HandleSkillsDataUpdate(uint8_t* packet, int length);
+    static void HandleFeatures(uint8_t* packet, int length);
+    static void HandleVersionRequest(uint8_t* packet, int length);
+    static void HandleVersionCheck(uint8_t* packet, int length);
+    static void HandleHuedEffect(uint8_t* packet, int length);
+    // The set-up that turns the login screens into the game screen (after the login complete).
+    static void RunEnterWorldSetup();
 
     // Limits that keep each packet within PacketBuffer::kMaxPacket.
     static constexpr size_t kMaxBookLines = 20;

@@ -541,4 +541,5 @@ void PacketManager::RegisterWorldHandlers() {
         {0xC1, HandleLocalizedMessage},
     };
     for (const Route& r : routes) PacketDispatch::Register(r.id, r.handler);
+    PacketDispatch::Register(0x97, HandlePlayerMovePacket); // the server moves the player a step
 }

@@ -17,6 +17,7 @@
 #include "render/GraphicManager.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
+#include "world/PlayerWalk.h"
 
 using namespace recvworld;
 
@@ -156,11 +157,13 @@ void PacketManager::HandleFollow(uint8_t* packet, int length) {
             player->AddBark("No longer following.", 0, 3, nullptr, 0);
             player->following = 0;
         }
+        walkAnimState.serverFollowing = 0;
     }
     if (CObj* obj = Find(followed)) {
         SetSpeaker("???");
         obj->AddBark("Now following.", 0, 3, nullptr, 0);
         if (player) player->following = 1;
+        walkAnimState.serverFollowing = 1; // steps are animated only once acknowledged
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 uint16_t blendTables[8][32][32];
+uint8_t greyLevelTable[65536];
 
 void BuildBlendTables() {
     for (int d = 0; d < 32; ++d) {
@@ -18,6 +19,8 @@ void BuildBlendTables() {
             blendTables[7][d][s] = uint16_t(std::max(s - d, 0));
         }
     }
+    for (int p = 0; p < 65536; ++p)
+        greyLevelTable[p] = uint8_t((((p >> 10) & 31) + ((p >> 5) & 31) + (p & 31)) / 3);
 }
 
 namespace {

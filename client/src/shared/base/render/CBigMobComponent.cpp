@@ -4,6 +4,7 @@
 
 #include "core/NVReport.h"
 #include "render/DrawManager.h"
+#include "render/FigureDraw.h"
 #include "render/ViewRender.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
@@ -66,7 +67,11 @@ void CBigMobComponent::DrawClip(const ClipRect& rect) {
     ClipRect band = rect;
     band.top = std::max(rect.top, bandTop - viewScreenOffsetY);
     band.bottom = std::min(rect.bottom, bandBottom - viewScreenOffsetY);
-    if (band.top < band.bottom) owner->DrawClip(band);
+    if (band.top < band.bottom) {
+        ++figureSliceDepth; // the figure draws below its anchor line inside its bands
+        owner->DrawClip(band);
+        --figureSliceDepth;
+    }
 }
 
 void ReleaseFigureSlices(CContainerObj* f, bool corpse) {

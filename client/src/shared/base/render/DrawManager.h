@@ -22,6 +22,14 @@ public:
     // Roof clipping (on while the player stands under a roof) and the level it cuts at.
     static inline int clipRoofs = 0;
     static inline int roofClipZ = 0;
+    // Roof clip (render/RoofClip.cpp): objects and mobiles at or above roofClipLevel are hidden
+    // (127: no roof clip); the lowest roof found by the flood; the foliage re-evaluation flag;
+    // the flood's marks per table cell; the foliage graphic ranges {low, high}, ended by 0.
+    static inline int roofClipLevel = 0;
+    static inline int roofFloodLevel = 0;
+    static inline int foliageRecheck = 0;
+    static inline uint8_t roofVisited[64][64] = {};
+    static const int32_t foliageRanges[][2];
     static inline int started = 0;
 };
 

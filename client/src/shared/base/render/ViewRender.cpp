@@ -12,6 +12,7 @@
 #include "render/GraphicManager.h"
 #include "render/LightPass.h"
 #include "render/ViewRing.h"
+#include "world/CMultiPreview.h"
 
 ClipRect dirtyRects[kLargeDirtyRectLimit];
 int32_t dirtyRectCount = 0;
@@ -205,6 +206,7 @@ void RenderView() {
         ClearDirtyRects();
         return;
     }
+    ShowMultiPreviewUnderPointer(); // the placement preview's pieces exist only for this frame
     const int vw = ViewW(), vh = ViewH();
     const int64_t total = RingTotal();
     uint16_t* const base = backBufferBits;
@@ -226,4 +228,5 @@ void RenderView() {
     }
     fullRedrawPending = 0;
     dirtyRectCount = 0;
+    RemoveMultiPreviewAfterFrame();
 }

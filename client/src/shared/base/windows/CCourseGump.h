@@ -15,4 +15,14 @@ public:
         name = "course gump";
     }
     int bounds[4];
+    void Redraw() { ++redraws; }
+    int redraws = 0;
+    // Edit mode: the flag, the edit toggle (pressed when editable) with its art and place, and
+    // whether the plotting area takes input.
+    static constexpr int kEditArtOff = 2360, kEditArtOn = 2361;
+    int editable = 0;
+    int editButtonPressed = 0;
+    int editButtonArt = kEditArtOff;
+    int editButtonX = 0;
+    int plotInputEnabled = 0;
 };

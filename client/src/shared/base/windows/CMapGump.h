@@ -9,4 +9,6 @@ public:
     CMapGump();
     CMobile* hoveredMobile = nullptr;
     CGump* hoveredObject = nullptr;
+    // Clear while the login screens own the input; set when the player enters the world.
+    bool inputEnabled = false;
 };

@@ -13,7 +13,9 @@
 #include "render/MobileActions.h"
 #include "windows/CMapGump.h"
 #include "windows/StatusInfo.h"
+#include "world/CMissileGump.h"
 #include "world/CObjectManager.h"
+#include "world/PlayerWalk.h"
 
 #include <vector>
 
@@ -52,13 +54,17 @@ CMobile::CMobile() { Init(graphic); }
 CMobile::CMobile(uint32_t s, int body, int inc) : CContainerObj(s, body, inc) { Init(body); }
 
 CMobile::~CMobile() {
+    // Out of the mobile list first: a sequence that goes on while the mobile is taken apart
+    // (its action stops, its effects end) must find it gone.
+    CObjectManager::mobiles.Unlink(this);
     RemoveDeathRecord(0, serial, 1);
     if (inDrawList) RemoveFromDrawList();
     if (actionListIndex != -1) {
         if (!suspendDrawing) StopMobileAction(this, 1);
         else RemoveFromActionList(this);
     }
-    // Effects playing on the mobile go with it.
+    // Effects that fly to the mobile or play on it go with it.
+    DeleteMissileGumpsOf(this);
     attachedEffects = nullptr;
     if (ValidPtr(tradeWindow)) {
         uint32_t container = 0;
@@ -101,9 +107,9 @@ void CMobile::Release() { delete this; }
 
 void CMobile::AddToDrawList() { MobileAddToDrawList(this); }
 void CMobile::RemoveFromDrawList() { MobileRemoveFromDrawList(this); }
-// The player's walk-animation step counter belongs to the walking code; standing until then.
-void CPlayerMobile::AddToDrawList() { PlayerAddToDrawList(this, 0); }
-void CPlayerMobile::RemoveFromDrawList() { PlayerRemoveFromDrawList(this, 0); }
+// The player is listed by the frame of its current step (0 at rest).
+void CPlayerMobile::AddToDrawList() { PlayerAddToDrawList(this, walkAnimState.stepFrame); }
+void CPlayerMobile::RemoveFromDrawList() { PlayerRemoveFromDrawList(this, walkAnimState.stepFrame); }
 
 CPlayerMobile::CPlayerMobile() { warMode = 0; }
 
@@ -111,7 +117,7 @@ CPlayerMobile::CPlayerMobile(uint32_t s, int body, int inc) : CMobile(s, body, i
 
 CPlayerMobile::~CPlayerMobile() {
     if (pPlayerObject == this) pPlayerObject = nullptr;
-    if (inDrawList) PlayerRemoveFromDrawList(this, 0);
+    if (inDrawList) PlayerRemoveFromDrawList(this, walkAnimState.stepFrame);
 }
 
 // ------------------------------------------------------------------ queries

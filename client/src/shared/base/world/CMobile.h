@@ -73,9 +73,14 @@ public:
 
     // The mobile's own operations.
     virtual void ComputeFigureBounds() {}
+    // The figure's rectangle (world pixels) without touching screenRect (render/FigureDraw.cpp).
+    void ComputeFigureBounds(ClipRect* out);
+    // The figure's anchor point in world pixels (render/FigureDraw.cpp).
+    void GetScreenAnchor(int* x, int* y) const;
     virtual bool HitTestFigure(int, int) { return false; }
     virtual int GetActionFrame() const { return actionRunning ? actionFrame : -1; }
-    virtual void UpdateWalkZ() {}
+    // Sets drawZ: the altitude the figure is drawn at between two cells while it steps.
+    virtual void UpdateWalkZ();
     virtual bool IsDead() const { return graphic == 402 || graphic == 403; }
     virtual void PlayFootstep();
     virtual void SetNotoriety(int value);
@@ -92,9 +97,9 @@ public:
     // Listed by the figure rule in the cell it steps into; every listing may step a footstep.
     void AddToDrawList() override;
     void RemoveFromDrawList() override;
-    // The figure code draws mobiles; until then they have no picture.
-    void CalcScreenRect() override {}
-    void DrawClip(const ClipRect&) override {}
+    // The figure's picture: body, mount, worn items and attached effects (render/FigureDraw.cpp).
+    void CalcScreenRect() override;
+    void DrawClip(const ClipRect& clip) override;
 
     int GetNotoriety();
     bool IsMounted() const;
@@ -128,6 +133,11 @@ public:
     uint32_t followSerial = 0;
     int32_t followRequest[3] = {};
     uint32_t walkKeys[5] = {};
+
+    // The first non-zero walk key, cleared (0 when none).
+    uint32_t TakeWalkKey();
+    // Also sets the view's zero point from the player's cell and step.
+    void UpdateWalkZ() override;
 
     bool IsPlayer() const override { return true; }
     void AddToDrawList() override;

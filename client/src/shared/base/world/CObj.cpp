@@ -17,6 +17,7 @@
 #include "render/ViewRender.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
+#include "world/MultiComponentList.h"
 #include "world/ObjectPools.h"
 
 #include <cstdlib>
@@ -243,6 +244,9 @@ bool CObj::IsInRange(int range) const {
         x = top->locX;
         y = top->locY;
     }
+    // A multi reaches as far as its farthest component.
+    if (IsDynamic())
+        if (const MultiComponentList* parts = static_cast<const CDynamicObj*>(this)->multiParts) range += parts->extent;
     return std::abs(x - MapManager::centerX) <= range && std::abs(y - MapManager::centerY) <= range;
 }
 
@@ -359,7 +363,9 @@ CDynamicObj::~CDynamicObj() {
 }
 
 void CDynamicObj::Teardown() {
-    multiParts = nullptr; // the multi's component list goes with its own code
+    MultiComponentList* parts = multiParts; // released first, so nothing reaches it twice
+    multiParts = nullptr;
+    MultiComponentList::Destroy(parts);
     for (CGump*& w : windows)
         if (ValidGump(w) && w->object == this) w->object = nullptr;
     if (!notPlaced) CDynamicObj::RemoveFromWorld();

@@ -125,6 +125,8 @@ public:
     uint8_t objFlags = 0;
     // Set for objects that come from a pool (Release gives them back instead of deleting).
     uint8_t pooled = 0;
+    // Foliage in front of the player turns translucent: the answer cached by the roof clip.
+    mutable int32_t foliageHidden = 0;
 
     int EffectiveGraphic() const { return int(graphic) + int(increment); }
 
@@ -278,9 +280,9 @@ public:
     void Release() override;
     void AddToDrawList() override;
     void RemoveFromDrawList() override;
-    // The figure code draws corpses; until then they have no picture.
-    void CalcScreenRect() override {}
-    void DrawClip(const ClipRect&) override {}
+    // The pose of the dead body and its items (render/FigureDraw.cpp).
+    void CalcScreenRect() override;
+    void DrawClip(const ClipRect& clip) override;
 };
 
 // Names from tiledata (a static buffer: the next call overwrites it).

@@ -5,9 +5,12 @@
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "render/ArtBlit.h"
+#include "render/CircleTrans.h"
+#include "render/GraphicManager.h"
 #include "render/LandBlit.h"
 #include "render/SpanOps.h"
 #include "render/ViewRender.h"
+#include "windows/CMapGump.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 
@@ -56,10 +59,13 @@ void CObj::DrawClip(const ClipRect& rect) {
     if (h > 60000) return;
     if (greyed) h = 995;
     const int number = h & 0x3FFF;
-    drawHue = number > 0 ? number - 1 : 0;
+    // The item under the pointer shows in the highlight hue.
+    const auto* view = static_cast<const CMapGump*>(GraphicManager::pMapGump);
+    const bool hovered = view && static_cast<const void*>(view->hoveredObject) == static_cast<const void*>(this);
+    drawHue = hovered ? 53 : number > 0 ? number - 1 : 0;
 
     uint32_t mode = greyed ? 0 : (flags & 0x60008);
-    if (number != 0) mode |= 2;
+    if (number != 0 || hovered) mode |= 2;
     SpanOp op;
     const bool hued = mode & 2, translucent = mode & 0x8, foliage = mode & 0x20000, partial = mode & 0x40000;
     if (number == 0 && CApp::censorBlood && IsBlood()) op = SpanCensorBlood;
@@ -68,6 +74,16 @@ void CObj::DrawClip(const ClipRect& rect) {
     else op = hued ? SpanCopy : SpanBlend25All;
 
     SetBlitTarget(backBufferBits, screenWidth);
+    if (CApp::useCircleTrans && op != SpanBlend25All && CircleTrans::Covers(this)) {
+        BlitArtClippedCircle(op, art, rect, x, y);
+        if (doubled) BlitArtClippedCircle(op, art, rect, x + 5, y + 5);
+        return;
+    }
+    const bool inside = x >= rect.left && y >= rect.top && x + art->width <= rect.right && y + art->height <= rect.bottom;
+    if (inside && !doubled) {
+        BlitArt(op, art, x, y);
+        return;
+    }
     BlitArtClipped(op, art, rect, x, y);
     if (doubled) BlitArtClipped(op, art, rect, x + 5, y + 5);
 }

@@ -2,6 +2,7 @@
 
 #include "core/CApp.h"
 #include "core/NVReport.h"
+#include "world/MultiComponentList.h"
 
 #include <unordered_map>
 
@@ -43,10 +44,19 @@ void CObjectManager::ClearWorld() {
             item->Release();
         }
     }
+    // The world releases the components it holds, so the multis must not release them again.
+    for (CDynamicObj* o = allObjects.head; o; o = LiveLink(o->allLinks.next))
+        if (o->multiParts) o->multiParts->SetKeepParts(1);
     for (int guard = 0; worldObjects.head && guard < 1000000; ++guard) {
         CObj* o = worldObjects.head;
         o->Release();
         if (worldObjects.head == o) worldObjects.Unlink(o); // never loop on one that stays
+    }
+    // Components out of range were not in the world: they go too, or they would come back.
+    for (int guard = 0; multis.head && guard < 1000000; ++guard) {
+        CObj* o = multis.head;
+        o->Release();
+        if (multis.head == o) multis.Unlink(o);
     }
 }
 

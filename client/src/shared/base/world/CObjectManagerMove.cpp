@@ -7,6 +7,7 @@
 #include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "render/MobileActions.h"
+#include "render/animCrap.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
@@ -156,8 +157,7 @@ void CObjectManager::HandleMove(uint32_t serial, int graphic, int increment, int
         item->AddToWorld(x, y, z);
     } else {
         item->graphic = 1;
-        item->locX = x, item->locY = y, item->z = z;
-        MzezuDanager::PlaceMulti(item, multiId);
+        MzezuDanager::PlaceMulti(item, MapPoint{x, y, z}, multiId);
     }
     if (isNew) RestoreObjectBarks(item);
     if (!item->IsInRange(18) && !item->IsMultiComponent()) item->Release();
@@ -370,4 +370,5 @@ void CObjectManager::UpdateMovement() {
         }
         o = next;
     }
+    animCrap::Update(); // animated items step once per tick
 }

@@ -11,6 +11,7 @@
 #include "render/GraphicManager.h"
 #include "render/ViewRender.h"
 #include "windows/CRadarGump.h"
+#include "world/CMissileGump.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/ObjectPools.h"
@@ -271,15 +272,8 @@ void MapManager::Recenter(int x, int y, int z, int bounds) {
     boundsId = bounds;
     if (IsPlayerPlaced() && x != -1) {
         Refresh();
-        // Missiles in flight belong to the old place.
-        for (CGump* g = CGumpManager::firstGump; g;) {
-            CGump* next = g->next;
-            if (g->IsMissileGump()) {
-                delete g;
-                next = CGumpManager::firstGump; // the list changed: start over
-            }
-            g = next;
-        }
+        // Missiles in flight belong to the old place (a sequence they played goes on).
+        DeleteAllMissileGumps();
     }
 }
 

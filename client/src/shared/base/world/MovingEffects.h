@@ -2,14 +2,21 @@
 #include <cstdint>
 
 class CObj;
+class CMissileGump;
 
-// The moving-item effects between two ends, each a location or an object (least forms until
-// the effects are built: they remember the last launch).
-void LaunchMovingEffectLocToLoc(int graphic, int x1, int y1, int z1, int x2, int y2, int z2, int a, int b, int c);
-void LaunchMovingEffectLocToObj(int graphic, int x1, int y1, int z1, CObj* to, int a, int b, int c);
-void LaunchMovingEffectObjToLoc(int graphic, CObj* from, int x2, int y2, int z2, int a, int b, int c);
-void LaunchMovingEffectObjToObj(int graphic, CObj* from, CObj* to, int a, int b, int c);
+// Flying effects without hue between two ends, each a location or an object. A mobile end is
+// followed; any other object stands for its cell. Created and added at once, whether or not a
+// sequence is recorded; each returns the gump (null for a null object).
+CMissileGump* LaunchMovingEffectLocToLoc(int graphic, int srcX, int srcY, int srcZ, int dstX, int dstY, int dstZ,
+                                         int speed, int fixedDirection, int explode);
+CMissileGump* LaunchMovingEffectLocToObj(int graphic, int srcX, int srcY, int srcZ, CObj* target, int speed,
+                                         int fixedDirection, int explode);
+CMissileGump* LaunchMovingEffectObjToLoc(int graphic, CObj* source, int dstX, int dstY, int dstZ, int speed,
+                                         int fixedDirection, int explode);
+CMissileGump* LaunchMovingEffectObjToObj(int graphic, CObj* source, CObj* target, int speed, int fixedDirection,
+                                         int explode);
 
+// The last launch (diagnostics and tests).
 struct LastMovingEffect {
     int kind = -1;  // 0 loc-loc, 1 loc-obj, 2 obj-loc, 3 obj-obj
     int graphic = 0;

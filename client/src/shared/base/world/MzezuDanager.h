@@ -1,12 +1,33 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 
-// Holds multis and the house placement preview. Until its own work is built, its start and end only report that they ran.
+#include "world/MultiComponentList.h"
+
+class CDynamicObj;
+struct MapPoint;
+
+// Builds multis (houses, boats) from their component lists in multi.idx / multi.mul and
+// places the components in the world next to the multi object.
 class MzezuDanager {
 public:
     static void startup();
     static inline int started = 0;
-    // Places a multi object with the components of its multi id (least form: counts them).
-    static void PlaceMulti(class CObj* multi, int multiId) { (void)multi; lastPlacedMultiId = multiId; ++multisPlaced; }
+
+    // The records of a multi id from the CD/HD cache (copied); empty when it has no data.
+    static std::vector<MultiRecord> GetMultiRecords(int multiId);
+    // Gives the object a fresh component list of the multi; false (nothing changed) when the
+    // multi has no data.
+    static bool LoadMulti(int multiId, CDynamicObj* object);
+    // Places the multi object and its components at the location.
+    static void PlaceMulti(CDynamicObj* object, const MapPoint& location, int multiId);
+
+    // Stands in for the CD/HD cache (fuzzing); null restores it.
+    using ItemReader = const uint8_t* (*)(int multiId, int32_t* length);
+    static void setItemReaderForTests(ItemReader reader) { itemReader = reader; }
+    static inline ItemReader itemReader = nullptr;
+
+    // The last placement asked for, and how many were asked (diagnostics and tests).
     static inline int lastPlacedMultiId = -1;
     static inline int multisPlaced = 0;
 };

@@ -1,0 +1,74 @@
+#include "gump/CHelpTextGump.h"
+
+#include <strings.h>
+
+#include "core/CApp.h"
+#include "core/Globals.h"
+#include "core/LanguageManager.h"
+#include "gump/CGumpManager.h"
+
+namespace {
+bool popupDefaultSettled = false;
+}
+
+CHelpTextGump::CHelpTextGump(int gx, int gy, int w, int h, const char16_t* t) {
+    x = gx;
+    y = gy;
+    width = w;
+    height = h;
+    name = "help text gump";
+    text = t ? t : u"";
+    CGumpManager::AddGump(this, nullptr, 1);
+}
+
+CHelpTextGump::~CHelpTextGump() {
+    if (CGumpManager::helpTextGump == this) CGumpManager::helpTextGump = nullptr;
+}
+
+void InitPopupHelpDefault() {
+    if (popupDefaultSettled) return;
+    popupDefaultSettled = true;
+    if (CApp::popupHelpOn) return;  // the configuration chose; the language does not matter
+    if (!LanguageManager::isStarted()) LanguageManager::startup();
+    const char* language = LanguageManager::getLanguageName();
+    bool english = language && strcasecmp(language, "english") == 0;
+    CApp::popupHelpEnabled = english ? 0 : 1;
+}
+
+void ResetPopupHelpDefaultForTests() { popupDefaultSettled = false; }
+
+CPointerGump::~CPointerGump() {
+    if (CGumpManager::pointerGump == this) CGumpManager::pointerGump = nullptr;
+}
+
+void CGumpManager::SetPointerGump(int tx, int ty, int on) {
+    auto* arrow = static_cast<CPointerGump*>(pointerGump);
+    if (!arrow) {
+        arrow = new CPointerGump(tx, ty, on);
+        AddGump(arrow, nullptr, 1);
+        pointerGump = arrow;
+        return;
+    }
+    if (on) {
+        arrow->targetX = tx;
+        arrow->targetY = ty;
+        arrow->shown = true;
+    } else {
+        arrow->shown = false;
+    }
+}
+
+void CGump::MoveBy(CGump* g, int dx, int dy, int clamp) {
+    if (!g) return;
+    int nx = g->x + dx, ny = g->y + dy;
+    if (clamp) {
+        // keep at least 50 pixels of the gump on the screen
+        const int keep = 50;
+        if (nx > screenWidth - keep) nx = screenWidth - keep;
+        if (ny > screenHeight - keep) ny = screenHeight - keep;
+        if (nx + g->width < keep) nx = keep - g->width;
+        if (ny + g->height < keep) ny = keep - g->height;
+    }
+    g->x = nx;
+    g->y = ny;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+#include "gump/CGump.h"
+
+// The popup help window (least form: place, size and text). It adds itself as a top-level gump;
+// the caller stores it in CGumpManager::helpTextGump, which it clears when it goes.
+class CHelpTextGump : public CGump {
+public:
+    CHelpTextGump(int gx, int gy, int w, int h, const char16_t* text);
+    ~CHelpTextGump() override;
+    std::u16string text;
+};
+
+// Settles the default of CApp::popupHelpEnabled on its first call: off for English, on for any
+// other language, unless the configuration named PopupHelpEnabled itself.
+void InitPopupHelpDefault();
+// Tests: the next call settles again.
+void ResetPopupHelpDefaultForTests();
+
+// The guide arrow toward a map location (least form: target and visibility).
+class CPointerGump : public CGump {
+public:
+    CPointerGump(int tx, int ty, int on) : targetX(tx), targetY(ty) { name = "pointer gump"; shown = on != 0; }
+    ~CPointerGump() override;
+    bool IsClosedByCloseAll() const override { return false; }
+    int targetX = 0, targetY = 0;
+};

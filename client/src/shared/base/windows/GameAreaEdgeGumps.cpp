@@ -1,0 +1,5 @@
+#include "windows/GameAreaEdgeGumps.h"
+
+long gameAreaEdgeRecreations = 0;
+
+void RecreateGameAreaEdgeGumps() { ++gameAreaEdgeRecreations; }

@@ -1,0 +1,120 @@
+// The game-state and effect packet handlers (with the world handlers, so that the stream can
+// place mobiles and items for them to name), reached through the dispatcher and fed arbitrary
+// packets: no handler may read past its packet, leave a recording or an effect dangling, or end
+// the program. The input is a stream of packets: one byte id, one byte length (the packet's
+// bytes after the id), then those bytes; a variable id gets its length field filled in.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/CApp.h"
+#include "core/FileManager.h"
+#include "core/LanguageManager.h"
+#include "core/NVReport.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
+#include "login/CLoginGump.h"
+#include "net/PacketBuffer.h"
+#include "net/PacketDispatch.h"
+#include "net/PacketManager.h"
+#include "platform/Settings.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/CSequence.h"
+#include "world/MapManager.h"
+
+namespace {
+void Setup() {
+    char folder[] = "/tmp/nv-fuzz-state-XXXXXX";
+    if (!mkdtemp(folder)) std::abort();
+    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
+    nvplatform::Settings::set("ExePath", std::string(folder) + "/");
+    FileManager::startup();
+    LanguageManager::setPreloadEnabled(false);
+    LanguageManager::startup();
+    NVReport::setSink([](NVReportLevel level, const std::string& text) {
+        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
+    });
+    NVReport::setBoxHook([](const std::string&, const std::string&) {});
+    CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
+    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+    CApp::showTips = CApp::enableMessenger = 0;
+    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    PacketManager::RegisterWorldHandlers();
+    PacketManager::RegisterStateHandlers();
+}
+
+// Error code 1 ends the program unless the character selection screen is open: keep one.
+void KeepSelectionScreen() {
+    if (CGumpManager::playCharGump) return;
+    auto* select = new CLoginGump;
+    select->AddCharacter("Fuzz", "", 0);
+    CGumpManager::AddGump(select, nullptr, 0);
+    CGumpManager::playCharGump = select;
+}
+
+// Every sequence the input opened. One that waits for a mobile's action to end is never
+// finished by this harness (it runs no frame ticks), so the clean-up deletes what is left.
+std::vector<CSequence*> sequences;
+
+void NoteSequence() {
+    if (currentSequence && (sequences.empty() || sequences.back() != currentSequence))
+        sequences.push_back(currentSequence);
+}
+
+void ClearAll() {
+    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+    for (CSequence* s : sequences)
+        if (CSequence::IsLive(s)) delete s;
+    sequences.clear();
+    sequencing = 0;
+    currentSequence = nullptr;
+    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+    for (;;) {
+        CDynamicObj* o = CObjectManager::allObjects.head;
+        while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
+        if (!o) break;
+        o->Release();
+    }
+    FreeSavedBarks();
+    CApp::inGame = 0;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (Setup(), true);
+    (void)ready;
+    if (!pPlayerObject) {
+        CApp::playerSerial = 0x100;
+        pPlayerObject = new CPlayerMobile(0x100, 400, 0);
+        pPlayerObject->AddToWorld(1040, 1056, 0);
+    }
+    MapManager::centerX = 1040;
+    MapManager::centerY = 1056;
+    size_t at = 0;
+    std::vector<uint8_t> packet;
+    while (at + 2 <= size) {
+        uint8_t id = data[at];
+        size_t n = data[at + 1];
+        at += 2;
+        if (n > size - at) n = size - at;
+        packet.assign(1, id);
+        packet.insert(packet.end(), data + at, data + at + n);
+        at += n;
+        if (PacketBuffer::IsVariable(id) && packet.size() >= 3) {
+            packet[1] = uint8_t(packet.size() >> 8);
+            packet[2] = uint8_t(packet.size());
+        }
+        KeepSelectionScreen();
+        PacketDispatch::Route(packet.data(), int(packet.size()));
+        NoteSequence();
+        if (!pPlayerObject) break;
+    }
+    ClearAll();
+    return 0;
+}
