@@ -11,21 +11,12 @@
 #include "core/Config.h"
 #include "core/NVReport.h"
 
-namespace {
-struct Fatal : std::runtime_error {
-    Fatal() : std::runtime_error("fatal") {}
-};
-}  // namespace
+#include "FuzzSupport.h"
+
+using nvfuzz::Fatal;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        NVReport::setExitHook([](int) { throw Fatal(); });
-        return true;
-    }();
-    (void)once;
+    nvfuzz::QuietReportsOnce();
     if (size > 8192) return 0;
     std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;

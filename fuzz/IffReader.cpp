@@ -10,10 +10,11 @@
 #include "Iff.h"
 #include "core/NVReport.h"
 
+#include "FuzzSupport.h"
+
+using nvfuzz::Fatal;
+
 namespace {
-struct Fatal : std::runtime_error {
-    Fatal() : std::runtime_error("fatal") {}
-};
 
 void walk(Iff& r, int depth) {
     while (!r.atEndOfForm()) {
@@ -40,14 +41,7 @@ void walk(Iff& r, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        NVReport::setExitHook([](int) { throw Fatal(); });
-        return true;
-    }();
-    (void)once;
+    nvfuzz::QuietReportsOnce();
     if (size > 65536) return 0;
     // A copy of exactly the input, so any read past it is caught.
     std::vector<uint8_t> image(data, data + size);

@@ -29,28 +29,18 @@
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 constexpr uint8_t kIds[] = {0x56, 0x66, 0x6C, 0x6F, 0x71, 0x74, 0x7C, 0x93, 0x95, 0x99, 0x9E,
                             0xB4, 0xB7, 0xBA, 0xBB, 0x1A, 0x25, 0x3C, 0x78, 0x90, 0x1D};
 
 void Setup() {
-    char folder[] = "/tmp/nv-fuzz-interact-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
-    nvplatform::Settings::set("ExePath", std::string(folder) + "/");
-    FileManager::startup();
-    LanguageManager::setPreloadEnabled(false);
-    LanguageManager::startup();
-    NVReport::setSink([](NVReportLevel level, const std::string& text) {
-        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
-    });
-    NVReport::setBoxHook([](const std::string&, const std::string&) {});
-    CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
-    for (int g = 0x0E00; g < 0x0F00; ++g) CObjectManager::itemTileData[g].flags = 0x200000;  // containers
-    for (int g = 0x1400; g < 0x1500; ++g) CObjectManager::itemTileData[g].flags = 0x100000;  // maps
-    CObjectManager::itemTileData[0x0EED].flags = 0x800;
+    nvfuzz::StartEmptyInstall("interact");
+    nvfuzz::FatalReportsToStderr();
+    nvfuzz::InstallBlankTileData();
+    nvfuzz::MarkContainersAndMaps();
     CApp::showTips = 0;
     CApp::enableMessenger = 1;  // greeting cards without a link: only the system line
     CApp::popupHelpOn = 1;
@@ -64,13 +54,7 @@ void Setup() {
 void ClearAll() {
     while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     CGumpManager::modalGump = nullptr;
-    for (;;) {
-        CDynamicObj* o = CObjectManager::allObjects.head;
-        while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
-        if (!o) break;
-        o->Release();
-    }
-    FreeSavedBarks();
+    nvfuzz::ReleaseWorldObjects();
     holdingItem = 0;
     heldItem = HeldItem{};
     CApp::targeting = 0;
@@ -82,31 +66,16 @@ void ClearAll() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
-    if (!pPlayerObject) {
-        CApp::playerSerial = 0x100;
-        pPlayerObject = new CPlayerMobile(0x100, 400, 0);
-        pPlayerObject->AddToWorld(1040, 1056, 0);
-    }
-    MapManager::centerX = 1040;
-    MapManager::centerY = 1056;
-    size_t at = 0;
-    std::vector<uint8_t> packet;
-    while (at + 3 <= size) {
-        const uint8_t id = kIds[data[at] % sizeof kIds];
-        size_t n = size_t(data[at + 1]) << 8 | data[at + 2];
-        at += 3;
-        if (n > size - at) n = size - at;
-        if (n > PacketBuffer::kMaxPacket - 1) n = PacketBuffer::kMaxPacket - 1;
-        packet.assign(1, id);
-        packet.insert(packet.end(), data + at, data + at + n);
-        at += n;
-        if (PacketBuffer::IsVariable(id) && packet.size() >= 3) {
-            packet[1] = uint8_t(packet.size() >> 8);
-            packet[2] = uint8_t(packet.size());
-        }
+    nvfuzz::PlaceFuzzPlayer();
+    nvfuzz::Framing framing;
+    framing.ids = kIds;
+    framing.idCount = sizeof kIds;
+    framing.lengthBytes = 2;
+    framing.maxBody = PacketBuffer::kMaxPacket - 1;
+    nvfuzz::ForEachPacket(data, size, framing, [](std::vector<uint8_t>& packet) {
         PacketDispatch::Route(packet.data(), int(packet.size()));
-        if (!pPlayerObject) break;
-    }
+        return pPlayerObject != nullptr;
+    });
     ClearAll();
     return 0;
 }

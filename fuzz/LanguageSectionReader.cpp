@@ -11,21 +11,12 @@
 #include "core/CUnicodeString.h"
 #include "core/NVReport.h"
 
-namespace {
-struct Fatal : std::runtime_error {
-    Fatal() : std::runtime_error("fatal") {}
-};
-}  // namespace
+#include "FuzzSupport.h"
+
+using nvfuzz::Fatal;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool once = [] {
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        NVReport::setExitHook([](int) { throw Fatal(); });
-        return true;
-    }();
-    (void)once;
+    nvfuzz::QuietReportsOnce();
     if (size > 65536) return 0;
     // A copy of exactly the input's length, so that any read past it is caught.
     std::vector<uint8_t> image(data, data + size);

@@ -28,6 +28,8 @@
 #include "platform/Settings.h"
 #include "platform/Sockets.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 
 // Sockets that never reach anything: every connect fails at once.
@@ -68,15 +70,9 @@ int FixedProfile(HWProfile& record) {
 int NoPage(const char*) { return 1; }
 
 void Setup() {
-    char folder[] = "/tmp/nv-fuzz-login-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
-    SetConfigFolderForTests(folder);
+    SetConfigFolderForTests(nvfuzz::MakePrivateFolder("login"));
     nvplatform::setSocketsForTests(&gSockets);
-    NVReport::setSink([](NVReportLevel level, const std::string& text) {
-        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
-    });
-    NVReport::setBoxHook([](const std::string&, const std::string&) {});
+    nvfuzz::FatalReportsToStderr();
     CApp::showTips = CApp::enableMessenger = 0;
     recvlogin::hooks().collectProfile = FixedProfile;
     recvlogin::hooks().openWebPage = NoPage;
@@ -115,22 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CInputControlGump::targetRequester = gField;
     pClientSock = new CClientSock();
 
-    size_t at = 1;
-    std::vector<uint8_t> packet;
-    while (at + 3 <= size) {
-        const uint8_t id = kIds[data[at] % sizeof kIds];
-        size_t n = size_t(data[at + 1]) << 8 | data[at + 2];
-        at += 3;
-        if (n > size - at) n = size - at;
-        packet.assign(1, id);
-        packet.insert(packet.end(), data + at, data + at + n);
-        at += n;
-        if (PacketBuffer::IsVariable(id) && packet.size() >= 3) {
-            packet[1] = uint8_t(packet.size() >> 8);
-            packet[2] = uint8_t(packet.size());
-        }
+    nvfuzz::Framing framing;
+    framing.ids = kIds;
+    framing.idCount = sizeof kIds;
+    framing.lengthBytes = 2;
+    framing.start = 1;
+    nvfuzz::ForEachPacket(data, size, framing, [](std::vector<uint8_t>& packet) {
         PacketDispatch::Route(packet.data(), int(packet.size()));
-    }
+        return true;
+    });
     ClearAll();
     return 0;
 }

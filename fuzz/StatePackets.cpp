@@ -28,21 +28,13 @@
 #include "world/CSequence.h"
 #include "world/MapManager.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 void Setup() {
-    char folder[] = "/tmp/nv-fuzz-state-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    nvplatform::Settings::setPathForTests(std::string(folder) + "/settings.ini");
-    nvplatform::Settings::set("ExePath", std::string(folder) + "/");
-    FileManager::startup();
-    LanguageManager::setPreloadEnabled(false);
-    LanguageManager::startup();
-    NVReport::setSink([](NVReportLevel level, const std::string& text) {
-        if (level == NVREPORT_FATAL) std::fprintf(stderr, "fatal: %s", text.c_str());
-    });
-    NVReport::setBoxHook([](const std::string&, const std::string&) {});
-    CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+    nvfuzz::StartEmptyInstall("state");
+    nvfuzz::FatalReportsToStderr();
+    nvfuzz::InstallBlankTileData();
     CApp::showTips = CApp::enableMessenger = 0;
     PacketManager::setSendHook([](const uint8_t*, size_t) {});
     PacketManager::RegisterWorldHandlers();
@@ -75,13 +67,7 @@ void ClearAll() {
     sequencing = 0;
     currentSequence = nullptr;
     while (CGumpManager::firstGump) delete CGumpManager::firstGump;
-    for (;;) {
-        CDynamicObj* o = CObjectManager::allObjects.head;
-        while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
-        if (!o) break;
-        o->Release();
-    }
-    FreeSavedBarks();
+    nvfuzz::ReleaseWorldObjects();
     CApp::inGame = 0;
 }
 }  // namespace
@@ -89,32 +75,13 @@ void ClearAll() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
-    if (!pPlayerObject) {
-        CApp::playerSerial = 0x100;
-        pPlayerObject = new CPlayerMobile(0x100, 400, 0);
-        pPlayerObject->AddToWorld(1040, 1056, 0);
-    }
-    MapManager::centerX = 1040;
-    MapManager::centerY = 1056;
-    size_t at = 0;
-    std::vector<uint8_t> packet;
-    while (at + 2 <= size) {
-        uint8_t id = data[at];
-        size_t n = data[at + 1];
-        at += 2;
-        if (n > size - at) n = size - at;
-        packet.assign(1, id);
-        packet.insert(packet.end(), data + at, data + at + n);
-        at += n;
-        if (PacketBuffer::IsVariable(id) && packet.size() >= 3) {
-            packet[1] = uint8_t(packet.size() >> 8);
-            packet[2] = uint8_t(packet.size());
-        }
+    nvfuzz::PlaceFuzzPlayer();
+    nvfuzz::ForEachPacket(data, size, nvfuzz::Framing{}, [](std::vector<uint8_t>& packet) {
         KeepSelectionScreen();
         PacketDispatch::Route(packet.data(), int(packet.size()));
         NoteSequence();
-        if (!pPlayerObject) break;
-    }
+        return pPlayerObject != nullptr;
+    });
     ClearAll();
     return 0;
 }

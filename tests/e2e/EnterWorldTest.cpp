@@ -18,6 +18,7 @@
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "net/PacketManagerRecvLogin.h"
+#include "support/E2EFlow.h"
 #include "support/NetTestSupport.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
@@ -25,8 +26,6 @@
 #include "world/CObjectManager.h"
 
 namespace {
-constexpr uint32_t kOwn = 0x0A141E28u;
-
 int FixedProfile(HWProfile& record) {
     record = HWProfile{};
     record.processorType = 3;
@@ -35,81 +34,31 @@ int FixedProfile(HWProfile& record) {
     return 1;
 }
 
-class EnterWorld : public nvtest::NetTest {
+class EnterWorld : public nvtest::ShardLoopbackTest {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        nvplatform::setSocketsForTests(&loop);
+        ShardLoopbackTest::SetUp();
         std::ofstream(dir / "nv.cfg") << "SoundVol=77\r\n";
         SetConfigFolderForTests(dir.string());
-        testshard::ShardOptions o;
-        o.account = "alice";
-        o.password = "secret";
+        testshard::ShardOptions o = nvtest::AliceShardOptions();
         o.characters = {{"Tester", ""}};
-        shard = std::make_unique<testshard::TestShard>(o);
-        ASSERT_TRUE(shard->Start());
-        PacketDispatch::Reset();
-        PacketManager::startup();
-        recvlogin::hooks().collectProfile = FixedProfile;
-        CGumpManager::startup();
-        auto* acct = new CAcctLoginGump();
-        CGumpManager::AddGump(acct, nullptr, 0);
-        CGumpManager::acctLoginGump = acct;
-        std::strcpy(CApp::acctID, "alice");
-        std::strcpy(CApp::acctPassword, "secret");
-        CApp::loginAction = 0;
-        CApp::autoLogIn = 0;
-        CApp::playerSerial = 0;
-        CApp::loginConfirmed = 0;
+        ASSERT_NO_FATAL_FAILURE(StartShard(o));
+        nvtest::StartLoginScreens(FixedProfile);
         CApp::inGame = 0;
         CApp::soundVol = 255;
-        CApp::showTips = CApp::enableMessenger = 0;
-        CObjectManager::FreeTileData();
-        CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-        CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+        nvtest::InstallBlankTileData();
         pPlayerObject = new CPlayerMobile(0, 400, 0);
     }
     void TearDown() override {
-        for (;;) {
-            CDynamicObj* o = CObjectManager::allObjects.head;
-            while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
-            if (!o) break;
-            o->Release();
-        }
-        if (pPlayerObject) pPlayerObject->Release();
-        pPlayerObject = nullptr;
-        FreeSavedBarks();
-        CObjectManager::FreeTileData();
-        CGumpManager::shutdown();
-        CApp::FreeShardList();
-        CApp::FreeCityList();
+        nvtest::ReleaseWorld();
+        nvtest::CloseLoginScreens();
         CApp::inGame = 0;
-        recvlogin::ResetHooks();
-        SetConfigFolderForTests("");
-        delete pClientSock;
-        pClientSock = nullptr;
-        shard.reset();
-        NetTest::TearDown();
+        ShardLoopbackTest::TearDown();
     }
-    template <class Done>
-    bool RunUntil(Done done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done()) return true;
-            if (pClientSock) pClientSock->Poll();
-            if (retiredLoginSock && retiredLoginSock->IsOpen()) retiredLoginSock->Poll();
-            shard->Step(2);
-        }
-        return false;
-    }
-    CLoginGump* Selection() const { return dynamic_cast<CLoginGump*>(CGumpManager::playCharGump); }
-
-    nvtest::LoopbackSockets loop{kOwn};
-    std::unique_ptr<testshard::TestShard> shard;
 };
 
 TEST_F(EnterWorld, LoginCompleteLeavesTheClientInTheGame) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     CApp::VerifyAccount(CApp::acctID, CApp::acctPassword, CApp::nextLoginKey);
     ASSERT_TRUE(RunUntil([&] { return CGumpManager::caldMapGump != nullptr; }));
     uint8_t packet[PacketBuffer::kMaxPacket];

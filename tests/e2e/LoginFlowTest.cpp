@@ -20,6 +20,7 @@
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "net/PacketManagerRecvLogin.h"
+#include "support/E2EFlow.h"
 #include "support/NetTestSupport.h"
 #include "tools/testshard/lib/LoginPackets.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -28,7 +29,7 @@
 #include "world/CObjectManager.h"
 
 namespace {
-constexpr uint32_t kOwn = 0x0A141E28u;
+constexpr uint32_t kOwn = nvtest::kLoopbackOwnAddress;
 
 int FixedProfile(HWProfile& record) {
     record = HWProfile{};
@@ -39,67 +40,22 @@ int FixedProfile(HWProfile& record) {
     return 1;
 }
 
-class LoginFlow : public nvtest::NetTest {
+class LoginFlow : public nvtest::ShardLoopbackTest {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        nvplatform::setSocketsForTests(&loop);
+        ShardLoopbackTest::SetUp();
         SetConfigFolderForTests(dir.string());
-        testshard::ShardOptions o;
-        o.account = "alice";
-        o.password = "secret";
+        testshard::ShardOptions o = nvtest::AliceShardOptions();
         o.characters = {{"Tester", ""}, {"Second", "pw2"}};
-        shard = std::make_unique<testshard::TestShard>(o);
-        ASSERT_TRUE(shard->Start());
-        PacketDispatch::Reset();
-        PacketManager::startup();
-        recvlogin::hooks().collectProfile = FixedProfile;
-        CGumpManager::startup();
-        acct = new CAcctLoginGump();
-        CGumpManager::AddGump(acct, nullptr, 0);
-        CGumpManager::acctLoginGump = acct;
-        std::strcpy(CApp::acctID, "alice");
-        std::strcpy(CApp::acctPassword, "secret");
-        CApp::loginAction = 0;
-        CApp::autoLogIn = 0;
-        CApp::playerSerial = 0;
-        CApp::loginConfirmed = 0;
-        CApp::showTips = CApp::enableMessenger = 0;
-        CObjectManager::FreeTileData();
-        CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-        CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+        ASSERT_NO_FATAL_FAILURE(StartShard(o));
+        acct = nvtest::StartLoginScreens(FixedProfile);
+        nvtest::InstallBlankTileData();
         pPlayerObject = new CPlayerMobile(0, 400, 0);
     }
     void TearDown() override {
-        for (;;) {
-            CDynamicObj* o = CObjectManager::allObjects.head;
-            while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
-            if (!o) break;
-            o->Release();
-        }
-        if (pPlayerObject) pPlayerObject->Release();
-        pPlayerObject = nullptr;
-        FreeSavedBarks();
-        CObjectManager::FreeTileData();
-        CGumpManager::shutdown();
-        CApp::FreeShardList();
-        CApp::FreeCityList();
-        recvlogin::ResetHooks();
-        SetConfigFolderForTests("");
-        delete pClientSock;
-        pClientSock = nullptr;
-        shard.reset();
-        NetTest::TearDown();
-    }
-    template <class Done>
-    bool RunUntil(Done done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done()) return true;
-            if (pClientSock) pClientSock->Poll();
-            if (retiredLoginSock && retiredLoginSock->IsOpen()) retiredLoginSock->Poll();
-            shard->Step(2);
-        }
-        return false;
+        nvtest::ReleaseWorld();
+        nvtest::CloseLoginScreens();
+        ShardLoopbackTest::TearDown();
     }
     int ShardSaw(bool game, uint8_t id) const {
         int n = 0;
@@ -107,16 +63,12 @@ protected:
         for (const auto& p : game ? r.gamePackets : r.loginPackets) n += p[0] == id;
         return n;
     }
-    CLoginGump* Selection() const { return dynamic_cast<CLoginGump*>(CGumpManager::playCharGump); }
 
-    nvtest::LoopbackSockets loop{kOwn};
-    std::unique_ptr<testshard::TestShard> shard;
     CAcctLoginGump* acct = nullptr;
 };
 
 TEST_F(LoginFlow, FromAccountLoginIntoTheWorld) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     CApp::VerifyAccount(CApp::acctID, CApp::acctPassword, CApp::nextLoginKey);
 
     // The shard list arrives and the shard screen shows it; the profile went out once.
@@ -192,8 +144,7 @@ TEST_F(LoginFlow, FromAccountLoginIntoTheWorld) {
 
 TEST_F(LoginFlow, WrongPasswordIsRefusedOverTheWire) {
     std::strcpy(CApp::acctPassword, "nope");
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     acct->inputEnabled = 0;
     CApp::VerifyAccount(CApp::acctID, CApp::acctPassword, CApp::nextLoginKey);
     ASSERT_TRUE(RunUntil([&] { return dynamic_cast<CWaitingGump*>(CGumpManager::modalGump) != nullptr; }));

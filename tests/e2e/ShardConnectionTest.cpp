@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "net/CClientSock.h"
+#include "support/E2EFlow.h"
 #include "support/NetTestSupport.h"
 #include "tools/testshard/lib/TestShard.h"
 
@@ -15,79 +16,36 @@ using nvtest::NetRecord;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-constexpr uint32_t kOwn = 0x0A141E28u; // 10.20.30.40: not the shard's address
+constexpr uint32_t kOwn = nvtest::kLoopbackOwnAddress;
 
-Bytes fixedText(const char* s, size_t width) {
-    Bytes b(width, 0);
-    std::memcpy(b.data(), s, std::min(width, std::strlen(s)));
-    return b;
-}
-
-// What the relay handler of the login packets does: connect, then the game login.
-void relayHandler(uint8_t* p, int length) {
-    NetRecord::Record(p, length);
-    if (length < 11) return;
-    uint32_t addr = uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4];
-    uint16_t port = static_cast<uint16_t>(p[5] << 8 | p[6]);
-    uint32_t key = uint32_t(p[7]) << 24 | uint32_t(p[8]) << 16 | uint32_t(p[9]) << 8 | p[10];
-    if (!ConnectToRelay(addr, port, key)) return;
-    Bytes login{0x91, static_cast<uint8_t>(key >> 24), static_cast<uint8_t>(key >> 16), static_cast<uint8_t>(key >> 8),
-                static_cast<uint8_t>(key)};
-    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
-    login.insert(login.end(), name.begin(), name.end());
-    login.insert(login.end(), pw.begin(), pw.end());
-    pClientSock->EnterGameMode(login.data());
-}
-
-class ShardConnection : public nvtest::NetTest {
+class ShardConnection : public nvtest::ShardLoopbackTest {
 protected:
     void SetUp() override {
-        NetTest::SetUp();
-        nvplatform::setSocketsForTests(&loop);
-        testshard::ShardOptions o;
-        o.account = "alice";
-        o.password = "secret";
+        ShardLoopbackTest::SetUp();
+        testshard::ShardOptions o = nvtest::AliceShardOptions();
         o.relayKey = 0x13579BDFu;
-        shard = std::make_unique<testshard::TestShard>(o);
-        ASSERT_TRUE(shard->Start());
-        PacketDispatch::Register(0x8C, relayHandler);
-    }
-    void TearDown() override {
-        delete pClientSock;
-        pClientSock = nullptr;
-        shard.reset();
-        NetTest::TearDown();
+        ASSERT_NO_FATAL_FAILURE(StartShard(o));
+        PacketDispatch::Register(0x8C, nvtest::RelayToGameLogin);
     }
     // Steps both sides until the client has seen a packet with this id (or a time limit).
-    bool RunUntil(uint8_t id, size_t count = 1) {
-        for (int i = 0; i < 2000; ++i) {
+    bool RunUntilSeen(uint8_t id, size_t count = 1) {
+        return RunUntil([&] {
             size_t seen = 0;
             for (auto& p : NetRecord::packets) seen += p[0] == id;
-            if (seen >= count) return true;
-            if (pClientSock) pClientSock->Poll();
-            if (retiredLoginSock && retiredLoginSock->IsOpen()) retiredLoginSock->Poll();
-            shard->Step(2);
-        }
-        return false;
+            return seen >= count;
+        });
     }
-    nvtest::LoopbackSockets loop{kOwn};
-    std::unique_ptr<testshard::TestShard> shard;
 };
 } // namespace
 
 TEST_F(ShardConnection, LoginRelayAndGameStreamEndToEnd) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
 
     // Account login, built as the login packet is: name, password, key.
-    Bytes login{0x80};
-    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
-    login.insert(login.end(), name.begin(), name.end());
-    login.insert(login.end(), pw.begin(), pw.end());
-    login.push_back(0x07);
+    Bytes login = nvtest::AccountLoginPacket("alice", "secret", 0x07);
     ASSERT_EQ(login.size(), 62u);
     pClientSock->SendPacket(login.data());
-    ASSERT_TRUE(RunUntil(0xA8)); // the shard list
+    ASSERT_TRUE(RunUntilSeen(0xA8)); // the shard list
 
     testshard::ShardRecord r = shard->Record();
     ASSERT_EQ(r.loginSeeds.size(), 1u);
@@ -102,7 +60,7 @@ TEST_F(ShardConnection, LoginRelayAndGameStreamEndToEnd) {
     // Choose the shard; the relay sends the client to the game port.
     uint8_t select[3] = {0xA0, 0x00, 0x00};
     pClientSock->SendPacket(select);
-    ASSERT_TRUE(RunUntil(0xA9)); // the character list, Huffman-coded by the shard
+    ASSERT_TRUE(RunUntilSeen(0xA9)); // the character list, Huffman-coded by the shard
     ASSERT_NE(retiredLoginSock, nullptr);
 
     r = shard->Record();
@@ -134,15 +92,14 @@ TEST_F(ShardConnection, LoginRelayAndGameStreamEndToEnd) {
     shard->SendToGame({0x73, 0x11});
     shard->SendToGame({0x22, 0x01, 0x02});
     shard->SendToGame({0x33, 0x00});
-    ASSERT_TRUE(RunUntil(0x22));
+    ASSERT_TRUE(RunUntilSeen(0x22));
     ASSERT_GE(NetRecord::packets.size(), 2u);
     EXPECT_EQ(NetRecord::packets[NetRecord::packets.size() - 2], (Bytes{0x73, 0x11}));
     EXPECT_EQ(NetRecord::packets.back(), (Bytes{0x22, 0x01, 0x02}));
 }
 
 TEST_F(ShardConnection, ShardClosingTheConnectionEndsInTheLossPath) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     for (int i = 0; i < 50 && shard->Record().loginSeeds.empty(); ++i) shard->Step(2);
     shard->DropClients();
     for (int i = 0; i < 200 && NetRecord::lossCalls == 0; ++i) {
@@ -154,15 +111,10 @@ TEST_F(ShardConnection, ShardClosingTheConnectionEndsInTheLossPath) {
 }
 
 TEST_F(ShardConnection, WrongPasswordIsDenied) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
-    Bytes login{0x80};
-    Bytes name = fixedText("alice", 30), pw = fixedText("wrong", 30);
-    login.insert(login.end(), name.begin(), name.end());
-    login.insert(login.end(), pw.begin(), pw.end());
-    login.push_back(0);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
+    Bytes login = nvtest::AccountLoginPacket("alice", "wrong", 0);
     pClientSock->SendPacket(login.data());
-    ASSERT_TRUE(RunUntil(0x82));
+    ASSERT_TRUE(RunUntilSeen(0x82));
     EXPECT_EQ(NetRecord::packets.back(), (Bytes{0x82, 0x00}));
 }
 
@@ -184,8 +136,7 @@ TEST_F(ShardConnection, ShardInItsOwnThreadAndItsLoginConfig) {
     EXPECT_NE(text.find("LoginServer=127.0.0.1," + std::to_string(shard->LoginPort()) + "\n"), std::string::npos);
 
     shard->StartThread();
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     Bytes login(62, 0);
     login[0] = 0x80;
     std::memcpy(login.data() + 1, "alice", 5);

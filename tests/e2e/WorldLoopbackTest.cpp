@@ -4,12 +4,11 @@
 // moves the mobile.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "core/CApp.h"
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "render/DrawManager.h"
+#include "support/E2EFlow.h"
 #include "support/NetTestSupport.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
@@ -17,105 +16,13 @@
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
 
-using nvtest::NetRecord;
-using Bytes = std::vector<uint8_t>;
-
 namespace {
-constexpr uint32_t kOwn = 0x0A141E28u;
-
-Bytes fixedText(const char* s, size_t width) {
-    Bytes b(width, 0);
-    std::memcpy(b.data(), s, std::min(width, std::strlen(s)));
-    return b;
-}
-
-void relayHandler(uint8_t* p, int length) {
-    NetRecord::Record(p, length);
-    if (length < 11) return;
-    uint32_t addr = uint32_t(p[1]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4];
-    uint16_t port = static_cast<uint16_t>(p[5] << 8 | p[6]);
-    uint32_t key = uint32_t(p[7]) << 24 | uint32_t(p[8]) << 16 | uint32_t(p[9]) << 8 | p[10];
-    if (!ConnectToRelay(addr, port, key)) return;
-    Bytes login{0x91, uint8_t(key >> 24), uint8_t(key >> 16), uint8_t(key >> 8), uint8_t(key)};
-    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
-    login.insert(login.end(), name.begin(), name.end());
-    login.insert(login.end(), pw.begin(), pw.end());
-    pClientSock->EnterGameMode(login.data());
-}
-
-class WorldLoopback : public nvtest::NetTest {
-protected:
-    void SetUp() override {
-        NetTest::SetUp();
-        nvplatform::setSocketsForTests(&loop);
-        testshard::ShardOptions o;
-        o.account = "alice";
-        o.password = "secret";
-        shard = std::make_unique<testshard::TestShard>(o);
-        ASSERT_TRUE(shard->Start());
-        PacketDispatch::Register(0x8C, relayHandler);
-        CObjectManager::FreeTileData();
-        CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-        CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
-        CObjectManager::itemTileData[0x0E42].flags = 0x200000;  // the chest is a container
-        CApp::playerSerial = 0;
-        CApp::showTips = CApp::enableMessenger = 0;
-        pPlayerObject = new CPlayerMobile(0, 400, 0);
-    }
-    void TearDown() override {
-        for (;;) {
-            CDynamicObj* o = CObjectManager::allObjects.head;
-            while (o && o == pPlayerObject) o = LiveLink(o->allLinks.next);
-            if (!o) break;
-            o->Release();
-        }
-        if (pPlayerObject) pPlayerObject->Release();
-        pPlayerObject = nullptr;
-        FreeSavedBarks();
-        CObjectManager::FreeTileData();
-        delete pClientSock;
-        pClientSock = nullptr;
-        shard.reset();
-        NetTest::TearDown();
-    }
-    template <class Done>
-    bool RunUntil(Done done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done()) return true;
-            if (pClientSock) pClientSock->Poll();
-            if (retiredLoginSock && retiredLoginSock->IsOpen()) retiredLoginSock->Poll();
-            shard->Step(2);
-        }
-        return false;
-    }
-    bool Seen(uint8_t id) const {
-        for (auto& p : NetRecord::packets)
-            if (p[0] == id) return true;
-        return false;
-    }
-    nvtest::LoopbackSockets loop{kOwn};
-    std::unique_ptr<testshard::TestShard> shard;
-};
+class WorldLoopback : public nvtest::ShardWorldTest {};
 }  // namespace
 
 TEST_F(WorldLoopback, ShardPlacesMovesAndRemovesObjects) {
-    pClientSock = new CClientSock();
-    ASSERT_EQ(pClientSock->Connect(nvplatform::kLoopbackAddress, shard->LoginPort()), 1);
-    Bytes login{0x80};
-    Bytes name = fixedText("alice", 30), pw = fixedText("secret", 30);
-    login.insert(login.end(), name.begin(), name.end());
-    login.insert(login.end(), pw.begin(), pw.end());
-    login.push_back(0x07);
-    pClientSock->SendPacket(login.data());
-    ASSERT_TRUE(RunUntil([&] { return Seen(0xA8); }));
-    uint8_t select[3] = {0xA0, 0x00, 0x00};
-    pClientSock->SendPacket(select);
-    ASSERT_TRUE(RunUntil([&] { return Seen(0xA9); }));
-
-    PacketManager::RegisterWorldHandlers();
-    uint8_t character[PacketBuffer::kMaxPacket];
-    PacketManager::BuildLoginCharacter(character, "Tester", 0, "enu", kOwn);
-    pClientSock->SendPacket(character);
+    ASSERT_NO_FATAL_FAILURE(LogInToCharacterList());
+    PlayCharacter();
 
     const testshard::WorldScene scene = testshard::DefaultWorldScene();
     const uint32_t removed = scene.items.back().serial;

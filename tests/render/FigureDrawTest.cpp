@@ -12,6 +12,7 @@
 #include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 #include "render/GraphicManager.h"
+#include "net/PacketManagerRecvLogin.h"
 #include "windows/CMapGump.h"
 #include "tools/datagen/lib/IndexedFileWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
@@ -194,6 +195,15 @@ TEST_F(FigureDrawTest, RectHasShadowRoomAndGarments) {
     EXPECT_EQ(m->screenRect.bottom, 64);
     EXPECT_EQ(m->bandTop, 64);
     EXPECT_EQ(m->cellShift, 0);
+    int ax = 0, ay = 0;
+    m->GetScreenAnchor(&ax, &ay);
+    EXPECT_EQ(ax, 45);
+    EXPECT_EQ(ay, 64);
+    CDynamicObj* plain = Item(kShirt);
+    plain->screenRect = ClipRect{10, 20, 15, 31};
+    static_cast<CDynamicObj*>(plain)->GetScreenAnchor(&ax, &ay);
+    EXPECT_EQ(ax, 12); // 10 + 5 / 2
+    EXPECT_EQ(ay, 25); // 20 + 11 / 2
     ClipRect r{};
     m->layers[5] = Item(kShirt); // animation 986 region: centreX 20, width 40
     m->ComputeFigureBounds(&r);
@@ -208,6 +218,25 @@ TEST_F(FigureDrawTest, RectHasShadowRoomAndGarments) {
     EXPECT_EQ(m->screenRect.right, 45);
     EXPECT_EQ(m->screenRect.top, 64);
     Done(m);
+}
+
+TEST_F(FigureDrawTest, CombatantInNotorietyHueHiddenInGrey) {
+    for (int i = 0; i < 32; ++i) HueManager::hueTable[89].colors[i] = uint16_t(0x0C00 + i);
+    CMobile* m = Figure(0x300, 400);
+    m->notoriety = 1; // hue 89
+    m->layers[5] = Item(kShirt);
+    const uint32_t savedCombatant = currentCombatant;
+    currentCombatant = 0x300;
+    m->DrawClip(kAll);
+    EXPECT_EQ(At(45, 63), 0x0C00 + (kBody >> 10));
+    EXPECT_EQ(At(45, 61), 0x0C00 + (kG538 >> 10)); // the worn items take the fixed hue too
+    currentCombatant = savedCombatant;
+    Clear();
+    m->statusFlags = 0x80; // hidden: grey
+    m->DrawClip(kAll);
+    EXPECT_EQ(At(45, 63), 0x7000 + (kBody >> 10));
+    Done(m);
+    HueManager::hueTable[89] = HueEntry{};
 }
 
 TEST_F(FigureDrawTest, ItemUnderThePointerShowsInHighlightHue) {

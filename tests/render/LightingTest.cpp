@@ -15,6 +15,7 @@
 #include "render/LightTables.h"
 #include "render/ViewRender.h"
 #include "render/thelightthingie.h"
+#include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
 #include "world/ObjectPools.h"
 
@@ -363,6 +364,21 @@ TEST_F(CircleTransTest, BlendMixesByDistance) {
     // A row farther than the radius goes straight through the operator.
     CircleTrans::BlendSpan(&SpanCopy, target.data() + 20 * kPitch, src.data(), kPitch);
     EXPECT_EQ(target[20 * kPitch + 10], 0x7C00);
+
+    // Art blitted through the circle: 4 red pixels from (8, 7), d2 = 8, 5, 4, 5.
+    datagen::Picture p;
+    p.width = 4;
+    p.height = 1;
+    p.pixels.assign(4, 0x7C00);
+    std::vector<uint8_t> bytes = datagen::EncodeRunLengthArt(p);
+    bytes.resize(bytes.size() + 2);
+    std::fill(target.begin(), target.end(), 0x0010);
+    BlitArtClippedCircle(&SpanCopy, reinterpret_cast<const ArtEntry*>(bytes.data()), ClipRect{0, 0, kPitch, kPitch},
+                         8, 7);
+    EXPECT_EQ(target[7 * kPitch + 8], (15 << 10) | 8);  // 31*8/16 = 15, 16*8/16 = 8
+    EXPECT_EQ(target[7 * kPitch + 10], (7 << 10) | 12); // d2 4
+    EXPECT_EQ(target[7 * kPitch + 11], (9 << 10) | 11); // d2 5: 155/16 = 9, 176/16 = 11
+    EXPECT_EQ(target[7 * kPitch + 12], 0x0010);          // past the art
     SetBlitTarget(nullptr, 0);
 }
 

@@ -121,9 +121,13 @@ AnimFetch FetchAnimFrame(int entryNumber, int frame, AnimFrameRef* out, uint32_t
     const uint8_t* p = CDHDCache::GetCacheItem(CACHE_ANIMIDX, CACHE_ANIM, entryNumber, &length, &extra);
     if (!p || length <= 0) return AnimFetch::NoEntry;
     const AnimFetch r = DecodeAnimFrame(p, size_t(length), frame, out, frameCount);
-    if (r == AnimFetch::NoEntry)
+    // A damaged entry is drawn every frame: report it once, not once per frame.
+    static int lastReported = -1;
+    if (r == AnimFetch::NoEntry && entryNumber != lastReported) {
+        lastReported = entryNumber;
         NVReport::error("FetchAnimFrame: animation entry %d frame %d lies outside its %d bytes.\n", entryNumber, frame,
                         int(length));
+    }
     return r;
 }
 

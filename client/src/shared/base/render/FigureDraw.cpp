@@ -11,6 +11,7 @@
 #include "render/GraphicManager.h"
 #include "render/ViewRender.h"
 #include "windows/CMapGump.h"
+#include "windows/IsEquipmentLayerHidden.h"
 #include "world/CMissileGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
@@ -122,6 +123,7 @@ void FigureBounds(CMobile* m, ClipRect& r, bool withShadow) {
             bool worn = false;
             CObj* item = LayerItem(m, layer, !s.player, &worn);
             if (!item) continue;
+            if (s.player && IsEquipmentLayerHidden(layer, m->layers)) continue;
             const int id = EquipmentAnimId(item);
             if (!FigureEquipmentId(id)) continue;
             AnimFrameRef g;
@@ -251,6 +253,7 @@ void CMobile::DrawClip(const ClipRect& clipIn) {
             bool worn = false;
             CObj* item = LayerItem(this, layer, !s.player, &worn);
             if (!item) continue;
+            if (worn && IsEquipmentLayerHidden(layer, layers)) continue;
             if (hideHair && IsHairOrBeard(item)) continue;
             int id = EquipmentAnimId(item);
             if (!FigureEquipmentId(id)) continue;
@@ -379,7 +382,7 @@ bool HitTestMobileAt(CMobile* m, int wx, int wy) {
         const int layer = equipmentDrawOrder[m->direction & 7][k];
         if (layer == LAYER_BACKPACK) continue;
         CObj* item = m->layers[layer];
-        if (!item) continue;
+        if (!item || IsEquipmentLayerHidden(layer, m->layers)) continue;
         int id = EquipmentAnimId(item);
         if (!FigureEquipmentId(id)) continue;
         if (id == 538 && body == 401) id = 986; // the garment as it is drawn

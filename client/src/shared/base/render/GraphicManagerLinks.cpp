@@ -8,6 +8,7 @@
 #include "gump/CGumpManager.h"
 #include "render/GraphicManager.h"
 #include "render/GraphicManagerInternal.h"
+#include "render/MobileActions.h"
 #include "render/ViewRender.h"
 #include "world/MapManager.h"
 
@@ -24,6 +25,7 @@ void DrawGumpsAndPresent() {
         GraphicManager::DrawTextFrame("Norvane Online", 0, 0);
         return;
     }
+    UpdateActionsAndEffects(); // mobile actions step with each presented frame
     PresentFrame();
 }
 CGump* CreateMainMenuGump() { return nullptr; }

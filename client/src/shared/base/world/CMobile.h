@@ -76,7 +76,7 @@ public:
     // The figure's rectangle (world pixels) without touching screenRect (render/FigureDraw.cpp).
     void ComputeFigureBounds(ClipRect* out);
     // The figure's anchor point in world pixels (render/FigureDraw.cpp).
-    void GetScreenAnchor(int* x, int* y) const;
+    void GetScreenAnchor(int* x, int* y) const override;
     virtual bool HitTestFigure(int, int) { return false; }
     virtual int GetActionFrame() const { return actionRunning ? actionFrame : -1; }
     // Sets drawZ: the altitude the figure is drawn at between two cells while it steps.

@@ -200,6 +200,11 @@ public:
     CGump* windows[2] = {nullptr, nullptr};
     CGump* amountWindow = nullptr;
     MultiComponentList* multiParts = nullptr;
+    // The point windows attach to: the centre of the picture (figures: their anchor).
+    virtual void GetScreenAnchor(int* x, int* y) const {
+        *x = screenRect.left + (screenRect.right - screenRect.left) / 2;
+        *y = screenRect.top + (screenRect.bottom - screenRect.top) / 2;
+    }
     uint8_t statusFlags = 0;
     uint8_t layer = 0;
     int32_t personalLight = 0;
