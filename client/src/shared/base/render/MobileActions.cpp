@@ -116,7 +116,7 @@ bool StopMobileAction(CMobile* mobile, int keep) {
         if (mobile->actionRunning) Relisted(mobile, [&] { mobile->actionRunning = 0; });
         if (CSequence* seq = mobile->pendingSequence) {
             mobile->pendingSequence = nullptr;
-            seq->PlayNext();
+            if (CSequence::IsLive(seq)) seq->PlayNext();
         }
         if (ActionNode* n = Find(mobile)) Unlink(n);
         mobile->actionListIndex = -1;

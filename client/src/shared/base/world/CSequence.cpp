@@ -103,6 +103,9 @@ CSequence::CSequence() {
 
 CSequence::~CSequence() {
     LiveSet().erase(this);
+    // A mobile whose action this sequence waits on must not call back into it after it is gone.
+    for (CMobile* m = CObjectManager::mobiles.head; m; m = LiveLink(m->mobileLinks.next))
+        if (m->pendingSequence == this) m->pendingSequence = nullptr;
     for (SequenceEntry* e = firstEntry; e;) {
         SequenceEntry* next = e->next;
         delete[] e->data;
