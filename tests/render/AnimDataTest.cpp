@@ -11,6 +11,7 @@
 #include "tools/datagen/lib/AnimWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "world/CObj.h"
+#include "support/PlayerWithoutRoof.h"
 #include "world/CObjectManager.h"
 
 namespace {
@@ -101,6 +102,7 @@ public:
 
 TEST_F(AnimDataTest, ItemsOfOneGraphicShareOneStepPerTick) {
     Start(true, {{500, Record({0, 2, 4, -1}, 3, 2, 1)}, {600, Record({5}, 1, 0, 0)}, {700, Record({}, 200, 1, 0)}});
+    nvtest::PlayerWithoutRoof player; // only shown items step, and items show once a player exists
     animCrap::tick = 0;
     AnimatedItem a(500), b(500), hidden(500), still(600), wide(700);
     hidden.inDrawList = 0;
@@ -127,6 +129,7 @@ TEST_F(AnimDataTest, ItemsOfOneGraphicShareOneStepPerTick) {
 
 TEST_F(AnimDataTest, InvalidItemEndsTheWalk) {
     Start(true, {{500, Record({0, 2}, 2, 1, 0)}});
+    nvtest::PlayerWithoutRoof player;
     AnimatedItem a(500), c(500);
     alignas(CObj) static unsigned char dead[sizeof(CObj)];
     CObjectManager::animatedItems.Append(&a);

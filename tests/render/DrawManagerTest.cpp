@@ -214,7 +214,7 @@ TEST_F(DrawListTest, TallFiguresAreSlicedIntoBands) {
         int cx, cy, top, bottom;
     } bands[] = {{13, 19, 40, 84}, {14, 20, 84, 128}, {15, 21, 128, 150}};
     int n = 0;
-    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 3);
     for (const Band& b : bands) {
         auto items = CellItems(b.cx, b.cy);
@@ -243,7 +243,7 @@ TEST_F(DrawListTest, SlicesAreBounded) {
     fig.band = 0;
     ListFigure(&fig, 10, 20, 1, true);
     int n = 0;
-    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 63);
     UnlistFigure(&fig, 10, 20, "mismatch", false);
     EXPECT_EQ(fig.bigMobComponents, nullptr);
@@ -266,7 +266,7 @@ TEST_F(DrawListTest, PurgedPlayerKeepsOneSetOfSlices) {
     PurgeDrawCell(10, 20);
     EXPECT_EQ(DrawCellHead(10, 20), &fig);
     int n = 0;
-    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 3);
     for (int g = 1; g <= 3; ++g) EXPECT_EQ(CellItems(10 + g, 20 + g).size(), 1u) << g;
     fig.RemoveFromDrawList();
@@ -281,7 +281,7 @@ TEST_F(DrawListTest, PurgedSliceLeavesTheOwnersChain) {
     ListFigure(&fig, 10, 20, 1, true);
     PurgeDrawCell(12, 22); // the second band's cell (10 + 2, 20 + 2)
     int n = 0;
-    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextComponent) ++n;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 2);
     UnlistFigure(&fig, 10, 20, "mismatch", false);
     EXPECT_EQ(fig.bigMobComponents, nullptr);

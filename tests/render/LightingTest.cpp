@@ -15,10 +15,12 @@
 #include "render/LightTables.h"
 #include "render/ViewRender.h"
 #include "render/thelightthingie.h"
+#include "support/PlayerWithoutRoof.h"
 #include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
 #include "world/ObjectPools.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,6 +37,7 @@ class LightingTest : public worldtest::WorldTest {
 protected:
     nvtest::TestBackBuffer buffer{kW, kH};
     std::vector<uint8_t> idx, data;
+    std::optional<nvtest::PlayerWithoutRoof> player;
 
     void SetUp() override {
         WorldTest::SetUp();
@@ -48,8 +51,11 @@ protected:
         datagen::LightShapeSpec full{4, 3, 3, std::vector<uint8_t>(9, 31)};
         datagen::MakeLightFiles({s, full}, &idx, &data);
         thelightthingie::SetDataForTests(idx.data(), idx.size(), data.data(), data.size());
+        // Lights shine only from shown holders, and nothing is shown before the player exists.
+        player.emplace();
     }
     void TearDown() override {
+        player.reset();
         thelightthingie::SetDataForTests(nullptr, 0, nullptr, 0);
         globalLightLevel = personalLightLevel = 0;
         CApp::use565 = 0;

@@ -5,6 +5,7 @@
 #include "render/DrawManager.h"
 #include "render/DrawTestSupport.h"
 #include "render/PickItem.h"
+#include "support/PlayerWithoutRoof.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 
@@ -13,6 +14,8 @@ namespace {
 class PickItemTest : public ::testing::Test {
 protected:
     nvtest::TestBackBuffer buffer{64, 64};
+    // Objects answer the pointer only when shown, which needs a player.
+    nvtest::PlayerWithoutRoof player;
     void SetUp() override { nvtest::ResetRenderer(); }
     void TearDown() override { nvtest::ResetRenderer(); }
     // Map cell of draw-order position n (the table base is 0).

@@ -1,4 +1,5 @@
 #include "world/WorldFixture.h"
+#include "support/PlayerWithoutRoof.h"
 
 #include "comms/CBarkGump.h"
 #include "core/MemoryManager.h"
@@ -173,6 +174,7 @@ TEST_F(CObjTest, BarksKeepAtMostTwoOlderOnes) {
 }
 
 TEST_F(CObjTest, TopZAt) {
+    nvtest::PlayerWithoutRoof player; // objects count only once they can be shown
     static int8_t h1 = 0, h3 = 0;
     worldtest::MapFn() = [](int x, int y, uint16_t*, int8_t* z) {
         if (x == 51 && y == 50) *z = h1;

@@ -13,12 +13,15 @@
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
 #include "world/ObjectPools.h"
+#include "support/PlayerWithoutRoof.h"
 
 namespace {
 using namespace datagen::world;
 
 class MapRenderTest : public DataFilesTest {
 protected:
+    // Statics are drawn only once a player exists and the roof clip has been computed.
+    nvtest::PlayerWithoutRoof player;
     void SetUp() override {
         DataFilesTest::SetUp();
         writeSettings(false);

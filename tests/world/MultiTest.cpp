@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "core/CApp.h"
+#include "support/PlayerWithoutRoof.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/MouseManager.h"
@@ -286,6 +287,7 @@ TEST_F(Multis, PreviewOfAMultiTakesEveryRecordLessTheOffset) {
 }
 
 TEST_F(Multis, ObjectListPreviewStandsAroundThePointerCell) {
+    nvtest::PlayerWithoutRoof player; // what the preview stands on must be shown, which needs a player
     preview = new CMultiPreview;
     const uint32_t list[] = {0x0200, 7, 100, 200, 0, 0x0201, 8, 101, 200, 0, 0x0202, 9, 100, 201, 5};
     preview->LoadObjectList(3, list, 100, 200, 0);

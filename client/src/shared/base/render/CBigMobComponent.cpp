@@ -26,51 +26,84 @@ inline bool DeadLink(const void* p) { return reinterpret_cast<uintptr_t>(p) == M
 int FigureKey(const CContainerObj* f) { return f->z + (f->GetHeight() > 0 ? 1 : 0); }
 } // namespace
 
+bool drawingThroughSlice = false;
+
 CBigMobComponent::CBigMobComponent(int x, int y, int top, int bottom, CContainerObj* o) {
     locX = int16_t(x);
     locY = int16_t(y);
-    bandTop = top;
-    bandBottom = bottom;
-    owner = o;
-    if (o) {
-        z = o->z;
-        drawKey = o->drawKey;
-        screenRect = ClipRect{o->screenRect.left, top, o->screenRect.right, bottom};
-        nextComponent = DeadLink(o->bigMobComponents) ? nullptr : o->bigMobComponents;
-        o->bigMobComponents = this;
-    } else {
+    sliceTop = top;
+    sliceBottom = bottom;
+    if (!o || DeadLink(o)) {
+        NVReport::fatal("CBigMobComponent::CBigMobComponent: myOwner == NULL\n");
         screenRect = ClipRect{0, top, 0, bottom};
+        return; // only reached when the fatal report returns (tests)
     }
+    owner = o;
+    z = o->z;
+    drawKey = o->drawKey;
+    columnKey = o->columnKey;
+    screenRect = ClipRect{o->screenRect.left, top, o->screenRect.right, bottom};
+    CBigMobComponent* head = DeadLink(o->bigMobComponents) ? nullptr : o->bigMobComponents;
+    nextMobComp = head;
+    prevMobComp = nullptr;
+    if (head) head->prevMobComp = this;
+    o->bigMobComponents = this;
 }
 
 CBigMobComponent::~CBigMobComponent() {
     if (inDrawList) CDrawItem::RemoveFromDrawList();
+    const bool nextDead = DeadLink(nextMobComp), prevDead = DeadLink(prevMobComp), ownerDead = DeadLink(owner);
+    if (nextDead)
+        NVReport::warning("CBigMobComponent::~CBigMobComponent: nextMobComp == "
+                          "reinterpret_cast<CBigMobComponent*>(0xdddddddd) ... code would have crashed. continuing...\n");
+    if (prevDead)
+        NVReport::warning("CBigMobComponent::~CBigMobComponent: prevMobComp == "
+                          "reinterpret_cast<CBigMobComponent*>(0xdddddddd) ... code would have crashed. continuing...\n");
+    if (ownerDead)
+        NVReport::warning("CBigMobComponent::~CBigMobComponent: owner == "
+                          "reinterpret_cast<CContainerObj*>(0xdddddddd) ... code would have crashed. continuing...\n");
+    CBigMobComponent* next = nextDead ? nullptr : nextMobComp;
+    CBigMobComponent* prev = prevDead ? nullptr : prevMobComp;
+    if (next) next->prevMobComp = prev;
+    if (prev) prev->nextMobComp = next;
+    else if (owner && !ownerDead && owner->bigMobComponents == this) owner->bigMobComponents = next;
+    owner = nullptr;
+    nextMobComp = prevMobComp = nullptr;
+    inDrawList = 0;
 }
 
 void CBigMobComponent::Release() {
-    if (owner && !DeadLink(owner->bigMobComponents)) {
-        for (CBigMobComponent** p = &owner->bigMobComponents; *p; p = &(*p)->nextComponent) {
-            if (*p == this) {
-                *p = nextComponent;
-                break;
-            }
-        }
+    if (DeadLink(owner)) {
+        NVReport::warning("CBigMobComponent::Release: owner == reinterpret_cast<CContainerObj*>(0xdddddddd) ... "
+                          "code would have crashed. continuing...\n");
+        return;
     }
-    owner = nullptr;
-    nextComponent = nullptr;
     delete this;
 }
 
+void CBigMobComponent::AddToDrawList() {
+    ListInCellAt(locX, locY, drawKey);
+    if (owner && !DeadLink(owner)) columnKey = owner->columnKey;
+}
+
+bool CBigMobComponent::IsHidden() const {
+    if (!owner || DeadLink(owner)) return true;
+    return owner->IsHidden();
+}
+
 void CBigMobComponent::DrawClip(const ClipRect& rect) {
-    if (!owner) return;
+    if (!owner || DeadLink(owner)) return;
     // The owner draws only the band's rows here (view coordinates).
     ClipRect band = rect;
-    band.top = std::max(rect.top, bandTop - viewScreenOffsetY);
-    band.bottom = std::min(rect.bottom, bandBottom - viewScreenOffsetY);
+    band.top = std::max(rect.top, sliceTop - viewScreenOffsetY);
+    band.bottom = std::min(rect.bottom, sliceBottom - viewScreenOffsetY);
     if (band.top < band.bottom) {
+        const bool was = drawingThroughSlice;
+        drawingThroughSlice = true;
         ++figureSliceDepth; // the figure draws below its anchor line inside its bands
         owner->DrawClip(band);
         --figureSliceDepth;
+        drawingThroughSlice = was;
     }
 }
 
@@ -83,8 +116,12 @@ void ReleaseFigureSlices(CContainerObj* f, bool corpse) {
     int guard = 0;
     while (f->bigMobComponents && guard++ < 4096) {
         CBigMobComponent* s = f->bigMobComponents;
+        if (s->owner != f) { // not this figure's chain: cut it loose rather than free a stranger
+            f->bigMobComponents = nullptr;
+            break;
+        }
         s->Release(); // takes itself off the chain
-        if (f->bigMobComponents == s) f->bigMobComponents = s->nextComponent;
+        if (f->bigMobComponents == s) f->bigMobComponents = nullptr;
     }
     f->bigMobComponents = nullptr;
 }
@@ -101,7 +138,7 @@ void ListFigure(CContainerObj* f, int x, int y, int key, bool slices) {
         auto* s = new CBigMobComponent(cx + g, cy + g, int(top), bottom, f);
         s->locX = int16_t((cx + g) & 63);
         s->locY = int16_t((cy + g) & 63);
-        s->ListInCellAt(s->locX, s->locY, s->drawKey);
+        s->AddToDrawList();
     }
 }
 

@@ -13,22 +13,36 @@ class CPlayerMobile;
 class CBigMobComponent : public CDrawItem {
 public:
     // Puts itself at the head of owner's bigMobComponents with the owner's drawKey; its picture
-    // is the owner's columns and the band's rows.
+    // is the owner's columns and the band's rows [bandTop, bandBottom). No owner is fatal.
     CBigMobComponent(int x, int y, int bandTop, int bandBottom, CContainerObj* owner);
+    // Leaves its cell and the owner's chain; links holding the freed-memory fill are reported
+    // and not followed.
     ~CBigMobComponent() override;
 
-    // Unlinks itself from the owner's chain and the table, then deletes itself.
+    // Deletes the slice, unless its owner pointer holds the freed-memory fill (reported).
     void Release() override;
     // Draws the owner's picture cut to the band.
     void DrawClip(const ClipRect& rect) override;
-    void AddToDrawList() override { ListInCellAt(locX, locY, drawKey); }
+    void CalcScreenRect() override {}
+    // Lists the slice in its own cell (locX, locY); it keeps the owner's column key.
+    void AddToDrawList() override;
+    bool IsDynamic() const override { return true; }
     bool IsBigMobComponent() const override { return true; }
+    // A slice shows exactly when its owner does.
+    bool IsHidden() const override;
+    uint32_t GetTileFlags() const override { return 0; }
+    void RemoveFromWorld() override {}
 
+    int32_t sliceTop = 0;
+    int32_t sliceBottom = 0; // exclusive
     CContainerObj* owner = nullptr;
-    CBigMobComponent* nextComponent = nullptr;
-    int32_t bandTop = 0;
-    int32_t bandBottom = 0;
+    CBigMobComponent* nextMobComp = nullptr;
+    CBigMobComponent* prevMobComp = nullptr;
 };
+
+// Set only while a slice draws its owner: the figure then does not cut its picture at its
+// anchor line (the same as figureSliceDepth above 0).
+extern bool drawingThroughSlice;
 
 // The listing of corpses, mobiles and the player (their AddToDrawList / RemoveFromDrawList).
 // Rule B at the listing position (x, y), then, when slices is set, the bands below bandTop.

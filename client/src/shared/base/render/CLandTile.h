@@ -16,6 +16,8 @@ public:
 
     bool IsLand() const override { return true; }
     bool IsDynamic() const override { return true; }
+    // Cut by the level clip only when above it (render/RoofClip.cpp).
+    bool IsHidden() const override;
     void CalcScreenRect() override;
     void DrawClip(const ClipRect& rect) override;
     void AddToDrawList() override { ListInCell(z - 1); }
@@ -34,6 +36,8 @@ public:
     bool IsLand() const override { return true; }
     bool IsStretchedLand() const override { return true; }
     bool IsDynamic() const override { return true; }
+    // Hidden by the level clip only when both triangles rise above it (render/RoofClip.cpp).
+    bool IsHidden() const override;
     void CalcScreenRect() override;
     void DrawClip(const ClipRect& rect) override;
     void AddToDrawList() override { ListInCell(GetTopZ() - 1); }

@@ -9,6 +9,7 @@
 #include "render/AnimFrames.h"
 #include "render/ArtBlit.h"
 #include "render/GraphicManager.h"
+#include "render/SeatedFigure.h"
 #include "render/ViewRender.h"
 #include "windows/CMapGump.h"
 #include "windows/IsEquipmentLayerHidden.h"
@@ -174,14 +175,19 @@ void CMobile::GetScreenAnchor(int* x, int* y) const {
 
 void CMobile::ComputeFigureBounds(ClipRect* out) {
     if (!out) return;
+    if (IsSeated(this)) return CalcSeatedBounds(out);
     FigureBounds(this, *out, false);
 }
 
-void CMobile::CalcScreenRect() { FigureBounds(this, screenRect, true); }
+void CMobile::CalcScreenRect() {
+    if (IsSeated(this)) return CalcSeatedBounds(&screenRect);
+    FigureBounds(this, screenRect, true);
+}
 
 void CMobile::DrawClip(const ClipRect& clipIn) {
     const int body = graphic;
     if (body >= 1000) return;
+    if (IsSeated(this)) return DrawSeated(clipIn);
     const FigureState s = StateOf(this);
     const bool playerDead = PlayerIsDead();
     const bool hidden = (statusFlags & 0x80) != 0;
@@ -356,6 +362,7 @@ void CCorpse::DrawClip(const ClipRect& clipIn) {
 
 bool HitTestMobileAt(CMobile* m, int wx, int wy) {
     if (!m || m->graphic >= 1000) return false;
+    if (IsSeated(m)) return m->HitTestFigure(wx, wy);
     FigureState s;
     s.player = m->IsPlayer();
     if (s.player) {

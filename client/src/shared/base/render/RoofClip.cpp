@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/CApp.h"
+#include "render/CLandTile.h"
 #include "render/DrawManager.h"
 #include "render/ViewRender.h"
 #include "world/CMobile.h"
@@ -38,8 +39,23 @@ bool LandBelowClipped(const CDrawItem* item, bool atLevel) {
 
 bool LandTileHidden(const CDrawItem* land) {
     if (!land->inDrawList) return true;
-    return DrawManager::clipRoofs && land->z > DrawManager::roofClipZ;
+    if (!DrawManager::clipRoofs) return false;
+    if (land->IsStretchedLand()) {
+        // Each triangle is cut on its own; the tile is gone when both are.
+        const auto* s = static_cast<const CStretchedLandTile*>(land);
+        for (int i = 0; i < 2; ++i) {
+            const int top = s->triangleTop[i];
+            if (top < 0 || top > 3 || s->cornerZ[top] <= DrawManager::roofClipZ) return false;
+        }
+        return true;
+    }
+    return land->z > DrawManager::roofClipZ;
 }
+
+bool CLandTile::IsHidden() const { return LandTileHidden(this); }
+bool CStretchedLandTile::IsHidden() const { return LandTileHidden(this); }
+bool CObj::IsHidden() const { return ObjectHidden(this); }
+bool CMobile::IsHidden() const { return MobileHidden(this); }
 
 bool FoliageHidden(const CObj* obj) {
     if (!DrawManager::foliageRecheck) return obj->foliageHidden != 0;
@@ -94,8 +110,7 @@ bool MobileHidden(const CMobile* m) {
         for (CDrawItem* i = Cell(m->locX + c[0], m->locY + c[1]); i && !covered; i = i->nextDraw) {
             if (i->z < t || i->IsMobile() || i->IsLand() || i->IsBigMobComponent()) continue;
             if ((i->GetTileFlags() & (kRoof | kSurface)) == 0) continue;
-            const auto* obj = i->IsObject() ? dynamic_cast<const CObj*>(i) : nullptr;
-            covered = !(obj ? ObjectHidden(obj) : i->IsHidden());
+            covered = !i->IsHidden();
         }
         if (!covered) return false;
     }
@@ -150,7 +165,7 @@ void UpdateRoofClipLevel() {
     for (CObj* o = CObjectManager::overheadItems.head; o; o = LiveLink(o->overheadLinks.next)) {
         if (!o->inDrawList) continue;
         const bool before = o->foliageHidden != 0;
-        if (ObjectHidden(o) != before) {
+        if (o->IsHidden() != before) {
             const ClipRect& r = o->screenRect;
             const ClipRect v{r.left - viewScreenOffsetX, r.top - viewScreenOffsetY, r.right - viewScreenOffsetX,
                              r.bottom - viewScreenOffsetY};

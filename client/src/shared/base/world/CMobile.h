@@ -77,7 +77,12 @@ public:
     void ComputeFigureBounds(ClipRect* out);
     // The figure's anchor point in world pixels (render/FigureDraw.cpp).
     void GetScreenAnchor(int* x, int* y) const override;
-    virtual bool HitTestFigure(int, int) { return false; }
+    // Seated on a chair (render/SeatedFigure.cpp): non-zero when a composed pixel of the
+    // seated picture lies under world point (x, y).
+    virtual bool HitTestFigure(int x, int y);
+    // The seated figure's rect and picture; they replace the standing ones while IsSeated.
+    void CalcSeatedBounds(ClipRect* out);
+    void DrawSeated(const ClipRect& clip);
     virtual int GetActionFrame() const { return actionRunning ? actionFrame : -1; }
     // Sets drawZ: the altitude the figure is drawn at between two cells while it steps.
     virtual void UpdateWalkZ();
@@ -92,6 +97,8 @@ public:
     int GetTileDataExtra() const override { return 1; }
     bool CanPickUp() const override { return false; }
     uint32_t GetTileFlags() const override { return 0; }
+    // The roof clip and the cover test (render/RoofClip.cpp).
+    bool IsHidden() const override;
     int GetArtId() const override;
     void Release() override;
     // Listed by the figure rule in the cell it steps into; every listing may step a footstep.
@@ -140,6 +147,8 @@ public:
     void UpdateWalkZ() override;
 
     bool IsPlayer() const override { return true; }
+    // The player is never cut by the roof clip: hidden only when not listed.
+    bool IsHidden() const override { return inDrawList == 0; }
     void AddToDrawList() override;
     void RemoveFromDrawList() override;
     void SetNotoriety(int value) override;

@@ -153,6 +153,8 @@ public:
     bool IsObject() const override { return true; }
     bool IsDynamic() const override { return false; }
     uint32_t GetTileFlags() const override;
+    // The roof and level clips' answer (render/RoofClip.cpp).
+    bool IsHidden() const override;
     void RemoveFromWorld() override;
     void Release() override;
     void AddToDrawList() override;
