@@ -10,7 +10,7 @@ void header(ByteWriter& w, int width, int height, int depth, bool rle, const std
     w.u8(uint8_t(id.size()));
     w.u8(0);               // no colour map
     w.u8(rle ? 10 : 2);    // true colour
-    w.zeros(5);            // colour map specification
+    w.zeros(5);            // colour map fields, unused
     w.u16(0);              // x origin
     w.u16(0);              // y origin
     w.u16(uint16_t(width));
