@@ -281,16 +281,21 @@ void CMobile::DrawClip(const ClipRect& clipIn) {
         }
     }
 
-    for (CGump* e = attachedEffects; e; e = static_cast<CMissileGump*>(e)->nextEffect) {
+    DrawAttachedEffects(this, clipIn);
+}
+
+void DrawAttachedEffects(const CMobile* mobile, const ClipRect& clip) {
+    const ClipRect& r = mobile->screenRect;
+    for (CGump* e = mobile->attachedEffects; e; e = static_cast<CMissileGump*>(e)->nextEffect) {
         auto* fx = static_cast<CMissileGump*>(e);
         const ArtEntry* art = GetArt(fx->art + 0x4000);
         if (!art) continue;
         ClipRect at;
-        at.left = (screenRect.left + screenRect.right) / 2 - art->width / 2;
-        at.top = (screenRect.top + screenRect.bottom) / 2 - art->height / 2;
+        at.left = (r.left + r.right) / 2 - art->width / 2;
+        at.top = (r.top + r.bottom) / 2 - art->height / 2;
         at.right = at.left + art->width;
         at.bottom = at.top + art->height;
-        DrawArtItem(fx->art, 0, at, clipIn, fx->hue, fx->renderMode);
+        DrawArtItem(fx->art, 0, at, clip, fx->hue, fx->renderMode);
     }
 }
 

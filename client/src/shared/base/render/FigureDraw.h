@@ -13,3 +13,7 @@ class CCorpse;
 // (the pointer test of the world view).
 bool HitTestMobileAt(CMobile* mobile, int wx, int wy);
 bool HitTestCorpseAt(CCorpse* corpse, int wx, int wy);
+
+struct ClipRect;
+// The effects attached to a figure, centred on its picture, standing or seated.
+void DrawAttachedEffects(const CMobile* mobile, const ClipRect& clip);

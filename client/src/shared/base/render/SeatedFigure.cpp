@@ -11,6 +11,7 @@
 #include "render/AnimFrames.h"
 #include "render/ArtBlit.h"
 #include "render/DrawManager.h"
+#include "render/FigureDraw.h"
 #include "render/GraphicManager.h"
 #include "render/HueManager.h"
 #include "render/ViewRender.h"
@@ -401,17 +402,7 @@ void CMobile::DrawSeated(const ClipRect& clip) {
     int ax = 0, ay = 0;
     if (!ComposeSeatedMobile(this, &clip, true, &ax, &ay)) return;
     BlitSeatedFigure(this);
-    for (CGump* e = attachedEffects; e; e = static_cast<CMissileGump*>(e)->nextEffect) {
-        auto* fx = static_cast<CMissileGump*>(e);
-        const ArtEntry* art = GetArt(fx->art + 0x4000);
-        if (!art) continue;
-        ClipRect at;
-        at.left = (screenRect.left + screenRect.right) / 2 - art->width / 2;
-        at.top = (screenRect.top + screenRect.bottom) / 2 - art->height / 2;
-        at.right = at.left + art->width;
-        at.bottom = at.top + art->height;
-        DrawArtItem(fx->art, 0, at, clip, fx->hue, fx->renderMode);
-    }
+    DrawAttachedEffects(this, clip);
     SeatedFigure.clip = nullptr;
 }
 
