@@ -5,29 +5,35 @@
 
 namespace datagen {
 
+void WriteLandTileRecord(ByteWriter& w, const LandTileRecord& r) {
+    w.u32(r.flags);
+    w.u16(r.texture);
+    w.text(r.name, 20);
+}
+
+void WriteItemTileRecord(ByteWriter& w, const ItemTileRecord& r) {
+    w.u32(r.flags);
+    w.u8(r.weight);
+    w.u8(r.quality);
+    w.u32(r.misc);
+    w.u16(r.animation);
+    w.u16(r.hue);
+    w.u16(r.extra);
+    w.u8(r.height);
+    w.text(r.name, 20);
+}
+
 TileDataWriter::TileDataWriter() : land_(kRecords), items_(kRecords) {}
 
 std::vector<uint8_t> TileDataWriter::Encode() const {
     ByteWriter w;
     for (int n = 0; n < kRecords; ++n) {
         if (n % 32 == 0) w.u32(uint32_t(n / 32));
-        const LandTileRecord& r = land_[size_t(n)];
-        w.u32(r.flags);
-        w.u16(r.texture);
-        w.text(r.name, 20);
+        WriteLandTileRecord(w, land_[size_t(n)]);
     }
     for (int n = 0; n < kRecords; ++n) {
         if (n % 32 == 0) w.u32(uint32_t(n / 32));
-        const ItemTileRecord& r = items_[size_t(n)];
-        w.u32(r.flags);
-        w.u8(r.weight);
-        w.u8(r.quality);
-        w.u32(r.misc);
-        w.u16(r.animation);
-        w.u16(r.hue);
-        w.u16(r.extra);
-        w.u8(r.height);
-        w.text(r.name, 20);
+        WriteItemTileRecord(w, items_[size_t(n)]);
     }
     return w.data();
 }

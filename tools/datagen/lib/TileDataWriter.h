@@ -23,6 +23,11 @@ struct ItemTileRecord {
     std::string name;
 };
 
+class ByteWriter;
+// One record as tiledata.mul and a verdata tiledata patch both store it.
+void WriteLandTileRecord(ByteWriter& w, const LandTileRecord& r);
+void WriteItemTileRecord(ByteWriter& w, const ItemTileRecord& r);
+
 // tiledata.mul: 16384 land records then 16384 item records, each section in groups of 32
 // records behind a 4-byte group header (the header carries the group number here).
 class TileDataWriter {

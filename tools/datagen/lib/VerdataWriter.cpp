@@ -23,10 +23,7 @@ void VerdataWriter::addLandGroup(int32_t group, const std::vector<LandTile>& til
     ByteWriter w;
     w.u32(0); // group header
     for (size_t i = 0; i < 32; ++i) {
-        LandTile t = i < tiles.size() ? tiles[i] : LandTile{};
-        w.u32(t.flags);
-        w.u16(t.texture);
-        w.text(t.name, 20);
+        WriteLandTileRecord(w, i < tiles.size() ? tiles[i] : LandTile{});
     }
     addKind(30, group, w.data());
 }
@@ -35,16 +32,7 @@ void VerdataWriter::addStaticGroup(int32_t group, const std::vector<StaticTile>&
     ByteWriter w;
     w.u32(0);
     for (size_t i = 0; i < 32; ++i) {
-        StaticTile t = i < tiles.size() ? tiles[i] : StaticTile{};
-        w.u32(t.flags);
-        w.u8(t.weight);
-        w.u8(t.quality);
-        w.u32(t.misc);
-        w.u16(t.animation);
-        w.u16(t.hue);
-        w.u16(t.extra);
-        w.u8(t.height);
-        w.text(t.name, 20);
+        WriteItemTileRecord(w, i < tiles.size() ? tiles[i] : StaticTile{});
     }
     addKind(30, 512 + group, w.data());
 }

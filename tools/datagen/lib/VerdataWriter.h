@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "TileDataWriter.h"
+
 namespace datagen {
 
 // verdata.mul: int32 count, count records of 20 bytes {fileId, index, offset, length, extra}
@@ -18,19 +20,8 @@ public:
     void addRawRecord(int32_t fileId, int32_t index, int32_t offset, int32_t length, int32_t extra = 0);
 
     // Table patches. Names are cut to 20 bytes.
-    struct LandTile {
-        uint32_t flags = 0;
-        uint16_t texture = 0;
-        std::string name;
-    };
-    struct StaticTile {
-        uint32_t flags = 0;
-        uint8_t weight = 0, quality = 0;
-        uint32_t misc = 0;
-        uint16_t animation = 0, hue = 0, extra = 0;
-        uint8_t height = 0;
-        std::string name;
-    };
+    using LandTile = LandTileRecord;
+    using StaticTile = ItemTileRecord;
     struct AnimData {
         int8_t frames[64] = {};
         uint8_t unknown = 0, frameCount = 0, frameInterval = 0, startInterval = 0;
