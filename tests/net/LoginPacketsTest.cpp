@@ -27,7 +27,7 @@ TEST(LoginPackets, ShardReadsEveryLoginPacket) {
     PacketManager::BuildSelectServer(p, 513);
     auto s = DecodeSelectServer(p, 3);
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->index, 513);
+    EXPECT_EQ(s->id, 513);
 
     HWProfile hw;
     hw.processorType = 4;

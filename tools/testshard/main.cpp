@@ -17,7 +17,10 @@ void usage() {
                  "usage: norvane-testshard [--login-port N] [--game-port N] [--dir DIR]\n"
                  "                         [--account NAME --password TEXT]\n"
                  "  Listens on 127.0.0.1 (default ports 7775 and 7776, 0 for any free port).\n"
-                 "  With --dir it writes DIR/login.cfg pointing at its login port.\n");
+                 "  With --dir it writes DIR/login.cfg pointing at its login port.\n"
+                 "  Serves three shards (Norvane Prime opens, Crowded Isle is full, Closed Gate\n"
+                 "  refuses the attach) and five character slots (Mira's password: rose). Any\n"
+                 "  account logs in except the names inuse and blocked and the password wrong.\n");
 }
 
 bool parsePort(const char* text, uint16_t& out) {
@@ -30,7 +33,7 @@ bool parsePort(const char* text, uint16_t& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    testshard::ShardOptions options;
+    testshard::ShardOptions options = testshard::DemoShardOptions();
     options.loginPort = 7775;
     options.gamePort = 7776;
     std::string dir;

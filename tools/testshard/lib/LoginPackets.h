@@ -19,8 +19,8 @@ struct AccountLogin {  // 0x80
     std::string password;
     uint8_t loginKey = 0;
 };
-struct SelectServer {  // 0xA0
-    uint16_t index = 0;
+struct SelectServer {  // 0xA0: the id of the chosen shard, as the server list gave it
+    uint16_t id = 0;
 };
 struct HardwareProfilePacket {  // 0xA4
     uint8_t processorType = 0;

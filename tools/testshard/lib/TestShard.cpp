@@ -1,6 +1,9 @@
 #include "tools/testshard/lib/TestShard.h"
 
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,23 @@ namespace testshard {
 namespace {
 // The shard talks to real sockets even while a test has given the client a scripted backend.
 nvplatform::SocketApi& api() { return nvplatform::posixSockets(); }
+
+// A TCP socket bound to address:0 and never listening; its port refuses every connect.
+int BindClosedPort(uint32_t address, uint16_t& port) {
+    int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return -1;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(address);
+    socklen_t n = sizeof a;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0) {
+        ::close(s);
+        return -1;
+    }
+    port = ntohs(a.sin_port);
+    return s;
+}
 } // namespace
 
 // ---- connections ----------------------------------------------------------------------------
@@ -163,6 +183,11 @@ bool TestShard::Start() {
     }
     loginPort_ = api().localPort(loginListener_);
     gamePort_ = api().localPort(gameListener_);
+    closedSocket_ = BindClosedPort(options_.address, closedPort_);
+    if (closedSocket_ < 0) {
+        Stop();
+        return false;
+    }
     return true;
 }
 
@@ -172,6 +197,8 @@ void TestShard::Stop() {
     if (loginListener_ >= 0) api().close(loginListener_);
     if (gameListener_ >= 0) api().close(gameListener_);
     loginListener_ = gameListener_ = -1;
+    if (closedSocket_ >= 0) ::close(closedSocket_);
+    closedSocket_ = -1;
 }
 
 void TestShard::Step(int timeoutMs) {

@@ -14,13 +14,19 @@
 
 namespace testshard {
 
-// One shard entry of the server list.
+// How the login server answers the choice of a shard: a relay to the game port, a relay with
+// address 0 (the shard is full), or a relay to a port where nothing accepts (the game server
+// refuses the attach).
+enum class ShardRelay : uint8_t { Open, Full, Refuse };
+
+// One shard entry of the server list. The client's choice (0xA0) names the shard by its id.
 struct ShardEntry {
     uint16_t id = 0;
     std::string name;
     int8_t timeZone = 0;
-    uint8_t sortValue = 0;
-    uint32_t address = 0x7F000001u; // host order
+    uint8_t sortValue = 0;          // load, percent full
+    uint32_t address = 0x7F000001u; // host order; the latency probe's echo goes here
+    ShardRelay relay = ShardRelay::Open;
 };
 
 // One character slot of the character list.
@@ -41,6 +47,10 @@ struct ShardOptions {
     // The account it accepts; empty accepts any name and password.
     std::string account;
     std::string password;
+    // Account names refused with the login-denied reason given (checked before the password).
+    std::map<std::string, uint8_t> refusedAccounts;
+    // With no account set: a password refused with reason 0 for every name (empty: none).
+    std::string refusedPassword;
     uint8_t nextLoginKey = 0x2A;
     uint32_t relayKey = 0x5EED1234u;
     // Where the relay sends the client; 0 means the shard's own game address.
@@ -137,6 +147,8 @@ public:
     void Stop();
 
     uint16_t LoginPort() const { return loginPort_; }
+    // A port bound but not listening: a connect to it is refused (the refusing shard's relay).
+    uint16_t ClosedPort() const { return closedPort_; }
     uint16_t GamePort() const { return gamePort_; }
     const ShardOptions& Options() const { return options_; }
     ShardScript& Script() { return script_; }
@@ -160,6 +172,8 @@ private:
     ShardScript script_;
     int loginListener_ = -1;
     int gameListener_ = -1;
+    int closedSocket_ = -1;
+    uint16_t closedPort_ = 0;
     uint16_t loginPort_ = 0;
     uint16_t gamePort_ = 0;
     std::vector<std::unique_ptr<ShardConnection>> connections_;
@@ -192,6 +206,13 @@ private:
 std::string FieldText(const uint8_t* p, size_t width);
 uint32_t ReadU32(const uint8_t* p);
 uint16_t ReadU16(const uint8_t* p);
+
+// What norvane-testshard serves by hand: three shards (an open one, a full one, one whose game
+// server refuses the attach), any account except the refused names "inuse"
+// (reason 1) and "blocked" (reason 2) and the password "wrong" (reason 0), and five character
+// slots with one empty slot, a password-protected character ("Mira", password "rose") and a
+// name too long for its field.
+ShardOptions DemoShardOptions();
 
 // Writes DIR/login.cfg pointing at the shard's login port (written whole, then renamed).
 bool WriteLoginConfig(const std::string& dir, uint32_t address, uint16_t port);

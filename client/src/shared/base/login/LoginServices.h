@@ -1,7 +1,14 @@
 #pragma once
 
-// Leaves the game for the main menu: the connection phases start again from "no connection".
+// Leaves the game or the login sequence for a new main menu: the disconnect notice goes out, the
+// connection, world, game windows and messenger link are replaced by new empty ones, and the
+// connection phases start again from "no connection".
 void LogoutToMainMenu();
+// On an open connection: the disconnect notice (0x01) is sent and written out at once.
+void SendDisconnectNotice();
+// When a connection object exists: sends the disconnect notice (0x01) on it and deletes it
+// (pClientSock is left null).
+void SendDisconnectAndDropConnection();
 
 class CGump;
 // Adds the login screens' side buttons to a gump (least form: counted on a shard screen).

@@ -6,6 +6,7 @@
 #include "core/CApp.h"
 #include "gump/CDeathMenuGump.h"
 #include "gump/CGumpManager.h"
+#include "login/CMainMenuGump.h"
 #include "render/GraphicManager.h"
 #include "render/GraphicManagerInternal.h"
 #include "render/MobileActions.h"
@@ -28,7 +29,7 @@ void DrawGumpsAndPresent() {
     UpdateActionsAndEffects(); // mobile actions step with each presented frame
     PresentFrame();
 }
-CGump* CreateMainMenuGump() { return nullptr; }
+CGump* CreateMainMenuGump() { return new CMainMenuGump(); }
 // A system-message line (no speaker) in font 3, centred in the view.
 void ShowDeathText(const char* text) {
     auto* bark = new CBarkGump(nullptr, text, 0, 3, nullptr, 0);
