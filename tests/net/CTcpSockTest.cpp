@@ -8,6 +8,9 @@
 #include <cstring>
 #include <thread>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/Sockets.h"
 #include "support/ScriptedSockets.h"
 
@@ -109,6 +112,18 @@ TEST(CTcpSock, ARefusedConnectClosesTheSocketAndKeepsTheError) {
     EXPECT_FALSE(s.Connect());
     EXPECT_FALSE(s.Send("x", 1));
     EXPECT_EQ(s.Receive(), 0);
+}
+
+TEST(CTcpSock, AnInvalidConnectIsAFailureNotAConnection) {
+    CTcpSock s(nvplatform::kLoopbackAddress, 1);
+    ASSERT_NE(s.handle, -1);
+    // A local stream socket refuses an IPv4 peer address with EINVAL.
+    ::close(s.handle);
+    s.handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s.handle, 0);
+    EXPECT_FALSE(s.Connect());
+    EXPECT_EQ(s.lastError, kWsaEInvalid);
+    EXPECT_EQ(s.handle, -1);
 }
 
 TEST(CTcpSock, APartialSendIsCompleted) {

@@ -6,10 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "core/CApp.h"
@@ -234,46 +231,89 @@ TEST_F(Probe, ShardsPastTheTablesAreScoredAsLost) {
     for (const auto& d : udp.datagrams) EXPECT_LT(d.bytes[2], 32);
 }
 
-// A real echo server on 127.0.0.1 that leaves shard 1's datagrams unanswered; the clock runs 40
-// times faster than real time so the 8-second limit takes a fifth of a second.
+// Real datagrams on 127.0.0.1 under the manual clock. The echo server answers in step with the
+// probe: each datagram the probe sends is taken by the server and echoed (shard 1's are left
+// unanswered) before sendTo returns, and a wait moves the clock by its timeout. So the result
+// does not depend on how fast the machine is: every echo is there at once (1 ms each) and a lost
+// one scores 200.
+class StepEchoLoopback : public nvplatform::SocketApi {
+public:
+    explicit StepEchoLoopback(int server) : server(server) {}
+    nvplatform::SocketApi& real = nvplatform::posixSockets();
+    int server;
+    int echoed = 0, received = 0;
+
+    int openTcp() override { return real.openTcp(); }
+    int openUdp() override { return real.openUdp(); }
+    void close(int s) override { real.close(s); }
+    bool setNonBlocking(int s, bool on) override { return real.setNonBlocking(s, on); }
+    bool setNoDelay(int s, bool on) override { return real.setNoDelay(s, on); }
+    bool connect(int s, uint32_t a, uint16_t p, int t) override { return real.connect(s, a, p, t); }
+    long send(int s, const void* d, size_t n) override { return real.send(s, d, n); }
+    long recv(int s, void* d, size_t n) override { return real.recv(s, d, n); }
+    int listenTcp(uint32_t a, uint16_t p, int b) override { return real.listenTcp(a, p, b); }
+    int bindUdp(uint32_t a, uint16_t p) override { return real.bindUdp(a, p); }
+    int accept(int l, uint32_t* a, uint16_t* p) override { return real.accept(l, a, p); }
+    uint16_t localPort(int s) override { return real.localPort(s); }
+    uint32_t ownAddress() override { return real.ownAddress(); }
+
+    bool select(int s, bool wantRead, bool wantWrite, int timeoutMs, nvplatform::SocketReady& out) override {
+        gNow += static_cast<uint32_t>(timeoutMs > 0 ? timeoutMs : 1);
+        return real.select(s, wantRead, wantWrite, 0, out);
+    }
+    long sendTo(int s, const void* d, size_t n, uint32_t address, uint16_t port) override {
+        long sent = real.sendTo(s, d, n, address, port);
+        if (sent <= 0) return sent;
+        uint8_t buf[64];
+        uint32_t from = 0;
+        uint16_t fromPort = 0;
+        long got = WaitFor(server, [&] { return real.recvFrom(server, buf, sizeof buf, &from, &fromPort); });
+        if (got >= 4 && buf[2] != 1 && real.sendTo(server, buf, static_cast<size_t>(got), from, fromPort) > 0)
+            ++echoed;
+        return sent;
+    }
+    long recvFrom(int s, void* d, size_t n, uint32_t* address, uint16_t* port) override {
+        // An echo already sent is waited for (bounded), so delivery never races the clock.
+        long got = received < echoed ? WaitFor(s, [&] { return real.recvFrom(s, d, n, address, port); })
+                                     : real.recvFrom(s, d, n, address, port);
+        if (got >= 0) ++received;
+        return got;
+    }
+
+private:
+    template <typename Read> long WaitFor(int s, Read read) {
+        for (int i = 0; i < 100; ++i) {
+            long got = read();
+            if (got >= 0) return got;
+            nvplatform::SocketReady r;
+            real.select(s, true, false, 50, r);
+        }
+        return nvplatform::kSocketWouldBlock;
+    }
+};
+
 TEST(ProbeLoopback, EchoesFromAUdpServerOnLoopback) {
     nvplatform::SocketApi& api = nvplatform::posixSockets();
     int server = api.bindUdp(nvplatform::kLoopbackAddress, 0);
     ASSERT_GE(server, 0);
-    const uint16_t port = api.localPort(server);
-    std::atomic<bool> stop{false};
-    std::thread echo([&] {
-        uint8_t buf[64];
-        while (!stop) {
-            uint32_t from = 0;
-            uint16_t fromPort = 0;
-            long n = api.recvFrom(server, buf, sizeof buf, &from, &fromPort);
-            if (n >= 4 && buf[2] != 1) api.sendTo(server, buf, static_cast<size_t>(n), from, fromPort);
-            if (n < 0) {
-                nvplatform::SocketReady r;
-                api.select(server, true, false, 5, r);
-            }
-        }
-    });
-    static const auto t0 = std::chrono::steady_clock::now();
-    CApp::tickSource = [] {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-        return static_cast<uint32_t>(ms * 40);
-    };
-    pingPorts.shardPort = port;
+    api.setNonBlocking(server, true);
+    StepEchoLoopback loopback(server);
+    nvplatform::setSocketsForTests(&loopback);
+    gNow = 1000;
+    CApp::tickSource = ManualClock;
+    pingPorts.shardPort = api.localPort(server);
     pingPorts.localPort = 0;
     CApp::AllocShardList(3);
     for (int i = 0; i < 3; ++i) CApp::shardAddrs[i] = nvplatform::kLoopbackAddress;
     PingServerList();
-    stop = true;
-    echo.join();
+    nvplatform::setSocketsForTests(nullptr);
     api.close(server);
+    EXPECT_EQ(loopback.echoed, 2 * kPingPasses);
+    EXPECT_EQ(loopback.received, 2 * kPingPasses);
     const uint16_t* s = CApp::shardInfo.pingScores;
-    EXPECT_GE(s[0], 20);
-    EXPECT_LT(s[0], 4000);
-    EXPECT_EQ(s[1], 4000);
-    EXPECT_GE(s[2], 20);
-    EXPECT_LT(s[2], 4000);
+    EXPECT_EQ(s[0], kPingPasses * 1);
+    EXPECT_EQ(s[1], kPingPasses * kPingLostMs);
+    EXPECT_EQ(s[2], kPingPasses * 1);
     CApp::tickSource = nullptr;
     CApp::FreeShardList();
     pingPorts = PingPorts{};

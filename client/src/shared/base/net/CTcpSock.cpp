@@ -69,8 +69,8 @@ bool CTcpSock::Connect() {
     lastError = WsaErrorFromErrno(err);
     switch (lastError) {
     case kWsaEIsConn:
-    case kWsaEInvalid:
         return true;
+    // EINVAL here is a real failure (a bad address or socket), never "under way": it closes.
     case kWsaEWouldBlock:
     case kWsaEInProgress:
     case kWsaEAlready: // a second call while the first is still under way: try again too
