@@ -2,12 +2,17 @@
 // diamond, the front cell first, skipping land, and the nearest land centre.
 #include <gtest/gtest.h>
 
+#include "core/CApp.h"
+#include "core/DataFilesFixture.h"
+
 #include "render/DrawManager.h"
 #include "render/DrawTestSupport.h"
 #include "render/PickItem.h"
 #include "support/PlayerWithoutRoof.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
+#include "tools/datagen/lib/ArtWriter.h"
+#include "tools/datagen/lib/InstallWriter.h"
 
 namespace {
 
@@ -97,6 +102,57 @@ TEST_F(PickItemTest, FrontCellAnswersFirstAndNearestLandCentreWins) {
         o->inDrawList = 0;
         delete o;
     }
+    delete[] CObjectManager::itemTileData;
+    CObjectManager::itemTileData = saved;
+}
+
+// Censored flesh answers the pointer through the run-length art it is drawn with, never through
+// the land tile of the same number (whose raw pixels are no run-length art).
+class CensoredPickTest : public DataFilesTest {
+protected:
+    nvtest::PlayerWithoutRoof player;
+    void TearDown() override {
+        CApp::censorFlesh = false;
+        nvtest::ResetRenderer();
+        DataFilesTest::TearDown();
+    }
+};
+
+TEST_F(CensoredPickTest, CensoredFleshIsHitThroughItsDrawnArt) {
+    nvtest::ResetRenderer();
+    const std::string install = path("install");
+    ASSERT_TRUE(datagen::WriteCacheDataFiles(install));
+    datagen::IndexedFileWriter art;
+    datagen::Picture land(44, 44);
+    for (auto& p : land.pixels) p = 0x7FFF;
+    art.setItem(kCensoredFleshArt - 0x4000, datagen::EncodeLandArt(land));
+    datagen::Picture cover(6, 6);
+    cover.at(4, 4) = 0x1234; // the one opaque pixel of the censored art
+    art.setItem(kCensoredFleshArt, datagen::EncodeRunLengthArt(cover));
+    ASSERT_TRUE(art.write(install + "/artidx.mul", install + "/art.mul"));
+    ASSERT_TRUE(datagen::WriteInstallSettings(path("settings.ini"), install));
+    nvplatform::Settings::setPathForTests(path("settings.ini"));
+    CApp::hdConfig = 1;
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
+
+    StaticTileData* saved = CObjectManager::itemTileData;
+    CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
+    const int off = DrawManager::drawOrder[1000];
+    const int cx = off & 63, cy = off >> 6;
+    auto* flesh = new CObj();
+    flesh->graphic = 6941;
+    flesh->locX = int16_t(cx);
+    flesh->locY = int16_t(cy);
+    flesh->ListInCellAt(cx, cy, 0);
+    flesh->screenRect = ClipRect{0, 0, 6, 6};
+    CApp::censorFlesh = true;
+    EXPECT_EQ(FindDrawItemAt(4, 4, false), flesh);
+    EXPECT_EQ(FindDrawItemAt(1, 1, false), nullptr); // transparent in the censored art
+    flesh->UnlinkFromCell(flesh->locX, flesh->locY, "");
+    flesh->inDrawList = 0;
+    delete flesh;
     delete[] CObjectManager::itemTileData;
     CObjectManager::itemTileData = saved;
 }

@@ -25,7 +25,7 @@ bool ObjectHit(CObj* o, int wx, int wy) {
     if (o->IsPlayer() || o->IsMobile()) return HitTestMobileAt(static_cast<CMobile*>(o), wx, wy);
     if (o->graphic == 1 || (o->graphic >= 8600 && o->graphic <= 8610)) return false;
     const ArtEntry* art = o->GetArtEntry();
-    if (CApp::censorFlesh && o->IsFlesh()) art = GetArt(0x2127);
+    if (CApp::censorFlesh && o->IsFlesh()) art = GetArt(kCensoredFleshArt);
     // Offsets as unsigned 16-bit values, as the pixel lookup takes them.
     const int u = uint16_t(wx - o->screenRect.left), v = uint16_t(wy - o->screenRect.top);
     if (!art) return LandDiamondHit(u, v);

@@ -295,6 +295,8 @@ public:
 // Names from tiledata (a static buffer: the next call overwrites it).
 const char* GetItemName(int effectiveGraphic, bool plural);
 bool IsFleshGraphic(int g);
+// The run-length art drawn (and hit-tested) in place of flesh when CensorFlesh is on.
+constexpr int kCensoredFleshArt = 24871;
 bool IsBloodGraphic(int g);
 // The highest top of the objects standing at (x, y), from the land height up.
 int GetTopZAt(int x, int y);

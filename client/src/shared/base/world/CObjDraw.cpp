@@ -17,7 +17,7 @@
 namespace {
 const ArtEntry* PictureOf(const CObj* o, bool* doubled) {
     const ArtEntry* art = o->GetArtEntry();
-    if (CApp::censorFlesh && o->IsFlesh()) art = GetArt(24871);
+    if (CApp::censorFlesh && o->IsFlesh()) art = GetArt(kCensoredFleshArt);
     *doubled = o->IsDrawnDoubled();
     return art;
 }
