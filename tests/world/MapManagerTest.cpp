@@ -1,6 +1,7 @@
 #include "world/WorldFixture.h"
 
 #include "core/DataFilesFixture.h"
+#include "render/CBigMobComponent.h"
 #include "render/LightLevels.h"
 #include "gump/CGumpManager.h"
 #include "windows/CRadarGump.h"
@@ -346,6 +347,48 @@ TEST_F(MapManagerTest, ScrollAcrossTheSeamShiftsEveryItem) {
     MapManager::centerX = 6143;
     MapManager::Scroll(1, 0, 0);
     EXPECT_EQ(MapManager::centerX, 6144);
+}
+
+// A corpse-like figure tall enough to be cut into slices in the cells below it.
+class SlicedFigure : public CContainerObj {
+public:
+    void CalcScreenRect() override {
+        screenRect = ClipRect{100, 0, 140, 150};
+        cellShift = 0;
+        bandTop = 40;
+    }
+    void AddToDrawList() override { ListFigure(this, locX, locY, 1, true); }
+    void RemoveFromDrawList() override { UnlistFigure(this, locX, locY, "mismatch", false); }
+};
+
+// Relisting a figure replaces its slices; the shift must not touch the slices it replaced.
+TEST_F(MapManagerTest, ScrollAcrossTheSeamRelistsSlicedFiguresOnce) {
+    MapManager::centerX = 5119;
+    MapManager::centerY = 100;
+    SlicedFigure fig;
+    fig.locX = 5117;
+    fig.locY = 100;
+    fig.AddToDrawList();
+    ASSERT_NE(fig.bigMobComponents, nullptr);
+    MapManager::Scroll(1, 0, 0);
+    EXPECT_EQ(fig.locX, -3);
+    int slices = 0, inTable = 0;
+    for (CBigMobComponent* c = fig.bigMobComponents; c; c = c->nextMobComp) {
+        ++slices;
+        EXPECT_EQ(c->owner, &fig);
+        // Band g sits g cells further down (slices keep table cells, 0 to 63).
+        const int g = (c->locX - fig.locX) & 63;
+        EXPECT_GE(g, 1);
+        EXPECT_LE(g, 3);
+        EXPECT_EQ((c->locY - fig.locY) & 63, g);
+    }
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col)
+            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) inTable += i->IsBigMobComponent();
+    EXPECT_EQ(slices, 3); // bands [40, 84), [84, 128), [128, 150)
+    EXPECT_EQ(inTable, 3);
+    fig.RemoveFromDrawList();
+    EXPECT_EQ(fig.bigMobComponents, nullptr);
 }
 
 TEST_F(MapManagerTest, LineOfSightLooksAtTheCellsBetweenOnly) {

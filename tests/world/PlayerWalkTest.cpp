@@ -531,15 +531,36 @@ TEST_F(PlayerWalkTest, StepClosesContainerWindowsOutOfReach) {
     delete nearWindow;
 }
 
-TEST_F(PlayerWalkTest, StepOverTheEdgeOfTheTorusWraps) {
-    Place(0, 100);
-    player->direction = 6; // west
-    RequestWalk(Screen(6), 0);
-    ASSERT_EQ(walkQueueLength, 1);
-    EXPECT_TRUE(walkQueue[0].IsMove());
-    Animate();
-    EXPECT_EQ(player->locX, 5119);
-    EXPECT_EQ(player->locY, 100);
+// A step over the seam lands on the far side once, whether the server's acknowledgement (which
+// wraps the centre and shifts every listed item) comes before or after the step's animation.
+TEST_F(PlayerWalkTest, StepOverTheEdgeOfTheTorusWrapsOnceInEitherOrder) {
+    struct Case {
+        int fromX, dir, wantX;
+        bool ackFirst;
+    } cases[] = {
+        {0, 6, 5119, true}, {0, 6, 5119, false},   // west over x 0
+        {5119, 2, 0, true}, {5119, 2, 0, false},   // east over x 5119
+    };
+    for (const Case& c : cases) {
+        Place(c.fromX, 100);
+        player->direction = uint8_t(c.dir);
+        RequestWalk(Screen(c.dir), 0);
+        ASSERT_EQ(walkQueueLength, 1);
+        EXPECT_TRUE(walkQueue[0].IsMove());
+        if (c.ackFirst) Ack(0);
+        Animate();
+        if (!c.ackFirst) Ack(0);
+        EXPECT_EQ(walkQueueLength, 0);
+        EXPECT_EQ(MapManager::centerX, c.wantX) << c.fromX << (c.ackFirst ? " ack first" : " ack after");
+        EXPECT_EQ(player->locX, c.wantX) << c.fromX << (c.ackFirst ? " ack first" : " ack after");
+        EXPECT_EQ(player->locY, 100);
+        player->RemoveFromWorld();
+        delete player;
+        player = nullptr;
+        pPlayerObject = nullptr;
+        ResetWalkState();
+        sent.clear();
+    }
 }
 
 TEST_F(PlayerWalkTest, PathfindToCarriesOutEveryNineteenthOrder) {

@@ -309,7 +309,9 @@ void MapManager::ShiftDrawItems(int dx, int dy) {
     items.reserve(4096);
     for (int row = 0; row < 64; ++row)
         for (int col = 0; col < 64; ++col)
-            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) items.push_back(i);
+            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw)
+                // Slices are not kept: relisting their figure frees them and lists new ones.
+                if (!i->IsBigMobComponent()) items.push_back(i);
     for (CDrawItem* i : items) {
         i->locX = decltype(i->locX)(i->locX + dx);
         i->locY = decltype(i->locY)(i->locY + dy);

@@ -183,14 +183,11 @@ void UpdatePlayerWalk() {
         s.running = entry.run;
         player->direction = entry.direction;
         if (entry.IsMove()) {
-            int nx = player->locX + directionOffsetX[entry.direction & 7];
-            int ny = player->locY + directionOffsetY[entry.direction & 7];
-            if (MapManager::centerX < MapManager::kWrapWidth) {
-                nx = MapManager::WrapX(nx);
-                ny = MapManager::WrapY(ny);
-            }
-            player->locX = int16_t(nx);
-            player->locY = int16_t(ny);
+            // Not wrapped here: the place stays next to the centre, and the acknowledgement's
+            // scroll over the seam shifts it with every listed item (wrapping it here as well
+            // would move it a second time when the acknowledgement comes after the animation).
+            player->locX = int16_t(player->locX + directionOffsetX[entry.direction & 7]);
+            player->locY = int16_t(player->locY + directionOffsetY[entry.direction & 7]);
             player->z = entry.z;
         }
         if (entry.acknowledged) {
