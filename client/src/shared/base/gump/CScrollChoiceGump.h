@@ -22,6 +22,8 @@ public:
     // Appends an entry (its text cut to 80 characters); an entry past the 100th is reported and
     // dropped.
     void AddEntry(int id, const char* text, int hue);
+    // Empties the list (the sort buttons refill it).
+    void ClearEntries() { entries.clear(); }
     void Redraw();
 
     CGump* owner = nullptr;
@@ -31,4 +33,6 @@ public:
     int lastShownRow = 0;
     std::vector<Entry> entries;
     int redraws = 0;
+    // The ids that carry the three sort markers (time zone, load, ping); -1 none.
+    int sortMarkIds[3] = {-1, -1, -1};
 };

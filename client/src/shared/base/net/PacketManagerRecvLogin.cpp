@@ -22,6 +22,7 @@
 #include "login/CLoginGump.h"
 #include "login/CShardChoiceGump.h"
 #include "login/LoginServices.h"
+#include "login/ShardSort.h"
 #include "net/CClientSock.h"
 #include "net/PacketDispatch.h"
 #include "net/PacketManager.h"
@@ -189,13 +190,7 @@ void ComputeDistances() {
 // Fills a shard list from the shard arrays in the given order.
 void FillShardList(CScrollChoiceGump* list, const std::vector<int>& order) {
     if (!list) return;
-    for (int i : order) {
-        const uint16_t id = CApp::shardInfo.ids[i];
-        const char* name = CApp::shardInfo.names[i];
-        if (!name) list->AddEntry(id, "Unknown Server", 0);
-        else if (id & 0x80) list->AddEntry(256 - (id & 0xFF), name, 995);
-        else list->AddEntry(id, name, 0);
-    }
+    FillShardEntries(list, order);
     list->Redraw();
 }
 
