@@ -401,13 +401,13 @@ TEST_F(Interaction, GuideArrowIsMadeOnceThenMovedAndHidden) {
     Route(Bytes().u8(0xBA).u8(0).u16(100).u16(200).b);
     auto* arrow = static_cast<CPointerGump*>(CGumpManager::pointerGump);
     ASSERT_NE(arrow, nullptr);
-    EXPECT_FALSE(arrow->shown);
+    EXPECT_FALSE(arrow->visible);
     Route(Bytes().u8(0xBA).u8(1).u16(300).u16(400).b);
     EXPECT_EQ(CGumpManager::pointerGump, arrow);
-    EXPECT_TRUE(arrow->shown);
+    EXPECT_TRUE(arrow->visible);
     EXPECT_EQ(arrow->targetX, 300);
     Route(Bytes().u8(0xBA).u8(0).u16(5).u16(6).b);
-    EXPECT_FALSE(arrow->shown);
+    EXPECT_FALSE(arrow->visible);
     EXPECT_EQ(arrow->targetX, 300);
 }
 

@@ -100,7 +100,7 @@ TEST_F(HuePickers, ControlMapsPointsToCellsAndPaintsEntryH) {
     g.OnLButtonDown(2 + 1, 1 + 6 * 7 + 1);
     EXPECT_EQ(g.selectedHue, 1008);
     EXPECT_EQ(owner.changes.size(), 2u);
-    EXPECT_FALSE(g.shown);
+    EXPECT_FALSE(g.visible);
     EXPECT_FALSE(g.HitTest(5, 5));
     // A control narrower than its grid does not divide by zero.
     CHueControlGump tiny(0, 0, 3, 3, 3, &owner, -1, 0);

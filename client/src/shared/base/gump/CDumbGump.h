@@ -12,10 +12,10 @@ public:
     ~CDumbGump() override;
 
     // The picture never takes the mouse.
-    virtual bool HitTest(int, int) const { return false; }
+    bool HitTest(int, int) override { return false; }
     bool IsClosedByCloseAll() const override { return false; }
     // The picture is drawn skipping pixels of value 0.
-    virtual bool UsesColorKey() const { return true; }
+    bool UsesColorKey() const override { return true; }
 
     // Frame 0's bitmap (null when it could not be made).
     BMP* Bitmap() const { return frames ? frames->pBMP : nullptr; }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/Bmp.h"
+
 class CGump;
 class CDrawItem;
 
@@ -11,13 +13,31 @@ public:
     static void startup();
     static void shutdown();
 
-    // Links a gump at the top of its parent's children, or of the top-level list; the manager
-    // owns it from then on.
-    static void AddGump(CGump* gump, CGump* parent, int flag);
+    // Links a gump at the front of its parent's children, or of the top-level list; the manager
+    // (or the parent) owns it from then on. The flag is kept for the callers; it changes nothing.
+    static void AddGump(CGump* gump, CGump* parent, int flag = 0);
     // Takes a gump out of whatever list holds it (the destructor calls it).
     static void Unlink(CGump* gump);
-    // Clears every pointer of the manager that names the gump (the destructor calls it).
+    // Clears every pointer of the manager that names the gump and moves the walk cursors past
+    // it (the destructor calls it).
     static void OnGumpDestroyed(CGump* gump);
+
+    // The gump under a screen point: only the modal gump (and its children) while there is one;
+    // with speakersOnly a speech bubble counts only when its speaker is a mobile or a corpse.
+    static CGump* GetGumpAt(int x, int y, CGump* exclude, int speakersOnly);
+    static void SetFocus(CGump* gump);
+    // Takes the focus away, letting the former holder commit or repaint its input.
+    static void KillFocus();
+    // Saves under, draws every top-level gump over the back buffer within dirty, and with
+    // present shows the frame and restores the saved pixels, so the back buffer holds only the
+    // world view again.
+    static void DrawAllGumps(const ClipRect& dirty, int present);
+    // Puts the saved pixels of the current pass back, last saved first.
+    static void RestoreSavedUnder();
+    // The speech bubbles follow their speakers again after the view scrolled.
+    static void RepositionBarks();
+    // The tooltip text of an id, or null (loaded from the language sections on first use).
+    static const uint16_t* GetTooltipText(int id);
 
     static CGump* OpenGump(CDrawItem* object, int gumpType, CGump* parent, int containerFlag);
     static void CloseAllGumps();
@@ -32,7 +52,11 @@ public:
     static void RequestNextSavedContainer();
 
     static inline CGump* firstGump = nullptr;
+    static inline CGump* lastGump = nullptr;
+    // The cursors of the walks over the top-level list (closing walks; the Update walk); the
+    // gump destructor moves them past a gump it deletes.
     static inline CGump* iterNext = nullptr;
+    static inline CGump* updateNext = nullptr;
     static inline CGump* focusGump = nullptr;
     static inline CGump* modalGump = nullptr;
     static inline CGump* mouseonGump = nullptr;
@@ -48,6 +72,19 @@ public:
     static inline CGump* skillGump = nullptr;
     static inline CGump* lastBarkGump = nullptr;
     static inline CGump* caldMapGump = nullptr;  // the shard screen
+    static inline CGump* serverMessageGump = nullptr;
+    static inline CGump* lastDragGump = nullptr;
+    static inline CGump* fightingGump = nullptr;
+    static inline CGump* chatGump = nullptr;
+    static inline CGump* addressBookGump = nullptr;
+    static inline CGump* recipientPickerGump = nullptr;
+    static inline CGump* composeMessageGump = nullptr;
+    // The tooltip of the frame being drawn (only during DrawAllGumps), and the hovering.
+    static inline CGump* tooltipGump = nullptr;
+    static inline CGump* tooltipHoverGump = nullptr;
+    static inline uint32_t tooltipHoverStart = 0;
+    // Where the next cascaded container window opens.
+    static inline int cascadeX = 16, cascadeY = 16;
     static inline CGump* professionGump = nullptr;
     static inline CGump* tutorialGump = nullptr;
     // The popup help window and the guide arrow (each clears its own pointer when it goes).
@@ -85,7 +122,31 @@ public:
     // The gumps' save-under buffer, kept at least as large as the back buffer (std::malloc
     // family: whoever grows it frees the old one with std::free).
     static inline uint16_t* saveUnderBuffer = nullptr;
+    // The pixels saved during the current DrawAllGumps, restored after presenting: back-buffer
+    // address, save-buffer address and screen rectangle of each piece.
+    static constexpr int kMaxBlits = 32768;
+    static uint16_t* blitSource[kMaxBlits];
+    static uint16_t* blitDest[kMaxBlits];
+    static ClipRect blitRects[kMaxBlits];
+    static inline int numBlits = 0;
+    // The save-buffer address of back-buffer pixel 0 in the current pass, and the back-buffer
+    // address the pass draws into (shifted for the ring).
+    static inline uint16_t* blitDestBase = nullptr;
+    static inline uint16_t* passBackBuffer = nullptr;
+    // Set from start-up until RecreateBackBuffer ran: nothing is presented meanwhile.
+    static inline bool noBackBuffer = true;
+    static inline ClipRect presentRect = {0, 0, 0, 0};
     static inline int started = 0;
+
+    // Where the manager meets window classes of other subsystems (CGumpManagerLinks.cpp).
+    static CGump* BarkAttachedTo(CGump* bark);
+    static bool BarkIsFromMobileOrCorpse(CGump* bark);
+    static void RaiseBill(CGump* shop);
+    static void UpdateBarks();
+    static void UpdateRadar();
+    static void ShowTooltip();
+    // Steps the mobile actions, repaints the status windows and presents the back buffer.
+    static void PresentGumpFrame();
     // What the least form was asked to do, for tests: the last OpenGump type, save count.
     static inline int lastOpenedType = 0;
     static inline int desktopSaves = 0;

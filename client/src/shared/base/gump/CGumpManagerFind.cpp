@@ -25,9 +25,3 @@ CGump* CGumpManager::FindParentGump(CDrawItem* object) {
 }
 
 void CGumpManager::ApplySavedContainerPlace(uint32_t, CGump*, CGump*) {}
-
-void CGump::BringToFront(CGump* g, int flag) {
-    if (!g) return;
-    CGumpManager::AddGump(g, g->parent, 0);
-    if (flag == 0 && CGumpManager::focusGump && CGumpManager::focusGump != g) CGumpManager::focusGump = nullptr;
-}

@@ -52,23 +52,8 @@ void CGumpManager::SetPointerGump(int tx, int ty, int on) {
     if (on) {
         arrow->targetX = tx;
         arrow->targetY = ty;
-        arrow->shown = true;
+        arrow->visible = 1;
     } else {
-        arrow->shown = false;
+        arrow->visible = 0;
     }
-}
-
-void CGump::MoveBy(CGump* g, int dx, int dy, int clamp) {
-    if (!g) return;
-    int nx = g->x + dx, ny = g->y + dy;
-    if (clamp) {
-        // keep at least 50 pixels of the gump on the screen
-        const int keep = 50;
-        if (nx > screenWidth - keep) nx = screenWidth - keep;
-        if (ny > screenHeight - keep) ny = screenHeight - keep;
-        if (nx + g->width < keep) nx = keep - g->width;
-        if (ny + g->height < keep) ny = keep - g->height;
-    }
-    g->x = nx;
-    g->y = ny;
 }

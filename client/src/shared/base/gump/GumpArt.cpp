@@ -95,6 +95,25 @@ void Draw(GumpRowOp rowOp, int artId, ClipRect clip, int x, int y, uint16_t* dst
 
 void setGumpArtReaderForTests(GumpArtReader reader) { testReader = reader; }
 
+uint16_t GetGumpArtPixel(int artId, int x, int y) {
+    ArtItem item;
+    if (!LookUp(artId, item) || x < 0 || y < 0 || x >= item.width || y >= item.height) return 0;
+    const size_t words = size_t(item.length) / 4;
+    if (size_t(y) >= words) return 0;
+    size_t at = ReadU32(item.data + size_t(y) * 4);
+    int column = 0;
+    while (column < item.width && at < words) {
+        const uint32_t run = ReadU32(item.data + at * 4);
+        ++at;
+        column += int(run >> 16);
+        if (x < column) {
+            const uint16_t colour = uint16_t(run & 0xFFFF);
+            return CApp::use565 && colour ? To565(colour) : colour;
+        }
+    }
+    return 0;
+}
+
 void GetGumpArtSize(int artId, int* width, int* height) {
     ArtItem item;
     const bool found = LookUp(artId, item);

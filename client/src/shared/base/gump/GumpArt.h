@@ -20,6 +20,10 @@ void DrawGumpArt(GumpRowOp rowOp, int artId, int x, int y, uint16_t* destination
 void DrawGumpArtClipped(GumpRowOp rowOp, int artId, const ClipRect& clip, int x, int y, uint16_t* destination,
                         int pitch, int destinationHeight);
 
+// The colour of the pixel at column x of row y (5-6-5 when the display runs 5-6-5); 0 when it
+// is transparent, outside the image or the art does not exist.
+uint16_t GetGumpArtPixel(int artId, int x, int y);
+
 // Tests may serve gump art items from memory instead of the cache (null: back to the cache).
 using GumpArtReader = const uint8_t* (*)(int artId, int32_t* length, int32_t* extra);
 void setGumpArtReaderForTests(GumpArtReader reader);

@@ -37,14 +37,14 @@ void LogoutToMainMenu() {
     SendDisconnectAndDropConnection();
     CApp::inGame = 0;
     CApp::reconnectOnLoss = 0;
-    if (CGumpManager::pointerGump) CGumpManager::pointerGump->shown = false;
+    if (CGumpManager::pointerGump) CGumpManager::pointerGump->visible = 0;
     CApp::loginAction = 0;
     CApp::loginConfirmed = 0;
     pClientSock = new CClientSock();
 
     CApp::ResetWorld();
     CGumpManager::CloseGameGumps();
-    if (GraphicManager::pMapGump) GraphicManager::pMapGump->shown = false;
+    if (GraphicManager::pMapGump) GraphicManager::pMapGump->visible = 0;
 
     SetMainWindowTitle("");
     CApp::serverName[0] = 0;

@@ -221,7 +221,7 @@ void PacketManager::HandleSellList(uint8_t* packet, int length) {
         }
     auto* shop = new CShopGump(100, 0, o, count, items.data());
     CGumpManager::AddGump(shop, nullptr, 1);
-    if (shop->bill) CGump::BringToFront(shop->bill, 0);
+    if (shop->bill) shop->bill->BringToFront(0);
 }
 
 // ---- menus and pickers
@@ -314,7 +314,7 @@ void PacketManager::HandlePopupHelpText(uint8_t* packet, int length) {
     MouseManager::GetPosition(&px, &py);
     auto* help = new CHelpTextGump(px, py, 160, 100, text.c_str());
     CGumpManager::helpTextGump = help;
-    if (!CApp::popupHelpSticky) CGump::MoveBy(help, -(help->width / 2), -(help->height / 2), 1);
+    if (!CApp::popupHelpSticky) help->MoveBy(-(help->width / 2), -(help->height / 2), 1);
 }
 
 void PacketManager::HandleGuideArrow(uint8_t* packet, int length) {

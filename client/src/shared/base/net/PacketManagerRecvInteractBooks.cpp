@@ -94,7 +94,7 @@ void PacketManager::HandleBulletinBoard(uint8_t* packet, int length) {
         if (!board) return;
         for (CGump* g = CGumpManager::firstGump; g; g = g->next)
             if (g->IsBBGump() && g->object == board) {
-                CGump::BringToFront(g, 0);
+                g->BringToFront(0);
                 return;
             }
         CGumpManager::AddGump(new CBBGump(board, name.c_str()), nullptr, 1);

@@ -108,8 +108,8 @@ void PacketManager::HandleOpenPaperdoll(uint8_t* packet, int length) {
     CMobile* mobile = recvworld::FindMobile(serial);
     if (!mobile) return;
     if (CGump* open = CGumpManager::FindGumpForObject(mobile, 1, 0, CGumpManager::firstGump)) {
-        if (open->minimised) CGump::Restore(open);
-        CGump::BringToFront(open, 0);
+        if (open->minimized) open->Restore();
+        open->BringToFront(0);
         return;
     }
     char title[61];

@@ -187,8 +187,8 @@ void PacketManager::HandleSkills(uint8_t* packet, int length) {
     }
     if (IsSkillGumpRequested()) {
         if (open) {
-            CGump::BringToFront(open, 0);
-            if (open->minimised) CGump::Restore(open);
+            open->BringToFront(0);
+            if (open->minimized) open->Restore();
         } else {
             open = new CSkillGump(100, 100);
             CGumpManager::skillGump = open;

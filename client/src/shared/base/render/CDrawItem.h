@@ -7,6 +7,8 @@
 // Base of everything drawn in the world view. A listed item sits in exactly one draw-table
 // cell's list (DrawMapThingie::table), sorted by drawKey so that a cell drawn head to tail
 // paints from the bottom up.
+class CGump;
+
 class CDrawItem {
 public:
     CDrawItem();
@@ -16,6 +18,9 @@ public:
 
     // Deletes the item; pooled classes give it back to their pool.
     virtual void Release();
+    // A window that showed the item is going: every pointer of the item to it is cleared
+    // (the gump's destructor calls it, so no window class has to).
+    virtual void ForgetWindow(CGump* window) {}
     // Draws the item into the current blit target, cut to rect (view coordinates).
     virtual void DrawClip(const ClipRect& rect) {}
     // Sets screenRect (world pixels).

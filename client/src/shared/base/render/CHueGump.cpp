@@ -81,7 +81,7 @@ CHueControlGump::CHueControlGump(int x0, int y0, int w, int h, int lay, CGump* o
                                  int randomPick)
     : layout(lay), owner(ownerGump), backgroundArt(background) {
     name = "hue control";
-    helpId = 2310;
+    tooltipId = 2310;
     x = x0;
     y = y0;
     width = w > 0 ? w : 1;
@@ -167,8 +167,8 @@ void CHueControlGump::CellAt(int px, int py, int* row, int* column) const {
     *column = c;
 }
 
-bool CHueControlGump::HitTest(int px, int py) const {
-    return shown && px >= 0 && py >= 0 && px < width && py < height;
+bool CHueControlGump::HitTest(int px, int py) {
+    return visible && px >= 0 && py >= 0 && px < width && py < height;
 }
 
 void CHueControlGump::OnMouseOver(int px, int py) {
@@ -184,7 +184,7 @@ void CHueControlGump::OnLButtonDown(int px, int py) {
     CellAt(px, py, &r, &c);
     select(r, c);
     if (owner) owner->OnChildChanged(this);
-    shown = false;
+    visible = 0;
     RenderSwatches();
 }
 
@@ -299,7 +299,7 @@ void CHueGump::RenderPreview() {
 }
 
 void CHueGump::OnLButtonDown(int px, int py) {
-    CGump::BringToFront(this, 0);
+    BringToFront(0);
     dragging = true;
     pressX = px;
     pressY = py;

@@ -21,9 +21,9 @@ public:
 
     bool IsHueGump() const { return true; }
     void RenderSwatches();
-    bool HitTest(int px, int py) const;
-    void OnMouseOver(int px, int py);
-    void OnLButtonDown(int px, int py);
+    bool HitTest(int px, int py) override;
+    void OnMouseOver(int px, int py) override;
+    void OnLButtonDown(int px, int py) override;
     // The grid cell under a point of the control, clamped to the grid.
     void CellAt(int px, int py, int* row, int* column) const;
     int HueAt(int row, int column) const { return grid[row][column]; }
@@ -66,10 +66,10 @@ public:
 
     bool IsHueGump() const { return true; }
     void RenderPreview();
-    void OnLButtonDown(int px, int py);
+    void OnLButtonDown(int px, int py) override;
     void OnDrag(int px, int py);
-    void OnLButtonUp(int px, int py);
-    void OnRButtonUp(int px, int py);
+    void OnLButtonUp(int px, int py) override;
+    void OnRButtonUp(int px, int py) override;
     void OnThumbMove(CThumbGump* slider, int position, int range);
     void PrevShade();
     void NextShade();

@@ -27,7 +27,7 @@ void worldToScreen(int x, int y, int* viewX, int* viewY) {
 void createInitialGumps() {
     CMapGump* map = new CMapGump;  // links itself in at the top level
     pMapGump = map;
-    map->shown = false;            // shown when the player enters the world
+    map->visible = 0;            // shown when the player enters the world
     CGumpManager::RecreateBackBuffer();
     CGump* menu = CreateMainMenuGump();
     if (menu) {

@@ -69,6 +69,7 @@ public:
     int32_t effectGrowX = 0, effectGrowY = 0;
     int32_t actionListIndex = -1;
     CGump* tradeWindow = nullptr;
+    void ForgetWindow(CGump* window) override;
     int32_t notoriety = 0;
 
     // The mobile's own operations.

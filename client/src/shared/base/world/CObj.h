@@ -201,6 +201,7 @@ public:
     ListLinks<CDynamicObj> allLinks; // CObjectManager::allObjects
     CGump* windows[2] = {nullptr, nullptr};
     CGump* amountWindow = nullptr;
+    void ForgetWindow(CGump* window) override;
     MultiComponentList* multiParts = nullptr;
     // The point windows attach to: the centre of the picture (figures: their anchor).
     virtual void GetScreenAnchor(int* x, int* y) const {
@@ -238,6 +239,7 @@ public:
 
     IntrusiveList<CObj, &CObj::worldLinks> contents;
     CGump* containerGump = nullptr;
+    void ForgetWindow(CGump* window) override;
     CBigMobComponent* bigMobComponents = nullptr;
     int32_t bandTop = 0;
     int32_t cellShift = 0;
@@ -265,6 +267,7 @@ public:
     MapPin* pins = nullptr;
     int32_t pinCount = 0;
     CGump* courseGump = nullptr;
+    void ForgetWindow(CGump* window) override;
 
     bool IsCourseMap() const override { return true; }
     void Release() override;

@@ -24,7 +24,7 @@ void CObjectManager::UseObject(CObj* object) {
     CApp::lastObjectGraphic = object->graphic;
     if (object->IsCourseMap()) {
         if (CGump* g = CGumpManager::FindGumpForObject(object, 0, 0, CGumpManager::firstGump)) {
-            CGump::BringToFront(g, 0);
+            g->BringToFront(0);
             return;
         }
     } else {
