@@ -96,9 +96,9 @@ TEST_F(StateHandlers, ClockWeatherMusicAndFeatures) {
     Route(Bytes().u8(0x65).u8(1).u8(40).u8(uint8_t(-12)).b);
     EXPECT_EQ(WeatherManager::weatherType, 1);
 
-    MusicManager::currentSong = -1;
+    MusicManager::requestedSong = -1;
     Route(Bytes().u8(0x6D).u16(0x0007).b);
-    EXPECT_EQ(MusicManager::currentSong, 7);
+    EXPECT_EQ(MusicManager::requestedSong, 7);
 
     Route(Bytes().u8(0xB9).u16(0x8001).b);
     EXPECT_EQ(IsChatFeatureEnabled(), 1);

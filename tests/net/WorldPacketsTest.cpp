@@ -433,12 +433,12 @@ TEST_F(WorldPackets, SkillIndexZeroAndSkillNumberOneAreTheFirstSkill) {
 }
 
 TEST_F(WorldPackets, ResurrectionActions) {
-    MusicManager::currentSong = -1;
+    MusicManager::requestedSong = -1;
     Route({0x2C, 1});
     EXPECT_EQ(deathFadeStep, 0);
     Route({0x2C, 0});
     EXPECT_EQ(deathFadeStep, 1);
-    EXPECT_EQ(MusicManager::currentSong, 42);
+    EXPECT_EQ(MusicManager::requestedSong, 42);
     deathFadeStep = 0;
 }
 

@@ -8,8 +8,10 @@
 #include "lib/InstallWriter.h"
 #include "lib/LanguageWriter.h"
 #include "lib/LightWriter.h"
+#include "lib/MidiWriter.h"
 #include "lib/MultiWriter.h"
 #include "lib/RegionWriter.h"
+#include "lib/SoundWriter.h"
 #include "lib/TileDataWriter.h"
 #include "lib/WorldWriter.h"
 
@@ -48,6 +50,8 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteAnimFiles(dir) && ok;      // anim.idx, anim.mul: figures and garments; animdata.mul
     ok = datagen::WriteLightFiles(dir) && ok;     // lightidx.mul, light.mul: round glows
     ok = datagen::WriteMultiFiles(dir) && ok;     // multi.idx, multi.mul: the house and a boat
+    ok = datagen::WriteSoundFiles(dir) && ok;     // soundidx.mul, sound.mul: tones, noise, footsteps
+    ok = datagen::WriteMusicFiles(dir) && ok;     // music\*.mid: the 49 songs of the table
     return ok;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -74,11 +75,29 @@ public:
         std::lock_guard<std::mutex> g(postedLock_);
         posted_.push_back(e);
     }
+    // Posts a User event with `code` without allocating or waiting, for threads that may do
+    // neither (the audio thread's end of a song). A notice still waiting absorbs a second one
+    // of the same code; at most kNoticeSlots different codes wait at once.
+    static constexpr int kNoticeSlots = 4;
+    bool postNotice(uint32_t code) {
+        for (auto& slot : notices_) {
+            uint32_t expected = 0;
+            if (slot.load() == code || slot.compare_exchange_strong(expected, code)) return true;
+        }
+        return false;
+    }
     // Current states of Ctrl, Shift and Alt (kMod* bits).
     virtual uint32_t modifierState() const = 0;
 
 protected:
     bool takePosted(Event& out) {
+        for (auto& slot : notices_)
+            if (const uint32_t code = slot.exchange(0)) {
+                out = Event{};
+                out.type = EventType::User;
+                out.code = code;
+                return true;
+            }
         std::lock_guard<std::mutex> g(postedLock_);
         if (posted_.empty()) return false;
         out = posted_.front();
@@ -86,6 +105,8 @@ protected:
         return true;
     }
     bool hasPosted() {
+        for (auto& slot : notices_)
+            if (slot.load()) return true;
         std::lock_guard<std::mutex> g(postedLock_);
         return !posted_.empty();
     }
@@ -93,6 +114,7 @@ protected:
 private:
     std::mutex postedLock_;
     std::deque<Event> posted_;
+    std::atomic<uint32_t> notices_[kNoticeSlots] = {};
 };
 
 } // namespace nvplatform

@@ -2,10 +2,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/Audio.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
+#include "platform/Midi.h"
 #include "platform/Timer.h"
 
 namespace nvplatform {
@@ -20,6 +22,9 @@ struct Platform {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Timer> timer;
     std::unique_ptr<Clipboard> clipboard;
+    // Made on first use (OpenAudio, OpenMidi); the music goes first, as it plays into the audio.
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Midi> midi;
 };
 
 // NORVANE_BACKEND=sdl|null forces a backend; otherwise SDL when DISPLAY or WAYLAND_DISPLAY is set

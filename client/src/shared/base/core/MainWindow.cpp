@@ -605,6 +605,13 @@ void AcquireBusyLock() {
     }
 }
 
+bool TryAcquireBusyLock() {
+    std::lock_guard<std::mutex> g(gBusyLockSection);
+    if (busyFlag) return false;
+    busyFlag = 1;
+    return true;
+}
+
 void ReleaseBusyLock() {
     std::lock_guard<std::mutex> g(gBusyLockSection);
     busyFlag = 0;

@@ -122,6 +122,8 @@ void GetMainWindowPos(int* x, int* y);
 void FocusMainWindow();
 void AcquireBusyLock();
 void ReleaseBusyLock();
+// Takes the busy lock when it is free; never waits (the audio thread).
+bool TryAcquireBusyLock();
 // Whether the busy flag is set now (tests).
 bool IsBusyLockHeld();
 void MouseTimerProc(unsigned id, uintptr_t user);

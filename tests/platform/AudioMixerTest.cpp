@@ -1,0 +1,175 @@
+// The mixer on the silent output: voices play at their level, pan and frequency on the manual
+// clock, the streaming voice keeps its two channels, and a busy shared lock holds everything.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/Clock.h"
+#include "platform/null/NullAudio.h"
+
+namespace {
+using namespace nvplatform;
+
+class FlagLock : public AudioLock {
+public:
+    bool tryAcquire() override { return !held; }
+    void release() override {}
+    bool held = false;
+};
+
+// Fills a voice with one value per channel.
+void FillVoice(Audio& a, int v, uint32_t bytes, int16_t left, int16_t right, int channels) {
+    uint8_t *p1 = nullptr, *p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    ASSERT_TRUE(a.lock(v, 0, bytes, &p1, &n1, &p2, &n2));
+    ASSERT_EQ(n1, bytes);
+    auto* s = reinterpret_cast<int16_t*>(p1);
+    for (uint32_t i = 0; i < bytes / 2; ++i) s[i] = channels == 2 && (i & 1) ? right : left;
+    a.unlock(v);
+}
+
+struct NullAudioMixer : ::testing::Test {
+    ManualClock clock{5000};
+    NullAudio audio{clock};
+    // Renders `ms` of output and returns the last frame.
+    std::pair<int, int> run(uint32_t ms) {
+        audio.clearCaptured();
+        clock.advance(ms);
+        audio.update();
+        const auto& c = audio.captured();
+        if (c.size() < 2) return {0, 0};
+        return {c[c.size() - 2], c[c.size() - 1]};
+    }
+};
+
+TEST_F(NullAudioMixer, CursorAdvancesWithTheClockAtTheVoiceFrequency) {
+    const int v = audio.createVoice(65536, 22050, 1);
+    ASSERT_GE(v, 0);
+    FillVoice(audio, v, 65536, 8000, 8000, 1);
+    audio.play(v);
+    run(100);
+    EXPECT_EQ(audio.captured().size(), 2u * 4410); // 100 ms of 44.1 kHz stereo
+    uint32_t play = 0, write = 0;
+    ASSERT_TRUE(audio.cursors(v, &play, &write));
+    EXPECT_EQ(play, 2205u * 2); // 2205 samples of 2 bytes
+    EXPECT_GE(write, play);
+    ASSERT_TRUE(audio.setFrequency(v, 44100));
+    EXPECT_EQ(audio.frequency(v), 44100);
+    run(100);
+    audio.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, 2205u * 2 + 4410u * 2);
+    // The ring wraps: 65536 bytes hold 32768 samples, 0.743 s at 44100.
+    run(700);
+    audio.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, (2205u * 2 + 4410u * 2 + 30870u * 2) % 65536u);
+    audio.setFrequency(v, 0);
+    EXPECT_EQ(audio.frequency(v), 22050);
+}
+
+TEST_F(NullAudioMixer, LevelAndPanAttenuateByHundredthsOfADecibel) {
+    const int v = audio.createVoice(4096, 22048, 1);
+    FillVoice(audio, v, 4096, 16000, 16000, 1);
+    audio.play(v);
+    struct Row {
+        int level, pan;
+        double left, right; // expected gains, 10^(dB / 20)
+    } rows[] = {
+        {0, 0, 1.0, 1.0},
+        {-2000, 0, 0.1, 0.1},
+        {0, 2500, 0.0562341, 1.0},  // right: the left side loses 25 dB
+        {0, -2500, 1.0, 0.0562341}, // left
+        {-600, 1000, 0.5011872 * 0.3162278, 0.5011872},
+        {-10000, 0, 0.0, 0.0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.level) + " " + std::to_string(r.pan));
+        ASSERT_TRUE(audio.setLevel(v, r.level));
+        ASSERT_TRUE(audio.setPan(v, r.pan));
+        EXPECT_EQ(audio.level(v), r.level);
+        EXPECT_EQ(audio.pan(v), r.pan);
+        auto [l, rr] = run(20);
+        EXPECT_NEAR(l, 16000 * r.left, 2.0);
+        EXPECT_NEAR(rr, 16000 * r.right, 2.0);
+    }
+}
+
+TEST_F(NullAudioMixer, StreamVoiceKeepsBothChannelsAndLockWraps) {
+    const int v = audio.createStreamVoice(32768, 22050);
+    ASSERT_GE(v, 0);
+    FillVoice(audio, v, 32768, 3000, -7000, 2);
+    audio.play(v);
+    auto [l, r] = run(50);
+    EXPECT_NEAR(l, 3000, 1);
+    EXPECT_NEAR(r, -7000, 1);
+
+    uint8_t *p1 = nullptr, *p2 = nullptr;
+    uint32_t n1 = 0, n2 = 0;
+    auto* base = p1;
+    ASSERT_TRUE(audio.lock(v, 0, 4, &base, &n1, &p2, &n2));
+    ASSERT_TRUE(audio.lock(v, 32768 - 12, 40, &p1, &n1, &p2, &n2));
+    EXPECT_EQ(p1, base + 32768 - 12);
+    EXPECT_EQ(n1, 12u);
+    EXPECT_EQ(p2, base);
+    EXPECT_EQ(n2, 28u);
+    EXPECT_FALSE(audio.lock(v, 32768, 4, &p1, &n1, &p2, &n2));
+    EXPECT_FALSE(audio.lock(v, 0, 32772, &p1, &n1, &p2, &n2));
+    EXPECT_FALSE(audio.lock(v + 1, 0, 4, &p1, &n1, &p2, &n2));
+    EXPECT_EQ(audio.createVoice(3, 22050, 1), -1);
+    EXPECT_EQ(audio.createVoice(4096, 22050, 3), -1);
+}
+
+TEST_F(NullAudioMixer, BusySharedLockGivesSilenceAndHoldsTheCursors) {
+    FlagLock lock;
+    audio.setLock(&lock);
+    const int v = audio.createVoice(8192, 22048, 1);
+    FillVoice(audio, v, 8192, 12000, 12000, 1);
+    audio.play(v);
+    lock.held = true;
+    auto [l, r] = run(30);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(r, 0);
+    uint32_t play = 1;
+    audio.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, 0u);
+    lock.held = false;
+    std::tie(l, r) = run(30);
+    EXPECT_NEAR(l, 12000, 1);
+    audio.cursors(v, &play, nullptr);
+    EXPECT_GT(play, 0u);
+    audio.setLock(nullptr);
+}
+
+TEST_F(NullAudioMixer, StoppedVoicesAreSilentAndALongJumpRendersOneSecond) {
+    const int v = audio.createVoice(8192, 22048, 1);
+    FillVoice(audio, v, 8192, 12000, 12000, 1);
+    audio.play(v);
+    audio.stop(v);
+    EXPECT_FALSE(audio.isPlaying(v));
+    auto [l, r] = run(3600u * 1000u);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(audio.captured().size(), 2u * NullAudio::kMaxFramesPerUpdate);
+    audio.destroyVoice(v);
+    EXPECT_FALSE(audio.isPlaying(v));
+    EXPECT_EQ(audio.level(v), -10000);
+}
+
+// Sources render after the voices into the same mix.
+TEST_F(NullAudioMixer, SourcesAddToTheMix) {
+    struct Dc : AudioSource {
+        void render(float* mix, int frames) override {
+            for (int i = 0; i < 2 * frames; ++i) mix[i] += 0.25f;
+            calls += frames;
+        }
+        long calls = 0;
+    } dc;
+    audio.addSource(&dc);
+    auto [l, r] = run(10);
+    EXPECT_NEAR(l, 0.25 * 32767, 1);
+    EXPECT_NEAR(r, 0.25 * 32767, 1);
+    EXPECT_EQ(dc.calls, 441);
+    audio.removeSource(&dc);
+    std::tie(l, r) = run(10);
+    EXPECT_EQ(l, 0);
+}
+} // namespace
