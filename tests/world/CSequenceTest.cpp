@@ -178,6 +178,52 @@ TEST_F(CSequenceTest, ActionEntryWaitsForTheActionToEnd) {
     delete m;
 }
 
+// Two actions in a row for one mobile: the end of the first starts the second, which is listed
+// and plays to its own end before the sequence goes on.
+TEST_F(CSequenceTest, TwoActionsInARowForOneMobileBothPlay) {
+    CMobile* m = MobileAt(0x32, 3, 3, 0, 100, 100);
+    const int listed = ActionListCount();
+    CSequence* s = Open();
+    SequenceRecordAction(s, m, 12, 2, 0, 1, 0, 0);
+    SequenceRecordAction(s, m, 13, 2, 0, 1, 0, 0);
+    RecordStanding(100, 1);
+    Close(1);
+    EXPECT_EQ(m->action, 12);
+    std::vector<int> played{m->action};
+    for (int tick = 0; tick < 40 && Effects().empty(); ++tick) {
+        UpdateActionsAndEffects();
+        if (m->actionRunning && m->action != played.back()) played.push_back(m->action);
+    }
+    EXPECT_EQ(played, (std::vector<int>{12, 13}));
+    EXPECT_EQ(m->actionRunning, 0);
+    EXPECT_EQ(ActionListCount(), listed);
+    ASSERT_EQ(Effects().size(), 1u); // the sequence went on after the second action
+    Tick(1);
+    EXPECT_FALSE(CSequence::IsLive(s));
+    delete m;
+}
+
+// An action started while a recording is open is recorded, not played.
+TEST_F(CSequenceTest, StartActionWhileRecordingIsRecorded) {
+    CMobile* m = MobileAt(0x33, 3, 3, 0, 100, 100);
+    const int listed = ActionListCount();
+    CSequence* s = Open();
+    m->StartAction(14, 5, 1, 2, 0, 1);
+    EXPECT_EQ(m->actionRunning, 0);
+    EXPECT_EQ(ActionListCount(), listed);
+    ASSERT_NE(s->firstEntry, nullptr);
+    EXPECT_EQ(s->firstEntry->kind, 7);
+    EXPECT_EQ(s->firstEntry->next, nullptr);
+    Close(1);
+    EXPECT_EQ(m->actionRunning, 1);
+    EXPECT_EQ(m->action, 14);
+    EXPECT_EQ(m->actionRepeatCount, 2);
+    EXPECT_EQ(m->actionBounce, 1);
+    StopMobileAction(m, 0);
+    EXPECT_FALSE(CSequence::IsLive(s));
+    delete m;
+}
+
 TEST_F(CSequenceTest, MobileDeletedDuringItsActionIsGoneForTheRestOfTheSequence) {
     CMobile* m = MobileAt(0x31, 3, 3, 0, 100, 100);
     CSequence* s = Open();

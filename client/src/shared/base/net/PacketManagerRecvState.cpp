@@ -103,10 +103,7 @@ void PacketManager::HandleCharacterAnimation(uint8_t* packet, int length) {
     if (!m) return;
     const int action = f.U16(5), frameCount = f.U16(7), repeatCount = f.U16(9);
     const int backward = f.U8(11), bounce = f.U8(12), delay = f.U8(13);
-    if (sequencing && currentSequence) {
-        SequenceRecordAction(currentSequence, m, action, frameCount, delay, repeatCount, backward, bounce);
-        return;
-    }
+    // Recorded instead while a sequence is open (StartAction decides).
     m->StartAction(action, frameCount, delay, repeatCount, backward, bounce);
 }
 

@@ -112,17 +112,19 @@ void StepMobileAction(CMobile* m) {
 
 bool StopMobileAction(CMobile* mobile, int keep) {
     if (!mobile) return false;
+    const bool death = (mobile->action & 0x80) != 0;
+    CSequence* next = nullptr;
     if (mobile->actionListIndex != -1) {
         if (mobile->actionRunning) Relisted(mobile, [&] { mobile->actionRunning = 0; });
-        if (CSequence* seq = mobile->pendingSequence) {
-            mobile->pendingSequence = nullptr;
-            if (CSequence::IsLive(seq)) seq->PlayNext();
-        }
+        next = mobile->pendingSequence;
+        mobile->pendingSequence = nullptr;
         if (ActionNode* n = Find(mobile)) Unlink(n);
         mobile->actionListIndex = -1;
     }
     mobile->actionRunning = 0;
-    const bool death = (mobile->action & 0x80) != 0;
+    // Out of the list before the sequence goes on: its next entry may start another action on
+    // this same mobile, which must be listed (and keep running) to play.
+    if (next && CSequence::IsLive(next)) next->PlayNext();
     if (!death || mobile->IsPlayer() || mobile == static_cast<CMobile*>(pPlayerObject)) return false;
     if (keep) {
         RemoveDeathRecord(0, mobile->serial, 1);

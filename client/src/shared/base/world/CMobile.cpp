@@ -16,6 +16,7 @@
 #include "world/CMissileGump.h"
 #include "world/CObjectManager.h"
 #include "world/PlayerWalk.h"
+#include "world/CSequence.h"
 
 #include <vector>
 
@@ -172,6 +173,10 @@ int GetNotorietyHue(CMobile* mobile) {
 // ------------------------------------------------------------------ actions and death
 
 void CMobile::StartAction(int act, int frameCount, int delay, int repeatCount, int backward, int bounce) {
+    if (sequencing && currentSequence) {
+        SequenceRecordAction(currentSequence, this, act, frameCount, delay, repeatCount, backward, bounce);
+        return;
+    }
     activityTime = CApp::tickTime;
     const bool wasListed = inDrawList;
     if (wasListed) RemoveFromDrawList();
