@@ -2,6 +2,7 @@
 
 #include "render/GraphicManager.h"
 #include "render/MobileActions.h"
+#include "world/PlayerWalk.h"
 
 namespace {
 
@@ -207,13 +208,33 @@ TEST_F(CMobileTest, FootstepsOnAndOff) {
     EXPECT_EQ(stepAt(3), 298);
     EXPECT_EQ(stepAt(6), -1); // 6 % 4 = 2
 
-    // The player's own steps are played as its own.
+    // The player's own steps are played as its own, at the frames of its step animation (its
+    // frameCounter and running flag do not count).
     auto* me = new CPlayerMobile(0x801, 400, 0);
     pPlayerObject = me;
-    me->frameCounter = 1;
+    walkAnimState.animFrame = 1;
+    walkAnimState.running = 0;
+    me->frameCounter = 2;
+    me->running = 1;
     me->AddToWorld(31, 31, 0);
     EXPECT_EQ(CMobile::lastFootstepSound, 299);
     EXPECT_EQ(CMobile::lastFootstepOwn, 1);
+    auto playerStepAt = [&](int frame, int running) {
+        CMobile::lastFootstepSound = -1;
+        walkAnimState.animFrame = frame;
+        walkAnimState.running = running;
+        me->RemoveFromDrawList();
+        me->AddToDrawList();
+        return CMobile::lastFootstepSound;
+    };
+    EXPECT_EQ(playerStepAt(6, 0), 300);
+    EXPECT_EQ(playerStepAt(2, 0), -1);
+    CDynamicObj* myHorse = NewDynamicObj(0x40000802, 0x3EA2, 0);
+    myHorse->EquipOn(me, LAYER_MOUNT);
+    EXPECT_EQ(playerStepAt(3, 1), 298); // mounted and running by the step animation's flag
+    EXPECT_EQ(playerStepAt(3, 0), -1);
+    walkAnimState.animFrame = 0;
+    walkAnimState.running = 0;
     me->standing = 1; // the player standing still: action 7, one frame
     CMobile::lastFootstepSound = -1;
     me->AddToDrawList();

@@ -6,6 +6,7 @@
 #include "gump/CGumpManager.h"
 #include "render/ArtBlit.h"
 #include "render/BlendTables.h"
+#include "render/HueManager.h"
 #include "render/ViewRender.h"
 #include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
@@ -120,6 +121,29 @@ TEST_F(EffectDrawTest, DrawArtItemPlacesTheArtAtTheRectangle) {
     EXPECT_EQ(At(5, 7), 1);
     EXPECT_EQ(At(8, 8), 8);
     EXPECT_EQ(DrawArtItem(2, 0, ClipRect{105, 107, 109, 109}, ClipRect{0, 0, kPitch, kPitch}, 0, 0), 0);
+}
+
+// An effect of hue H is recoloured by entry H of the hue table, unrotated and rotated.
+TEST_F(EffectDrawTest, EffectHueUsesEntryH) {
+    HueEntry saved[2] = {HueManager::hueTable[4], HueManager::hueTable[5]};
+    for (int i = 0; i < 32; ++i) {
+        HueManager::hueTable[4].colors[i] = 0x001F;
+        HueManager::hueTable[5].colors[i] = 0x7C00;
+    }
+    viewScreenOffsetX = viewScreenOffsetY = 100;
+    for (int angle : {0, 128}) {
+        std::fill(target.begin(), target.end(), 0);
+        EXPECT_EQ(DrawArtItem(1, angle, ClipRect{105, 107, 109, 109}, ClipRect{0, 0, kPitch, kPitch}, 5, 0), 1);
+        int red = 0, other = 0;
+        for (uint16_t p : target) {
+            if (p == 0x7C00) ++red;
+            else if (p != 0) ++other;
+        }
+        EXPECT_GT(red, 0) << angle;
+        EXPECT_EQ(other, 0) << angle;
+    }
+    HueManager::hueTable[4] = saved[0];
+    HueManager::hueTable[5] = saved[1];
 }
 
 } // namespace

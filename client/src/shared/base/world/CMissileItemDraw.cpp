@@ -9,11 +9,9 @@
 
 namespace {
 
-// The hue entry of a hue word: the hue number minus 1.
-int HueIndex(uint32_t hue) {
-    const int h = int(hue & 0x3FFF) - 1;
-    return h < 0 ? 0 : h;
-}
+// The hue entry of an effect's hue word: entry H for hue number H, as figures use (items,
+// unlike effects, take entry H - 1).
+int HueIndex(uint32_t hue) { return int(hue & 0x3FFF); }
 
 // The span operator of an effect draw: by hue and by whether the render mode blends.
 SpanOp EffectSpanOp(uint32_t hue, bool opaque) {

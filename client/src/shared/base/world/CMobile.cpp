@@ -305,8 +305,12 @@ void CMobile::PlayFootstep() {
     const bool mounted = IsMounted();
     int light = 0;
     if (own && layers[LAYER_RIGHT_HAND] && (layers[LAYER_RIGHT_HAND]->GetTileFlags() & TileFlag::LightSource)) light = 1;
-    const MovementAction a = SelectMovementAction(body, direction & 7, frameCounter, GetActionFrame(), groupFrameCount,
-                                                  action + actionRepetition, running, mounted, own ? standing : 0, light);
+    // The player's figure is driven by the step animation (frameCounter does not advance while
+    // it walks); other mobiles by their own counter.
+    const int counter = own ? walkAnimState.animFrame : frameCounter;
+    const int run = own ? walkAnimState.running : running;
+    const MovementAction a = SelectMovementAction(body, direction & 7, counter, GetActionFrame(), groupFrameCount,
+                                                  action + actionRepetition, run, mounted, own ? standing : 0, light);
     if (body < 400 || !CApp::footsteps) return;
     int sound = -1;
     if ((a.action >= 0 && a.action <= 7) || a.action == 23) {
