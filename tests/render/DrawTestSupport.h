@@ -122,6 +122,20 @@ struct ReportCapture {
 };
 
 // A clean renderer state: empty table, no dirty rectangles, ring at 0, view offset 0.
+// Whether every pixel of r lies in some rectangle of the dirty list (which splits overlaps).
+inline bool DirtyCovers(const ClipRect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            bool in = false;
+            for (int i = 0; i < dirtyRectCount && !in; ++i) {
+                const ClipRect& d = dirtyRects[i];
+                in = d.left <= x && x < d.right && d.top <= y && y < d.bottom;
+            }
+            if (!in) return false;
+        }
+    return true;
+}
+
 inline void ResetRenderer() {
     ResetDrawTable();
     ClearDirtyRects();

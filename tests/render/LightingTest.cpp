@@ -231,6 +231,58 @@ TEST_F(LightingTest, HeldTorchShinesFromTheMobileAndARoofWallsALampIn) {
     EXPECT_EQ(At(100, 77), 0x7FFF);
 }
 
+// A light's whole area is repainted when it is equipped, when its holder moves and when it is
+// taken off; the player's moves repaint the circle of transparency too.
+TEST_F(LightingTest, LightAreasAreRepaintedWhenLightsComeGoAndMove) {
+    Item(0x0A22).flags = TileFlag::LightSource;
+    Item(0x0A22).quality = 4; // shape 4: 3 x 3
+    auto* m = new CMobile(0x0000BBBC, 400, 0);
+    m->AddToWorld(10, 10, 0); // in range of the player, so the movement update keeps it
+    CentreOn(m, 50, 60, true);
+    const ClipRect area{49, 37, 52, 40}; // centred on (50, 60 - 1 - 22)
+    CDynamicObj* torch = NewDynamicObj(0x40000210, 0x0A22, 0);
+    ClearDirtyRects();
+    torch->EquipOn(m, LAYER_LEFT_HAND);
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+
+    ClearDirtyRects();
+    m->DirtyAttachedLights();
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+    // Not listed: nothing to repaint.
+    m->RemoveFromDrawList();
+    ClearDirtyRects();
+    m->DirtyAttachedLights();
+    EXPECT_EQ(dirtyRectCount, 0);
+    m->AddToDrawList();
+
+    // A step of the mobile repaints the area it leaves.
+    ClearDirtyRects();
+    m->steps[0] = MobileStep{11, 10, 0, 400, 2, 0};
+    m->stepCount = 1;
+    CObjectManager::UpdateMovement();
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+
+    CentreOn(m, 50, 60, true);
+    ClearDirtyRects();
+    torch->RemoveFromWorld();
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+
+    // The player's circle of transparency.
+    CApp::useCircleTrans = 1;
+    player.reset();
+    auto* me = new CPlayerMobile(0x0000BBBD, 400, 0);
+    pPlayerObject = me;
+    me->AddToWorld(30, 30, 0);
+    CircleTrans::left = 60, CircleTrans::top = 20, CircleTrans::right = 90, CircleTrans::bottom = 50;
+    ClearDirtyRects();
+    me->DirtyAttachedLights();
+    EXPECT_TRUE(nvtest::DirtyCovers(ClipRect{60, 20, 90, 50}));
+    CApp::useCircleTrans = 0;
+    me->RemoveFromWorld();
+    pPlayerObject = nullptr;
+    delete me;
+}
+
 TEST_F(LightingTest, ColoredGreenLightBrightensOnlyGreen) {
     Item(7885).flags = TileFlag::LightSource;
     CDynamicObj* lamp = NewDynamicObj(0x40000300, 7885, 0);

@@ -9,7 +9,10 @@
 #include "net/CClientSock.h"
 #include "net/PacketDispatch.h"
 #include "net/PacketManager.h"
+#include "render/CircleTrans.h"
 #include "render/GraphicManager.h"
+#include "render/DrawTestSupport.h"
+#include "render/ViewRender.h"
 #include "world/CMobile.h"
 #include "world/PathManager.h"
 #include "world/PlayerWalk.h"
@@ -561,6 +564,21 @@ TEST_F(PlayerWalkTest, StepOverTheEdgeOfTheTorusWrapsOnceInEitherOrder) {
         ResetWalkState();
         sent.clear();
     }
+}
+
+// Each animated step frame repaints the circle of transparency that moves with the player.
+TEST_F(PlayerWalkTest, StepFramesRepaintTheCircleOfTransparency) {
+    Place();
+    CApp::useCircleTrans = 1;
+    CircleTrans::left = 40, CircleTrans::top = 30, CircleTrans::right = 60, CircleTrans::bottom = 50;
+    RequestWalk(Screen(kEast), 0);
+    UpdatePlayerWalk(); // the first frame places the view (a whole redraw)
+    ClearDirtyRects();
+    UpdatePlayerWalk();
+    ASSERT_EQ(fullRedrawPending, 0);
+    EXPECT_TRUE(nvtest::DirtyCovers(ClipRect{40, 30, 60, 50}));
+    CApp::useCircleTrans = 0;
+    CircleTrans::Reset();
 }
 
 TEST_F(PlayerWalkTest, PathfindToCarriesOutEveryNineteenthOrder) {

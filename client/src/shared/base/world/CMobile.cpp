@@ -9,7 +9,10 @@
 #include "media/SoundManager.h"
 #include "net/PacketManager.h"
 #include "render/CBigMobComponent.h"
+#include "render/CircleTrans.h"
 #include "render/GraphicManager.h"
+#include "render/LightPass.h"
+#include "render/ViewRender.h"
 #include "render/MobileActions.h"
 #include "windows/CMapGump.h"
 #include "windows/StatusInfo.h"
@@ -296,6 +299,14 @@ MovementAction SelectMovementAction(int body, int, int frameCounter, int actionF
     if (actionFrame != -1) return MovementAction{actionId & 0x7F, actionFrame};
     const int frame = frames > 1 ? frameCounter % (frames - 1) : 0;
     return MovementAction{act, frame};
+}
+
+void CMobile::DirtyAttachedLights() {
+    if (!inDrawList) return;
+    for (int i = 0; i <= LAYER_MOUNT && i < kEquipmentLayers; ++i)
+        if (CDynamicObj* item = layers[i]; item && item->inLightList) DirtyLightArea(item);
+    if (CApp::useCircleTrans && this == static_cast<CMobile*>(pPlayerObject))
+        DirtyRect(ClipRect{CircleTrans::left, CircleTrans::top, CircleTrans::right, CircleTrans::bottom});
 }
 
 void CMobile::PlayFootstep() {

@@ -89,6 +89,9 @@ public:
     virtual void UpdateWalkZ();
     virtual bool IsDead() const { return graphic == 402 || graphic == 403; }
     virtual void PlayFootstep();
+    // While listed: repaints the light areas of the worn and held light sources (and, for the
+    // player with the circle of transparency on, the circle's bounds) before the figure moves.
+    void DirtyAttachedLights();
     virtual void SetNotoriety(int value);
     virtual bool CanHarmWithoutWarning();
     virtual bool CanHelpWithoutWarning();

@@ -14,6 +14,7 @@
 #include "render/CBigMobComponent.h"
 #include "render/DrawManager.h"
 #include "render/LightLevels.h"
+#include "render/LightPass.h"
 #include "render/ViewRender.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
@@ -115,7 +116,7 @@ void CObj::AddToWorld(int x, int y, int zz) {
     if (IsLightSourceGraphic() && !inLightList) {
         inLightList = 1;
         CObjectManager::lightSources.PushHead(this);
-        DirtyItemRect(); // the light pass redraws what the item covers
+        DirtyLightArea(this);
     }
     if (this == static_cast<CObj*>(pPlayerObject) && pPlayerObject->personalLight != 0) {
         personalLightLevel += pPlayerObject->personalLight;
@@ -185,16 +186,16 @@ void CObj::EquipOn(CMobile* mobile, int layerIndex) {
     if (IsLightSourceGraphic() && !inLightList) {
         inLightList = 1;
         CObjectManager::lightSources.PushHead(this);
-        mobile->DirtyItemRect();
+        DirtyLightArea(this);
     }
 }
 
 void CObj::LeaveFlagLists() {
     CObjectManager::animatedItems.Unlink(this);
     if (inLightList) {
+        DirtyLightArea(this);
         inLightList = 0;
         CObjectManager::lightSources.Unlink(this);
-        DirtyItemRect();
     }
     CObjectManager::overheadItems.Unlink(this);
 }

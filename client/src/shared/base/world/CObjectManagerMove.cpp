@@ -270,6 +270,7 @@ bool StepMobile(CMobile* m) {
     bool left = false, stepped = false;
     auto leave = [&] {
         if (m->inDrawList) {
+            m->DirtyAttachedLights();
             m->RemoveFromDrawList();
             left = true;
         }
@@ -315,6 +316,7 @@ bool StepMobile(CMobile* m) {
     if (left) {
         m->UpdateWalkZ();
         m->AddToDrawList();
+        m->DirtyAttachedLights();
     }
     (void)stepped;
     return true;

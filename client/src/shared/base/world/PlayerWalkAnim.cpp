@@ -158,6 +158,7 @@ void UpdatePlayerWalk() {
     if (s.serverFollowing && !walkQueue[walkQueueHead].acknowledged) return;
 
     if (player->actionRunning) StopMobileAction(player, 0);
+    player->DirtyAttachedLights();
     const bool listed = player->inDrawList;
     if (listed) player->RemoveFromDrawList();
     player->activityTime = CApp::tickTime;
@@ -210,5 +211,6 @@ void UpdatePlayerWalk() {
     }
 
     player->AddToDrawList();
+    player->DirtyAttachedLights(); // and where they shine now, after the scroll
     if (player->locX != oldX || player->locY != oldY || player->z != oldZ) UpdateRoofClipLevel();
 }
