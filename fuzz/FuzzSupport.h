@@ -3,19 +3,26 @@
 // data, the world clean-up between inputs and the framing that cuts an input into packets.
 // Header-only: every fuzz/*.cpp is a program of its own.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "comms/MessengerStore.h"
+#include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/FileManager.h"
 #include "core/LanguageManager.h"
+#include "core/MainWindow.h"
 #include "core/NVReport.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
 #include "net/PacketBuffer.h"
 #include "platform/Settings.h"
 #include "world/CObj.h"
@@ -51,24 +58,54 @@ inline void FatalReportsToStderr() {
     NVReport::setBoxHook([](const std::string&, const std::string&) {});
 }
 
-// A fresh folder /tmp/nv-fuzz-<tag>-XXXXXX holding the Settings file; returns the folder.
+// A fresh folder nv-fuzz-<tag>-XXXXXX holding the Settings file; returns the folder. It is made
+// in memory (/dev/shm) where there is one: targets that write their input as a file every run
+// would otherwise wait on the disk.
 inline std::string MakePrivateFolder(const char* tag) {
-    std::string pattern = std::string("/tmp/nv-fuzz-") + tag + "-XXXXXX";
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/nv-fuzz-" + tag + "-XXXXXX";
     std::vector<char> folder(pattern.begin(), pattern.end());
     folder.push_back('\0');
     if (!mkdtemp(folder.data())) std::abort();
+    static std::string made;
+    if (made.empty())
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
+    made = folder.data();
     nvplatform::Settings::setPathForTests(std::string(folder.data()) + "/settings.ini");
     return folder.data();
 }
 
 // A private, empty install: the handlers that reach the data files (language sections, the
 // map) find nothing there and carry on.
-inline void StartEmptyInstall(const char* tag) {
+inline std::string StartEmptyInstall(const char* tag) {
     const std::string folder = MakePrivateFolder(tag);
     nvplatform::Settings::set("ExePath", folder + "/");
     FileManager::startup();
     LanguageManager::setPreloadEnabled(false);
     LanguageManager::startup();
+    return folder;
+}
+
+// Quiet reports and a private, empty install, made on the first call; returns its folder.
+inline const std::string& QuietInstallOnce(const char* tag) {
+    static const std::string folder = (QuietReportsFatalThrows(), StartEmptyInstall(tag));
+    return folder;
+}
+
+// Writes `size` bytes as the file `name` of `folder` (replacing it); a failed write ends the run.
+inline void WriteInputFile(const std::string& folder, const char* name, const uint8_t* data, size_t size) {
+    const std::string path = folder + "/" + name;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) std::abort();
+}
+
+// Where the input is cut in two: the first two bytes (little-endian) modulo the rest's size.
+inline size_t SplitPoint(const uint8_t* data, size_t size) {
+    if (size < 2) return size;
+    return 2 + (size_t(data[0] | data[1] << 8) % (size - 1));
 }
 
 inline void InstallBlankTileData() {
@@ -83,7 +120,8 @@ inline void MarkContainersAndMaps() {
     CObjectManager::itemTileData[0x0EED].flags = 0x800;
 }
 
-// The player the packets act on, made again if an input removed it, and the map centre on it.
+// The player the packets act on (made again when an input or the reset removed it), and the
+// map centre on it.
 inline void PlaceFuzzPlayer() {
     if (!pPlayerObject) {
         CApp::playerSerial = 0x100;
@@ -103,6 +141,41 @@ inline void ReleaseWorldObjects() {
         o->Release();
     }
     FreeSavedBarks();
+}
+
+// What one input of a packet harness may leave behind, undone, so that every input starts from
+// the same state (a crash then reproduces from its file alone, and nothing an input made
+// outlives it, which keeps the leak check meaningful): the windows, every object and the
+// player (made anew by PlaceFuzzPlayer), the held item, the journal, queued window messages,
+// messenger lines, and the session values the handlers set.
+inline void ResetSession() {
+    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+    CGumpManager::modalGump = nullptr;
+    ReleaseWorldObjects();
+    if (pPlayerObject) pPlayerObject->Release();
+    pPlayerObject = nullptr;
+    holdingItem = 0;
+    heldItem = HeldItem{};
+    TextManager::journal.clear();
+    TextManager::barkPrefixMode = 0;
+    TextManager::speakerName[0] = 0;
+    ClearMessageQueueForTests();
+    messengerMessages.clear();
+    CApp::inGame = 0;
+    CApp::loginConfirmed = 0;
+    CApp::reconnectOnLoss = 0;
+    CApp::targeting = 0;
+    CApp::targetType = 0;
+    CApp::targetCallback = nullptr;
+    CApp::targetCursorId = 0;
+    CApp::targetFlag = 0;
+    CApp::lastTarget = 0xFFFFFFFFu;
+    CApp::lastTargetKind = 0;
+    CApp::messengerId = -1;
+    CApp::warModeBytes[0] = CApp::warModeBytes[1] = 0;
+    CApp::warModeBytes[2] = 4;
+    CApp::gameHour = CApp::gameMinute = CApp::gameSecond = 0;
+    CApp::lastTip = -1;
 }
 
 // How an input is cut into packets, from byte `start` on.

@@ -51,15 +51,6 @@ void Setup() {
     new CMultiPreview();  // becomes CMultiPreview::instance
 }
 
-void ClearAll() {
-    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
-    CGumpManager::modalGump = nullptr;
-    nvfuzz::ReleaseWorldObjects();
-    holdingItem = 0;
-    heldItem = HeldItem{};
-    CApp::targeting = 0;
-    CApp::messengerId = -1;
-}
 
 }  // namespace
 
@@ -76,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PacketDispatch::Route(packet.data(), int(packet.size()));
         return pPlayerObject != nullptr;
     });
-    ClearAll();
+    nvfuzz::ResetSession();
     return 0;
 }

@@ -66,9 +66,7 @@ void ClearAll() {
     sequences.clear();
     sequencing = 0;
     currentSequence = nullptr;
-    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
-    nvfuzz::ReleaseWorldObjects();
-    CApp::inGame = 0;
+    nvfuzz::ResetSession();
 }
 }  // namespace
 

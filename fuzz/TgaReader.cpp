@@ -1,5 +1,6 @@
 // TGA pictures from any bytes: the bitmap takes the size the header names (so the size check
-// passes), and decoding never writes outside it nor reads past the input.
+// passes), and decoding never writes outside it nor reads past the input; a refused file leaves
+// it untouched, and a loaded one has no transparent pixel and no bit 15.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,10 @@
 #include "render/Bmp.h"
 #include "render/Tga.h"
 
+namespace {
+nvplatform::NullDisplay* display = nullptr;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {
         NVReport::setSink([](NVReportLevel, const std::string&) {});
@@ -20,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto p = std::make_unique<nvplatform::Platform>();
         auto d = std::make_unique<nvplatform::NullDisplay>();
         d->boxesToStderr = false;
+        display = d.get();
         p->display = std::move(d);
         nvplatform::Install(std::move(p));
         return true;
@@ -35,7 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BMP* b = CreateBMP(w, h);
     if (!b) return 0;
     const std::vector<uint8_t> bytes(data, data + size);
-    LoadTGAFromMemory(bytes.data(), long(bytes.size()), b);
+    // The bitmap starts from a known picture: a failed load must leave it as it was.
+    for (size_t i = 0; i < b->pixelCount(); ++i) b->pixels()[i] = uint16_t(i * 40503u);
+    const int ok = LoadTGAFromMemory(bytes.data(), long(bytes.size()), b);
+    if (!ok)
+        for (size_t i = 0; i < b->pixelCount(); ++i)
+            if (b->pixels()[i] != uint16_t(i * 40503u)) __builtin_trap();
+    // A loaded picture has no transparent pixel and no bit 15 (both pixel depths).
+    if (ok)
+        for (size_t i = 0; i < b->pixelCount(); ++i)
+            if (b->pixels()[i] == 0 || b->pixels()[i] > 0x7FFF) __builtin_trap();
     FreeBMP(b);
+    // The boxes a refused file shows are kept by the display: one input's must not outlive it.
+    display->boxes.clear();
     return 0;
 }

@@ -38,12 +38,6 @@ void Setup() {
     PacketManager::RegisterWorldHandlers();
 }
 
-void ClearAll() {
-    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
-    nvfuzz::ReleaseWorldObjects();
-    holdingItem = 0;
-    heldItem = HeldItem{};
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CObjectManager::UpdateMovement();
         return pPlayerObject != nullptr;
     });
-    ClearAll();
+    nvfuzz::ResetSession();
     return 0;
 }

@@ -58,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> all(4 * n + 16);
     size_t allLen = 0;
     if (whole.Decode(in, n, all.data(), allLen, all.size()) != n) __builtin_trap();
-    if (allLen != expected.size() || std::memcmp(all.data(), expected.data(), allLen) != 0) __builtin_trap();
+    // An empty result has no data pointer: memcmp must not see it.
+    if (allLen != expected.size() || (allLen > 0 && std::memcmp(all.data(), expected.data(), allLen) != 0))
+        __builtin_trap();
     return 0;
 }

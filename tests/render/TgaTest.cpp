@@ -84,12 +84,57 @@ TEST_F(Tga, ChannelsFollowTheCurrentShifts) {
     EXPECT_EQ(b->pixels()[0], (31 << 11) | (16 << 6) | 2);
 }
 
-TEST_F(Tga, SixteenBitPixelsAreCopiedAsStored) {
-    BmpPtr b(CreateBMP(3, 1));
-    ASSERT_EQ(load(datagen::EncodeTga16(3, 1, {0x8123, 0, 0x7FFF}, true), b.get()), 1);
-    EXPECT_EQ(b->pixels()[0], 0x8123);
-    EXPECT_EQ(b->pixels()[1], kNearBlack);
-    EXPECT_EQ(b->pixels()[2], 0x7FFF);
+// The file's alpha bit (15) is dropped: a pixel never has it, and a hued one would index past
+// its ramp with it. A pixel that is only the alpha bit is black, so it becomes the near-black.
+TEST_F(Tga, SixteenBitPixelsKeepTheirLowFifteenBits) {
+    for (bool rle : {false, true}) {
+        BmpPtr b(CreateBMP(5, 1));
+        ASSERT_EQ(load(datagen::EncodeTga16(5, 1, {0x8123, 0, 0x7FFF, 0xFFFF, 0x8000}, rle), b.get()), 1) << rle;
+        EXPECT_EQ(b->pixels()[0], 0x0123) << rle;
+        EXPECT_EQ(b->pixels()[1], kNearBlack) << rle;
+        EXPECT_EQ(b->pixels()[2], 0x7FFF) << rle;
+        EXPECT_EQ(b->pixels()[3], 0x7FFF) << rle;
+        EXPECT_EQ(b->pixels()[4], kNearBlack) << rle;
+    }
+}
+
+// Bit 5 of the image descriptor (byte 17) marks a picture stored from the top row down; the
+// writer stores bottom-up, so with the bit set its bottom row is read as the top one.
+TEST_F(Tga, TopLeftOriginRowsAreNotFlipped) {
+    for (bool rle : {false, true}) {
+        auto f24 = datagen::EncodeTga24(2, 2, {0xF80000, 0xF80000, 0x0000F8, 0x00F800}, rle);
+        f24[17] |= 0x20;
+        BmpPtr b(CreateBMP(2, 2));
+        ASSERT_EQ(load(f24, b.get()), 1) << rle;
+        const uint16_t* p = b->pixels();
+        EXPECT_EQ(p[0], 0x001F) << rle;
+        EXPECT_EQ(p[1], 0x03E0) << rle;
+        EXPECT_EQ(p[2], 0x7C00) << rle;
+        EXPECT_EQ(p[3], 0x7C00) << rle;
+
+        auto f16 = datagen::EncodeTga16(1, 3, {0x0001, 0x0002, 0x0003}, rle);
+        f16[17] |= 0x20;
+        BmpPtr c(CreateBMP(1, 3));
+        ASSERT_EQ(load(f16, c.get()), 1) << rle;
+        EXPECT_EQ(c->pixels()[0], 3) << rle;
+        EXPECT_EQ(c->pixels()[1], 2) << rle;
+        EXPECT_EQ(c->pixels()[2], 1) << rle;
+    }
+}
+
+// A file that ends inside its pixels fails and leaves every pixel of the bitmap as it was, even
+// when whole rows were decoded before the end.
+TEST_F(Tga, ATruncatedPictureLeavesTheBitmapUntouched) {
+    for (bool rle : {false, true}) {
+        const auto full = datagen::EncodeTga24(3, 3, std::vector<uint32_t>(9, 0x00F800), rle);
+        for (size_t cut = 18; cut < full.size(); ++cut) {
+            BmpPtr b(CreateBMP(3, 3));
+            for (size_t i = 0; i < b->pixelCount(); ++i) b->pixels()[i] = uint16_t(0x1000 + i);
+            EXPECT_EQ(load(std::vector<uint8_t>(full.begin(), full.begin() + long(cut)), b.get()), 0) << cut;
+            for (size_t i = 0; i < b->pixelCount(); ++i)
+                ASSERT_EQ(b->pixels()[i], 0x1000 + i) << "rle " << rle << " cut " << cut << " pixel " << i;
+        }
+    }
 }
 
 // Run-length packets never carry into the next row: the rest of a packet that runs past the

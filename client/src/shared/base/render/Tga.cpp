@@ -6,6 +6,7 @@
 #include "render/Bmp.h"
 #include "render/GraphicManager.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -49,7 +50,9 @@ uint16_t fromBgr(const unsigned char* p) {
     return uint16_t(((r >> 3) << pixelRedShift) | ((g >> 3) << pixelGreenShift) | (b >> 3));
 }
 
-uint16_t fromStored16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+// Bit 15 of a stored pixel is the file's alpha bit; a pixel of this client never has it (a hued
+// pixel indexes its ramp with the bits below it).
+uint16_t fromStored16(const unsigned char* p) { return uint16_t((p[0] | (p[1] << 8)) & 0x7FFF); }
 
 void invalid() { ShowErrorBox("Invalid TGA file.", "Error", 0); }
 
@@ -63,6 +66,8 @@ int decode(Source& src, BMP* bmp, const char* who) {
     const int height = header[14] | (header[15] << 8);
     if (width != bmp->width || height != bmp->height) return 0;
     const int depth = header[16];
+    // Bit 5 of the image descriptor: the first stored row is the top one.
+    const bool topDown = (header[17] & 0x20) != 0;
     if (mapType != 0 || (imageType != 2 && imageType != 10) || (depth != 24 && depth != 16)) {
         invalid();
         return 0;
@@ -75,7 +80,8 @@ int decode(Source& src, BMP* bmp, const char* who) {
 
     const int bytesPerPixel = depth / 8;
     unsigned char row[(kMaxRowPixels + kMaxOverhang) * 3];
-    uint16_t* pixels = bmp->pixels();
+    // Decoded aside and copied only when whole: a file that ends early leaves the bitmap as it was.
+    std::vector<uint16_t> pixels(bmp->pixelCount());
     auto truncated = [&] {
         NVReport::warning("LoadTGA: '%s' ends inside its pixels.\n", who);
         return 0;
@@ -105,14 +111,14 @@ int decode(Source& src, BMP* bmp, const char* who) {
                 filled += count;
             }
         }
-        // Rows are stored bottom-up.
-        uint16_t* out = pixels + size_t(height - 1 - r) * width;
+        uint16_t* out = pixels.data() + size_t(topDown ? r : height - 1 - r) * width;
         for (int c = 0; c < width; ++c)
             out[c] = bytesPerPixel == 3 ? fromBgr(row + c * 3) : fromStored16(row + c * 2);
     }
     const uint16_t nearBlack = GraphicManager::rgbToPixel(8, 8, 8);
-    for (size_t i = 0, n = bmp->pixelCount(); i < n; ++i)
-        if (pixels[i] == 0) pixels[i] = nearBlack;
+    for (uint16_t& p : pixels)
+        if (p == 0) p = nearBlack;
+    std::copy(pixels.begin(), pixels.end(), bmp->pixels());
     return 1;
 }
 
