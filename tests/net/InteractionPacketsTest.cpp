@@ -155,8 +155,8 @@ TEST_F(Interaction, TradeOpensAcceptsAndCloses) {
     ASSERT_NE(mine->containerGump, nullptr);
     EXPECT_EQ(mine->containerGump->parent, trade);
     Route(Bytes().u8(0x6F).u16(0).u8(2).u32(0x40000602).u32(0).u32(5).var());
-    EXPECT_EQ(trade->acceptBoxes[0]->state, 0);
-    EXPECT_EQ(trade->acceptBoxes[1]->state, 1);
+    EXPECT_EQ(trade->acceptBoxes[0]->isChecked, 0);
+    EXPECT_EQ(trade->acceptBoxes[1]->isChecked, 1);
     EXPECT_EQ(trade->acceptBoxes[0]->redraws, 1);
     Route(Bytes().u8(0x6F).u16(0).u8(1).u32(0x40000601).var());
     EXPECT_EQ(TopGump<CTradeGump>(), nullptr);

@@ -150,16 +150,16 @@ TEST_F(HuePickers, ShadeSliderAndButtonsMoveHueAndShade) {
     CHueGump g(0, 0, -1, 1, "Title", 115); // shade 3
     ASSERT_NE(g.shadeSlider, nullptr);
     EXPECT_EQ(g.shadeSlider->x, 38 + 3 * 149 / 4);
-    g.OnThumbMove(g.shadeSlider, 148, 148);
+    g.OnThumbMove(148, 148, g.shadeSlider);
     EXPECT_EQ(std::make_pair(int(g.hue), int(g.shade)), std::make_pair(116, 4));
-    g.OnThumbMove(g.shadeSlider, 10, 0); // no range: ignored
+    g.OnThumbMove(10, 0, g.shadeSlider); // no range: ignored
     EXPECT_EQ(g.shade, 4);
     g.NextShade(); // at 4 already
     EXPECT_EQ(g.hue, 116);
     g.PrevShade();
     EXPECT_EQ(std::make_pair(int(g.hue), int(g.shade)), std::make_pair(115, 3));
     EXPECT_EQ(g.shadeSlider->x, 38 + 3 * 149 / 4);
-    g.OnThumbMove(g.shadeSlider, 40, 148); // 160 / 148 = 1
+    g.OnThumbMove(40, 148, g.shadeSlider); // 160 / 148 = 1
     EXPECT_EQ(std::make_pair(int(g.hue), int(g.shade)), std::make_pair(113, 1));
 }
 

@@ -230,6 +230,7 @@ void CGumpManager::DrawAllGumps(const ClipRect& dirty, int present) {
         }
     }
     if (!present) return;
+    if (backBufferBits) noBackBuffer = false;  // made by CreateBackBuffer directly
     if (!noBackBuffer) {
         presentRect = ClipRect{std::max(dirty.left, 0), std::max(dirty.top, 0), std::min(dirty.right, W),
                                std::min(dirty.bottom, H)};

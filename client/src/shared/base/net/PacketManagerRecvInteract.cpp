@@ -145,7 +145,7 @@ void PacketManager::HandleSecureTrade(uint8_t* packet, int length) {
         const uint32_t states[2] = {mine, theirs};
         for (int i = 0; i < 2; ++i)
             if (CToggleControlGump* box = g->acceptBoxes[i]) {
-                box->state = states[i] != 0;
+                box->isChecked = states[i] != 0;
                 box->Redraw();
             }
     }

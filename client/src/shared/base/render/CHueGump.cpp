@@ -227,9 +227,8 @@ void CHueGump::build() {
     if (width <= 0 || height <= 0) width = 264, height = 170;
     frames = newFrame(width, height);
     RenderPreview();
-    shadeSlider = new CThumbGump(38, 142, 0, 186, 2117);
-    shadeSlider->thumbArt = 2118;
-    CThumbGump::SetPosition(shadeSlider, shade, 4);
+    shadeSlider = new CThumbGump(38, 142, 0, 186, 2118);
+    shadeSlider->SetPosition(shade, 4);
     CGumpManager::AddGump(shadeSlider, this, 0);
 }
 
@@ -341,7 +340,7 @@ void CHueGump::OnRButtonUp(int, int) {
     CGump::CloseSelf(this);
 }
 
-void CHueGump::OnThumbMove(CThumbGump*, int position, int range) {
+void CHueGump::OnThumbMove(int position, int range, CGump*) {
     if (range <= 0) return;
     int s = position * 4 / range;
     if (s < 0) s = 0;
@@ -356,7 +355,7 @@ void CHueGump::PrevShade() {
     --hue;
     --shade;
     RenderPreview();
-    CThumbGump::SetPosition(shadeSlider, shade, 4);
+    shadeSlider->SetPosition(shade, 4);
 }
 
 void CHueGump::NextShade() {
@@ -364,5 +363,5 @@ void CHueGump::NextShade() {
     ++hue;
     ++shade;
     RenderPreview();
-    CThumbGump::SetPosition(shadeSlider, shade, 4);
+    shadeSlider->SetPosition(shade, 4);
 }

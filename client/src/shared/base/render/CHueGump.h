@@ -70,7 +70,7 @@ public:
     void OnDrag(int px, int py);
     void OnLButtonUp(int px, int py) override;
     void OnRButtonUp(int px, int py) override;
-    void OnThumbMove(CThumbGump* slider, int position, int range);
+    void OnThumbMove(int position, int range, CGump* slider) override;
     void PrevShade();
     void NextShade();
     static bool InGrid(int px, int py);

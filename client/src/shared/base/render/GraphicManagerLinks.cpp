@@ -1,9 +1,12 @@
 // The links from GraphicManager to the subsystems that draw the view and the windows; the
 // ones for subsystems not built yet stand for their named calls.
+#include <cstring>
+
 #include "comms/CBarkGump.h"
 #include "core/BackBuffer.h"
 #include "core/BackBufferInternal.h"
 #include "core/CApp.h"
+#include "core/Globals.h"
 #include "gump/CDeathMenuGump.h"
 #include "gump/CGumpManager.h"
 #include "login/CMainMenuGump.h"
@@ -19,15 +22,14 @@ int ViewScreenOffsetY() { return viewScreenOffsetY; }
 int ViewRingOffset() { return BackBufferViewRingOffset(); }
 void ViewDirtyWhole() { DirtyWholeView(); }
 void ViewRender() { RenderView(); }
-// Until the gump pass draws the windows, the frame is presented as it is; outside the game
-// (where the main menu would be) it is the cleared game area with the title in font 0.
+// The windows over the world view (outside the game over a cleared screen), then the frame is
+// presented and the pixels under the windows are put back.
 void DrawGumpsAndPresent() {
-    if (!CApp::inGame) {
-        GraphicManager::DrawTextFrame("Norvane Online", 0, 0);
-        return;
-    }
-    UpdateActionsAndEffects(); // mobile actions step with each presented frame
-    PresentFrame();
+    if (!backBufferBits || !backBufferBitmap) CGumpManager::RecreateBackBuffer();
+    if (!backBufferBits || !backBufferBitmap) return;
+    if (!CApp::inGame)
+        std::memset(backBufferBits, 0, size_t(backBufferBitmap->width) * size_t(backBufferBitmap->height) * 2);
+    CGumpManager::DrawAllGumps(ClipRect{0, 0, screenWidth, screenHeight}, 1);
 }
 CGump* CreateMainMenuGump() { return new CMainMenuGump(); }
 // A system-message line (no speaker) in font 3, centred in the view.
