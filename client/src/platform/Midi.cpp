@@ -44,6 +44,7 @@ bool Midi::open(const std::string& path, std::string* why) {
     MidiSong song;
     if (!ParseMidiFile(bytes.data(), bytes.size(), song, why)) return false;
     song_ = std::move(song);
+    path_ = path;
     open_ = true;
     return true;
 }
@@ -64,6 +65,7 @@ void Midi::close() {
     open_ = false;
     notify_ = nullptr;
     song_ = MidiSong{};
+    path_.clear();
     reset();
 }
 

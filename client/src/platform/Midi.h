@@ -40,6 +40,7 @@ public:
     bool play(Events* events, uint32_t code);
     void close();
     bool isOpen() const { return open_; }
+    const std::string& songPath() const { return path_; }
     bool isPlaying() const { return playing_.load(); }
 
     void setVolume(uint32_t value) { volume_.store(value); }
@@ -59,6 +60,7 @@ private:
     Audio* output_;
     bool attached_ = false;
     MidiSong song_;
+    std::string path_;
     bool open_ = false;
     std::atomic<bool> playing_{false};
     size_t next_ = 0;
