@@ -342,6 +342,7 @@ TEST_F(MainWindowTest, CursorTimerSkipsWhileTheBusyLockIsHeld) {
     CApp::mouseThread = 1;
     ASSERT_TRUE(CreateMainWindow(0));
     ASSERT_NE(mouseTimerId.load(), 0u);
+    MouseManager::ShowCursor(1);
     MouseManager::SetPosition(0, 0);
     MouseManager::DrawCursor(1);
     const int draws = MouseManager::cursorDraws;
@@ -375,6 +376,8 @@ TEST_F(MainWindowTest, CursorTimerIsKilledUnderTheMouseLockWithoutDrawing) {
     timer = nullptr;
     CApp::mouseThread = 1;
     display->pointerX = 7;
+    MouseManager::ShowCursor(1);
+    MouseManager::SetPosition(0, 0);
     {
         std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
         MouseManager::cursorChanged = 1;
@@ -441,8 +444,10 @@ TEST_F(MainWindowTest, EventsBecomeMessagesWithTheirData) {
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, uint32_t(WM_RBUTTONDOWN)); // posted events come first
     DispatchMessage(m);
-    EXPECT_EQ(MouseManager::lastButtonEvent, 3);
-    EXPECT_EQ(MouseManager::lastButtonX, -3);
+    int px = 0, py = 0;
+    MouseManager::GetPosition(&px, &py); // the press moved the pointer
+    EXPECT_EQ(px, -3);
+    EXPECT_EQ(py, 20);
     ASSERT_TRUE(PeekMessage(m));
     EXPECT_EQ(m.message, uint32_t(WM_KEYDOWN));
     EXPECT_EQ(m.wParam, 0x26u);

@@ -44,8 +44,11 @@ std::unique_ptr<Platform> CreatePlatform(BackendKind kind) {
         p->clock = std::make_unique<SystemClock>();
         p->timer = std::make_unique<ThreadTimer>();
     } else {
-        p->display = std::make_unique<NullDisplay>();
-        p->events = std::make_unique<NullEvents>();
+        auto display = std::make_unique<NullDisplay>();
+        auto events = std::make_unique<NullEvents>();
+        events->pointerOf = display.get();
+        p->display = std::move(display);
+        p->events = std::move(events);
         p->clipboard = std::make_unique<NullClipboard>();
         p->clock = std::make_unique<SystemClock>();
         p->timer = std::make_unique<ThreadTimer>();

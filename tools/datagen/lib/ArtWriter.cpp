@@ -1,4 +1,5 @@
 #include "ArtWriter.h"
+#include "CursorArtWriter.h"
 
 #include <cmath>
 #include <filesystem>
@@ -222,6 +223,7 @@ IndexedFileWriter MakeInstallArt() {
     statics(tiles::kGold, DrawBox(12, 8, Rgb5(30, 26, 4)));
     statics(tiles::kLantern, DrawBox(10, 18, Rgb5(28, 24, 10)));
     statics(tiles::kSword, DrawBox(4, 30, Rgb5(22, 22, 24)));
+    AddCursorArt(art);
     return art;
 }
 

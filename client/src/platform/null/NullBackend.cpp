@@ -48,6 +48,9 @@ bool NullEvents::poll(Event& out) {
     out = queue_.front();
     queue_.pop_front();
     if (out.type == EventType::KeyDown || out.type == EventType::KeyUp) mods = out.mods;
+    const bool mouse = out.type == EventType::MouseMove || out.type == EventType::ButtonDown ||
+                       out.type == EventType::ButtonUp || out.type == EventType::Wheel;
+    if (mouse && pointerOf) pointerOf->pointerX = out.x, pointerOf->pointerY = out.y;
     return true;
 }
 

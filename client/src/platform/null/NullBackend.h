@@ -71,6 +71,9 @@ public:
     // Injected events come out in order, after anything posted from other threads.
     void inject(const Event& e);
     uint32_t mods = 0;
+    // The window whose pointer follows the mouse events taken from the queue, as the system's
+    // pointer would (null: none).
+    NullDisplay* pointerOf = nullptr;
 
 private:
     std::mutex lock_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/KeyMap.h"
+#include "platform/InputEvents.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -12,34 +12,6 @@ namespace nvplatform {
 namespace {
 std::mutex gVideoLock;
 int gVideoUsers = 0;
-
-// UTF-8 to UTF-16 units; bad sequences become U+FFFD.
-void utf8ToUtf16(const char* s, std::deque<uint16_t>& out) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s);
-    while (*p) {
-        uint32_t cp;
-        int extra;
-        if (*p < 0x80) cp = *p, extra = 0;
-        else if ((*p & 0xE0) == 0xC0) cp = *p & 0x1F, extra = 1;
-        else if ((*p & 0xF0) == 0xE0) cp = *p & 0x0F, extra = 2;
-        else if ((*p & 0xF8) == 0xF0) cp = *p & 0x07, extra = 3;
-        else { out.push_back(0xFFFD); ++p; continue; }
-        ++p;
-        bool bad = false;
-        for (int i = 0; i < extra; ++i) {
-            if ((*p & 0xC0) != 0x80) { bad = true; break; }
-            cp = (cp << 6) | (*p++ & 0x3F);
-        }
-        if (bad || cp > 0x10FFFF) { out.push_back(0xFFFD); continue; }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<uint16_t>(cp));
-        }
-    }
-}
 
 uint32_t sdlMods(SDL_Keymod m) {
     uint32_t r = 0;
@@ -252,29 +224,13 @@ bool SdlEvents::translate(const void* raw) {
     Event out;
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        KeyCodes k;
-        if (!MapHidUsage(e.key.keysym.scancode, k)) return false;
-        bool down = e.type == SDL_KEYDOWN;
-        out.type = down ? EventType::KeyDown : EventType::KeyUp;
-        out.mods = sdlMods(static_cast<SDL_Keymod>(e.key.keysym.mod));
-        bool alt = (out.mods & kModAlt) != 0;
-        out.vk = k.vk;
-        out.keyData = MakeKeyData(k, down, e.key.repeat != 0, alt);
-        out.sysKey = (alt && !(out.mods & kModCtrl)) || k.vk == 0x79 /* F10 */ || k.vk == 0x12;
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        std::deque<uint16_t> units;
-        utf8ToUtf16(e.text.text, units);
-        for (uint16_t u : units) {
-            Event c;
-            c.type = EventType::Char;
-            c.ch = u;
-            ready_.push_back(c);
-        }
-        return false;
-    }
+    case SDL_KEYUP:
+        // The key, and the character the original platform types for keys without text.
+        return AppendKeyEvents(e.key.keysym.scancode, e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                               sdlMods(static_cast<SDL_Keymod>(e.key.keysym.mod)), ready_);
+    case SDL_TEXTINPUT:
+        AppendTextEvents(e.text.text, ready_);
+        return true;
     case SDL_MOUSEMOTION:
         out.type = EventType::MouseMove;
         out.x = e.motion.x;
@@ -346,7 +302,7 @@ std::optional<std::string> SdlClipboard::getText() {
     char* t = SDL_GetClipboardText();
     if (!t) return std::nullopt;
     std::deque<uint16_t> units;
-    utf8ToUtf16(t, units);
+    Utf8ToUtf16(t, units);
     SDL_free(t);
     std::string out;
     for (uint16_t u : units) out += u < 256 ? static_cast<char>(u) : '?';

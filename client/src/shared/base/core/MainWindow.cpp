@@ -355,6 +355,10 @@ LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM
         if (nvplatform::HasCurrent() && display()->hasKeyboardFocus()) CApp::RunMacro(static_cast<int>(wParam));
         return 0;
     case MM_MCINOTIFY: MusicManager::PlayNextSong(); return 0;
+    case WM_MOUSEWHEEL:
+        MouseManager::OnWheel(SignedX(lParam), SignedY(lParam), static_cast<int16_t>(HiWord(wParam)));
+        return 0;
+    case kCursorRedrawMessage: MouseManager::DrawCursor(0); return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
@@ -676,51 +680,49 @@ std::atomic<int> gStopSignal{0};
 extern "C" void onStopSignal(int) { gStopSignal = 1; }
 } // namespace
 
+bool MainLoopPass(MainLoopRun& run) {
+    NVMsg& msg = run.msg;
+    nvplatform::Clock& clock = *nvplatform::Current().clock;
+    while (PeekMessage(msg)) {
+        if (msg.message == WM_QUIT) return false;
+        TranslateAccelerator(hMainWindow, msg);
+        DispatchMessage(msg);
+        SoundManager::Update();
+        LanguageTranslationServer::update();
+    }
+    if (msg.message == WM_QUIT) return false;
+    if (pClientSock) pClientSock->Poll();
+    if (pGMSSock) pGMSSock->Poll();
+    SoundManager::Update();
+
+    const uint32_t before = mainLoopLastTick;
+    const uint32_t period = CApp::framePeriod > 0 ? static_cast<uint32_t>(CApp::framePeriod) : 50;
+    mainLoopLastTick = MainLoopTimingStep(clock.ticks(), mainLoopLastTick, period, configValues().frameSkipping,
+                                          [&](int catchUp) {
+                                              CApp::GameTick(catchUp);
+                                              ++run.ticks;
+                                          });
+    if ((run.maxTicks > 0 && run.ticks >= run.maxTicks) || gStopSignal.exchange(0)) {
+        run.maxTicks = 0;
+        if (hMainWindow)
+            PostMessage(hMainWindow, WM_CLOSE, 0, 0);
+        else
+            PostQuitMessage(0);
+    }
+    // Nothing was due: give the processor back for a moment instead of spinning.
+    if (mainLoopLastTick == before) clock.sleep(1);
+    return true;
+}
+
 int MainLoop() {
     gStopSignal = 0;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    NVMsg msg;
-    msg.message = WM_NULL;
-    nvplatform::Clock& clock = *nvplatform::Current().clock;
-    long maxTicks = 0;
-    if (const char* e = std::getenv("NORVANE_MAX_TICKS"); e && *e) maxTicks = std::strtol(e, nullptr, 10);
-    long ticks = 0;
-    for (;;) {
-        bool quit = false;
-        while (PeekMessage(msg)) {
-            if (msg.message == WM_QUIT) {
-                quit = true;
-                break;
-            }
-            TranslateAccelerator(hMainWindow, msg);
-            DispatchMessage(msg);
-            SoundManager::Update();
-            LanguageTranslationServer::update();
-        }
-        if (quit || msg.message == WM_QUIT) break;
-        if (pClientSock) pClientSock->Poll();
-        if (pGMSSock) pGMSSock->Poll();
-        SoundManager::Update();
-
-        const uint32_t before = mainLoopLastTick;
-        const uint32_t period = CApp::framePeriod > 0 ? static_cast<uint32_t>(CApp::framePeriod) : 50;
-        mainLoopLastTick = MainLoopTimingStep(clock.ticks(), mainLoopLastTick, period, configValues().frameSkipping,
-                                              [&](int catchUp) {
-                                                  CApp::GameTick(catchUp);
-                                                  ++ticks;
-                                              });
-        if ((maxTicks > 0 && ticks >= maxTicks) || gStopSignal.exchange(0)) {
-            maxTicks = 0;
-            if (hMainWindow)
-                PostMessage(hMainWindow, WM_CLOSE, 0, 0);
-            else
-                PostQuitMessage(0);
-        }
-        // Nothing was due: give the processor back for a moment instead of spinning.
-        if (mainLoopLastTick == before) clock.sleep(1);
+    MainLoopRun run;
+    if (const char* e = std::getenv("NORVANE_MAX_TICKS"); e && *e) run.maxTicks = std::strtol(e, nullptr, 10);
+    while (MainLoopPass(run)) {
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return static_cast<int>(msg.wParam);
+    return static_cast<int>(run.msg.wParam);
 }

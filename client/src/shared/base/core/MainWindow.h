@@ -143,6 +143,16 @@ bool WarModeIsOn();
 // argument is the catch-up flag) and returns the new time of the last tick.
 uint32_t MainLoopTimingStep(uint32_t now, uint32_t lastTick, uint32_t period, bool frameSkipping,
                             const std::function<void(int catchUp)>& tick);
+// The state of a run of the main loop: the last message taken, the ticks run and the number of
+// ticks after which the window is closed (0: no limit).
+struct MainLoopRun {
+    NVMsg msg;
+    long maxTicks = 0;
+    long ticks = 0;
+};
+// One pass of the loop: the waiting messages, the sockets, the tick when it is due; false once
+// WM_QUIT was taken (its wParam is in run.msg).
+bool MainLoopPass(MainLoopRun& run);
 // Runs until WM_QUIT; returns its wParam.
 int MainLoop();
 // The time of the last tick of the main loop.

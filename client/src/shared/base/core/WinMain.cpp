@@ -74,7 +74,16 @@ void WinMainSetStepRecorder(std::function<void(const std::string&)> r) { gRecord
 void WinMainSetFakeManagers(bool fake) { gFake = fake; }
 void CloseInstanceMapping() { gInstanceMapping.reset(); }
 
+namespace {
+CNetInfo* gNetInfo = nullptr;
+} // namespace
+
 int WinMain() {
+    WinMainStart();
+    return WinMainFinish(MainLoop());
+}
+
+void WinMainStart() {
     step("NVReport::start");
     NVReport::start();
     atExit("NVReport::stop", NVReport::stop);
@@ -199,8 +208,7 @@ int WinMain() {
     MouseManager::ShowCursor(1);
     external("SoundManager::InitDirectSound", [] { SoundManager::InitDirectSound(hMainWindow); });
 
-    CNetInfo* netInfo = nullptr;
-    external("CNetInfo", [&] { netInfo = new CNetInfo; });
+    external("CNetInfo", [] { gNetInfo = new CNetInfo; });
     external("LanguageManager::startup", LanguageManager::startup);
 
     step("PlayIntroMovie");
@@ -228,9 +236,9 @@ int WinMain() {
     MusicManager::PlaySong(8, 1, 0);
     atExit("MarkShutdownStarted", MarkShutdownStarted);
     NVReport::outputText("WinMain: just before main program loop.\n");
+}
 
-    const int code = MainLoop();
-
+int WinMainFinish(int code) {
     external("LanguageManager::shutdown", LanguageManager::shutdown);
     KillMouseTimer();
     delete pPlayerObject;
@@ -239,7 +247,8 @@ int WinMain() {
     pInputWindow = nullptr;
     delete pClientSock;
     pClientSock = nullptr;
-    delete netInfo;
+    delete gNetInfo;
+    gNetInfo = nullptr;
     if (IsJournalFileOpen()) CloseJournalFile();
     return code;
 }

@@ -1,27 +1,70 @@
 #include "gump/MouseManager.h"
 
 #include "core/CApp.h"
+#include "core/Globals.h"
 #include "core/NVReport.h"
+#include "render/GraphicManager.h"
+#include "world/CObj.h"
 
 std::recursive_mutex MouseManager::lock;
+
+namespace {
+// The records as the table gives them: ids 0-15 the direction arrows (the same art for the far
+// and near forms), 16-22 single arts (17 a range); + 23 the peace set.
+void fillCursorTable() {
+    for (int set = 0; set < 2; ++set) {
+        const int idBase = set * MouseManager::kPeaceOffset;
+        const int artBase = MouseManager::kFirstCursorArt + set * MouseManager::kPeaceOffset;
+        for (int i = 0; i < MouseManager::kPeaceOffset; ++i) {
+            MouseManager::CursorRecord& r = MouseManager::cursors[idBase + i];
+            r = {};
+            const int art = i < 16 ? artBase + (i & 7) : artBase + i - 8;
+            r.firstArt = art;
+            r.lastArt = i == MouseManager::kNormalCursor ? art + 1 : art;
+            // The ids after 17 sit one art later: 17 takes two.
+            if (i > MouseManager::kNormalCursor) r.firstArt = r.lastArt = art + 1;
+        }
+    }
+}
+
+// The hot point less the game area's centre (its top-left corner plus half its size).
+void offsetFromCentre(long long* dx, long long* dy) {
+    int x = 0, y = 0;
+    MouseManager::GetPosition(&x, &y);
+    *dx = x - (gumpOffsetX + GraphicManager::getGameplayWindowPixelWidth() / 2);
+    *dy = y - (gumpOffsetY + GraphicManager::getGameplayWindowPixelHeight() / 2);
+}
+
+bool insideNearEllipse(long long dx, long long dy) { return 9 * dx * dx + 16 * dy * dy <= 409600; }
+} // namespace
 
 void MouseManager::startup() {
     NVReport::message("MouseManager::startup: begin.\n");
     std::lock_guard<std::recursive_mutex> g(lock);
-    pointerX = pointerY = 0;
-    requestedCursor = 17;
-    cursorShown = cursorChanged = busyCount = 0;
-    captureGump = nullptr;
+    pCapture = nullptr;
+    busyCount = 0;
+    cursorShown = 0;
+    currentIndex = -1;
+    currentArt = -1;
+    hotX = hotY = cursorWidth = cursorHeight = 0;
+    imageX = imageY = 0;
+    // The normal pointer until someone asks for another.
+    requestedCursor = kNormalCursor;
+    cursorChanged = 1;
+    helpState = 0;
+    helpHoveredSerial = 0;
+    for (CursorImage& i : images) i = {};
+    fillCursorTable();
     started = 1;
 }
 
 void MouseManager::shutdown() {
     NVReport::message("MouseManager::shutdown: stopping.\n");
     std::lock_guard<std::recursive_mutex> g(lock);
+    for (CursorImage& i : images) i = {};
+    pCapture = nullptr;
     started = 0;
 }
-
-void MouseManager::LoadCursors() { NVReport::message("MouseManager::LoadCursors: begin.\n"); }
 
 void MouseManager::ShowCursor(int on) {
     std::lock_guard<std::recursive_mutex> g(lock);
@@ -30,67 +73,93 @@ void MouseManager::ShowCursor(int on) {
 }
 
 void MouseManager::SetCursor(int id) {
-    if (!CApp::inGame) id = 17;
-    if (id == 20 && busyCount <= 0) return;
-    if (requestedCursor.exchange(id) != id) cursorChanged = 1;
+    if (!CApp::inGame) id = kNormalCursor;
+    if (id == kBusyCursor && busyCount <= 0) busyCount = 1;
+    const int effective = busyCount > 0 ? kBusyCursor : id;
+    if (requestedCursor.exchange(effective) != effective) cursorChanged = 1;
 }
 
-void MouseManager::GetPosition(int* x, int* y) {
-    std::lock_guard<std::recursive_mutex> g(lock);
-    if (x) *x = pointerX;
-    if (y) *y = pointerY;
-}
-
-void MouseManager::SetPosition(int x, int y) {
-    std::lock_guard<std::recursive_mutex> g(lock);
-    pointerX = x;
-    pointerY = y;
-    cursorChanged = 1;
-}
-
-void MouseManager::UpdateCursorImage() {}
-
-int MouseManager::IsCursorChanged() {
-    std::lock_guard<std::recursive_mutex> g(lock);
-    return cursorChanged;
-}
-
-void MouseManager::DrawCursor(int) {
-    std::lock_guard<std::recursive_mutex> g(lock);
-    ++cursorDraws;
-    cursorChanged = 0;
-}
-
-void MouseManager::DrawCursorIntoFrame() {}
-void MouseManager::RestoreUnderCursor() {}
-void MouseManager::Update() {}
-
-void MouseManager::SetCapture(CGump* gump) {
-    std::lock_guard<std::recursive_mutex> g(lock);
-    captureGump = gump;
-}
+int MouseManager::GetCursor() { return requestedCursor.load(); }
+int MouseManager::IsCursorChanged() { return cursorChanged.load(); }
 
 void MouseManager::BeginBusy() { ++busyCount; }
+
 void MouseManager::EndBusy() {
     if (busyCount > 0) --busyCount;
 }
 
-static void button(int ev, int x, int y) {
-    std::lock_guard<std::recursive_mutex> g(MouseManager::lock);
-    MouseManager::lastButtonEvent = ev;
-    MouseManager::lastButtonX = x;
-    MouseManager::lastButtonY = y;
-}
-void MouseManager::OnLButtonDown(int x, int y) { button(1, x, y); }
-void MouseManager::OnLButtonUp(int x, int y) { button(2, x, y); }
-void MouseManager::OnRButtonDown(int x, int y) { button(3, x, y); }
-void MouseManager::OnRButtonUp(int x, int y) { button(4, x, y); }
-
-void MouseManager::OnMouseMove(int x, int y) {
+void MouseManager::GetPosition(int* x, int* y) {
     std::lock_guard<std::recursive_mutex> g(lock);
-    if (x != pointerX || y != pointerY) cursorChanged = 1;
-    pointerX = x;
-    pointerY = y;
+    const bool valid = currentIndex >= 0 && cursors[currentIndex].valid;
+    if (x) *x = imageX + (valid ? hotX : 0);
+    if (y) *y = imageY + (valid ? hotY : 0);
 }
 
-void MouseManager::OnWheel(int, int, int) {}
+void MouseManager::SetPosition(int x, int y) {
+    {
+        std::lock_guard<std::recursive_mutex> g(lock);
+        const bool valid = currentIndex >= 0 && cursors[currentIndex].valid;
+        imageX = x - (valid ? hotX : 0);
+        imageY = y - (valid ? hotY : 0);
+    }
+    UpdateCursorImage();
+}
+
+int MouseManager::GetWalkDirection(int anywhere) {
+    int x = 0, y = 0;
+    GetPosition(&x, &y);
+    const int w = GraphicManager::getGameplayWindowPixelWidth(), h = GraphicManager::getGameplayWindowPixelHeight();
+    if (!anywhere && (x < gumpOffsetX || y < gumpOffsetY || x >= gumpOffsetX + w || y >= gumpOffsetY + h)) return -1;
+    long long dx = 0, dy = 0;
+    offsetFromCentre(&dx, &dy);
+    if (dx > 0) {
+        if (dy < -2 * dx) return 0;
+        if (2 * dy < -dx) return 1;
+        if (2 * dy < dx) return 2;
+        if (dy < 2 * dx) return 3;
+        return 4;
+    }
+    if (dy > -2 * dx) return 4;
+    if (2 * dy > -dx) return 5;
+    if (2 * dy > dx) return 6;
+    if (dy <= 2 * dx) return 0;
+    return 7;
+}
+
+bool MouseManager::IsNearCenter() {
+    long long dx = 0, dy = 0;
+    offsetFromCentre(&dx, &dy);
+    return insideNearEllipse(dx, dy);
+}
+
+void MouseManager::UpdateCursorImage() {
+    const int d = GetWalkDirection(0);
+    const CMobile* player = pPlayerObject;
+    const bool peace = !player || !player->warMode;
+    int id = requestedCursor.load();
+    if (id == 0) {
+        if (d == -1) {
+            id = kNormalCursor;
+        } else {
+            long long dx = 0, dy = 0;
+            offsetFromCentre(&dx, &dy);
+            id = insideNearEllipse(dx, dy) ? d + 8 : d;
+        }
+    }
+    if (peace) id += kPeaceOffset;
+    std::lock_guard<std::recursive_mutex> g(lock);
+    if (id < 0 || id >= kCursorCount || id == currentIndex) return;
+    // The hot point stays where it is; the image moves around it.
+    const bool wasValid = currentIndex >= 0 && cursors[currentIndex].valid;
+    const int px = imageX + (wasValid ? hotX : 0), py = imageY + (wasValid ? hotY : 0);
+    const CursorRecord& r = cursors[id];
+    cursorChanged = 1;
+    hotX = r.hotX;
+    hotY = r.hotY;
+    cursorWidth = r.width;
+    cursorHeight = r.height;
+    currentIndex = id;
+    currentArt = r.firstArt;
+    imageX = px - (r.valid ? hotX : 0);
+    imageY = py - (r.valid ? hotY : 0);
+}

@@ -1,0 +1,189 @@
+// The cursor images and the software cursor: decoded once from the art, drawn into each frame
+// just before it is shown and taken out again just after.
+#include <algorithm>
+#include <atomic>
+
+#include "core/BackBuffer.h"
+#include "core/BackBufferInternal.h"
+#include "core/CApp.h"
+#include "core/Globals.h"
+#include "core/MainWindow.h"
+#include "core/NVReport.h"
+#include "gump/MouseManager.h"
+#include "platform/Platform.h"
+#include "render/ArtBlit.h"
+
+namespace {
+// Pixels under the cursor, in screen coordinates: in the back buffer while a frame is shown,
+// and on the window since the last frame or cursor redraw.
+struct SavedUnder {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool valid = false;
+    std::vector<uint16_t> pixels;
+};
+SavedUnder gFrameSave, gWindowSave;
+std::atomic<bool> gRedrawPosted{false};
+
+void findHotSpot(const ArtEntry* art, uint8_t* hx, uint8_t* hy) {
+    *hx = *hy = 0;
+    for (int x = 0; x < art->width; ++x)
+        if (GetArtPixel(art, x, 0) == MouseManager::kHotSpotMarker) {
+            *hx = static_cast<uint8_t>(std::min(x, 255));
+            break;
+        }
+    for (int y = 0; y < art->height; ++y)
+        if (GetArtPixel(art, 0, y) == MouseManager::kHotSpotMarker) {
+            *hy = static_cast<uint8_t>(std::min(y, 255));
+            break;
+        }
+}
+
+// Red intensity times the colour's channels: the war-mode set in the combat colour.
+uint16_t tint(uint16_t v, int colour) {
+    const int i = (v >> 10) & 31;
+    const int r = (colour >> 10) & 31, g = (colour >> 5) & 31, b = colour & 31;
+    return static_cast<uint16_t>(((i * r) >> 5) << 10 | ((i * g) >> 5) << 5 | ((i * b) >> 5));
+}
+
+// The pixel index of screen point (x, y) in a ring of w x h pixels that starts at offset d.
+size_t ringIndex(int x, int y, int w, int h, int d) {
+    size_t p = static_cast<size_t>(d) + static_cast<size_t>(y) * w + x;
+    const size_t total = static_cast<size_t>(w) * h;
+    return p >= total ? p - total : p;
+}
+
+// Saves the pixels under the current cursor image (screen pixels only) and draws it over them.
+void composeCursor(SavedUnder& save, uint16_t* pixels, int w, int h, int d) {
+    save.valid = false;
+    const int art = MouseManager::currentArt - MouseManager::kFirstCursorArt;
+    if (art < 0 || art >= MouseManager::kCursorArtCount) return;
+    const MouseManager::CursorImage& img = MouseManager::images[art];
+    const int ix = MouseManager::imageX, iy = MouseManager::imageY;
+    if (img.width <= 0 || ix >= w || iy >= h || ix + img.width <= 0 || iy + img.height <= 0) return;
+    save.x = ix, save.y = iy, save.width = img.width, save.height = img.height, save.valid = true;
+    save.pixels.assign(static_cast<size_t>(img.width) * img.height, 0);
+    for (int r = 0; r < img.height; ++r) {
+        const int sy = iy + r;
+        if (sy < 0 || sy >= h) continue;
+        for (int c = 0; c < img.width; ++c) {
+            const int sx = ix + c;
+            if (sx < 0 || sx >= w) continue;
+            uint16_t& dst = pixels[ringIndex(sx, sy, w, h, d)];
+            save.pixels[static_cast<size_t>(r) * img.width + c] = dst;
+            if (const uint16_t v = img.pixels[static_cast<size_t>(r) * img.width + c]) dst = v;
+        }
+    }
+}
+
+void restoreSaved(SavedUnder& save, uint16_t* pixels, int w, int h, int d) {
+    if (!save.valid) return;
+    for (int r = 0; r < save.height; ++r) {
+        const int sy = save.y + r;
+        if (sy < 0 || sy >= h) continue;
+        for (int c = 0; c < save.width; ++c) {
+            const int sx = save.x + c;
+            if (sx >= 0 && sx < w) pixels[ringIndex(sx, sy, w, h, d)] = save.pixels[static_cast<size_t>(r) * save.width + c];
+        }
+    }
+    save.valid = false;
+}
+
+int frameRingOffset() {
+    return ComputeRingOffset(BackBufferViewRingOffset(), gumpOffsetX, gumpOffsetY, backBufferBitmap->width,
+                             backBufferBitmap->height);
+}
+
+// Follows the system pointer and chooses the image again.
+void followPointer() {
+    if (!nvplatform::HasCurrent()) return;
+    int px = 0, py = 0;
+    nvplatform::Current().display->pointerPosition(px, py);
+    int hx = 0, hy = 0;
+    MouseManager::GetPosition(&hx, &hy);
+    if (px != hx || py != hy) MouseManager::SetPosition(px, py);
+    else MouseManager::UpdateCursorImage();
+}
+} // namespace
+
+void MouseManager::LoadCursors() {
+    NVReport::message("MouseManager::LoadCursors: begin.\n");
+    std::lock_guard<std::recursive_mutex> g(lock);
+    for (CursorRecord& r : cursors) {
+        r.valid = 0;
+        r.width = r.height = 0;
+        bool hotFound = false;
+        for (int id = r.firstArt; id >= 0 && id <= r.lastArt; ++id) {
+            const ArtEntry* art = GetArt(id);
+            if (!art) continue;
+            if (!hotFound) findHotSpot(art, &r.hotX, &r.hotY);
+            hotFound = true;
+            r.valid = 1;
+            r.width = std::max<int32_t>(r.width, art->width);
+            r.height = std::max<int32_t>(r.height, art->height);
+        }
+        if (!r.valid) NVReport::message("MouseManager::LoadCursors: no art for cursor %d.\n", r.firstArt);
+    }
+    uint16_t* const oldTarget = blitTargetPixels;
+    const int oldPitch = blitTargetPitch;
+    for (int i = 0; i < kCursorArtCount; ++i) {
+        CursorImage& img = images[i];
+        img = {};
+        const ArtEntry* art = GetArt(kFirstCursorArt + i);
+        if (!art) continue;
+        img.width = art->width & ~1;
+        img.height = art->height;
+        img.pixels.assign(static_cast<size_t>(img.width) * img.height, 0);
+        if (img.width == 0) continue;
+        // The marker row and column stay out of the picture.
+        SetBlitTarget(img.pixels.data(), img.width);
+        BlitArtClipped(SpanCopy, art, ClipRect{1, 1, img.width - 1, img.height}, 0, 0);
+        const bool warSet = i < kPeaceOffset;
+        for (uint16_t& v : img.pixels) {
+            if (!v) continue;
+            if (warSet && CApp::combatHueColor) v = tint(v, CApp::combatHueColor);
+            if (CApp::use565) v = static_cast<uint16_t>((v >> 5) << 6 | (v & 0x1F));
+        }
+    }
+    SetBlitTarget(oldTarget, oldPitch);
+    cursorChanged = 1;
+}
+
+void MouseManager::DrawCursorIntoFrame() {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    gFrameSave.valid = false;
+    if (!cursorShown || !backBufferBits || !backBufferBitmap) return;
+    followPointer();
+    composeCursor(gFrameSave, backBufferBits, backBufferBitmap->width, backBufferBitmap->height, frameRingOffset());
+}
+
+void MouseManager::RestoreUnderCursor() {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    gWindowSave = gFrameSave;
+    if (backBufferBits && backBufferBitmap)
+        restoreSaved(gFrameSave, backBufferBits, backBufferBitmap->width, backBufferBitmap->height, frameRingOffset());
+    cursorChanged = 0;
+}
+
+void MouseManager::DrawCursor(int fromTimer) {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    if (suspendDrawing || currentIndex < 0 || !cursorShown) return;
+    ++cursorDraws;
+    if (fromTimer) {
+        // The window belongs to the main thread: it shows the cursor at its next message pass,
+        // without waiting for the frame tick.
+        if (!gRedrawPosted.exchange(true)) PostMessage(hMainWindow, kCursorRedrawMessage, 0, 0);
+        return;
+    }
+    gRedrawPosted = false;
+    if (!nvplatform::HasCurrent()) return;
+    nvplatform::Display& d = *nvplatform::Current().display;
+    static std::vector<uint16_t> window;
+    int w = 0, h = 0;
+    if (!d.readBack(window, w, h)) return;
+    followPointer();
+    restoreSaved(gWindowSave, window.data(), w, h, 0);
+    composeCursor(gWindowSave, window.data(), w, h, 0);
+    const bool is565 = CApp::use565 || surfaceIs565;
+    d.present(window.data(), w, h, w, is565 ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555);
+    cursorChanged = 0;
+}

@@ -1,0 +1,39 @@
+// The software cursor of the real program: drawn into every presented frame with its hot point
+// at the pointer, following the pointer's moves and leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include "gump/MouseManager.h"
+#include "support/ProgramDriver.h"
+#include "tools/datagen/lib/CursorArtWriter.h"
+
+namespace {
+using nvtest::InputStep;
+
+constexpr uint16_t kHot = datagen::cursors::kCursorHotColour;
+
+TEST(CursorE2E, DrawnAtThePointerAndFollowsMoves) {
+    nvtest::ProgramDriver program;
+    ASSERT_TRUE(program.Start());
+    // Outside the world every cursor is the normal pointer, in its peace form.
+    program.Run({InputStep::Move(100, 80), InputStep::Wait(1)});
+    ASSERT_TRUE(program.SaveFrame("at-100-80"));
+    EXPECT_EQ(MouseManager::currentIndex, MouseManager::kNormalCursor + MouseManager::kPeaceOffset);
+    EXPECT_EQ(program.Pixel(100, 80), kHot);
+    // The pointer's body lies below and right of its tip (the art's fill colour).
+    EXPECT_EQ(program.Pixel(102, 87), datagen::Rgb5(30, 30, 28));
+    EXPECT_EQ(program.Pixel(99, 80), 0) << "nothing left of the tip";
+
+    program.Run({InputStep::Move(300, 200), InputStep::Wait(1)});
+    ASSERT_TRUE(program.SaveFrame("at-300-200"));
+    EXPECT_EQ(program.Pixel(300, 200), kHot);
+    EXPECT_EQ(program.Pixel(100, 80), 0) << "the old place shows the frame again";
+    EXPECT_EQ(program.Pixel(102, 87), 0);
+
+    // Partly off the screen: the part inside is drawn, nothing breaks.
+    program.Run({InputStep::Move(636, 476), InputStep::Wait(1)});
+    ASSERT_TRUE(program.ReadFrame());
+    EXPECT_EQ(program.Pixel(636, 476), kHot);
+    EXPECT_EQ(program.Pixel(300, 200), 0);
+    EXPECT_EQ(program.Stop(), 0);
+}
+} // namespace
