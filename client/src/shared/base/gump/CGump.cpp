@@ -51,7 +51,7 @@ CGump::CGump(int gx, int gy, CGump* /*parent*/, CDrawItem* obj, int frameCount, 
 CGump::~CGump() {
     if (slotX || slotY) FreeMinimizedSlot(slotX, slotY);
     CGumpManager::OnGumpDestroyed(this);  // walk cursors, focus, hover, single-instance pointers
-    if (MouseManager::captureGump == this) MouseManager::SetCapture(nullptr);
+    if (MouseManager::pCapture == this) MouseManager::SetCapture(nullptr);
     for (CGump* g = CGumpManager::firstGump; g; g = g->next) {
         if (!Valid(g)) break;
         if (g != this && g->IsWaitingGump()) {
