@@ -24,6 +24,39 @@ namespace nvtest {
 // Samples of one value (the sound's fingerprint in the mix).
 inline std::vector<int16_t> Constant(int16_t v, size_t n) { return std::vector<int16_t>(n, v); }
 
+// A null platform with a manual clock in place of the one in use (returned, to be put back).
+inline std::unique_ptr<nvplatform::Platform> InstallSilentPlatform(nvplatform::ManualClock** clock,
+                                                                   nvplatform::NullEvents** events) {
+    auto p = std::make_unique<nvplatform::Platform>();
+    auto c = std::make_unique<nvplatform::ManualClock>(100000);
+    auto e = std::make_unique<nvplatform::NullEvents>();
+    *clock = c.get();
+    *events = e.get();
+    p->clock = std::move(c);
+    p->events = std::move(e);
+    auto d = std::make_unique<nvplatform::NullDisplay>();
+    d->boxesToStderr = false;
+    p->display = std::move(d);
+    p->timer = std::make_unique<nvplatform::NullTimer>();
+    p->clipboard = std::make_unique<nvplatform::NullClipboard>();
+    auto old = nvplatform::Install(std::move(p));
+    ResetMediaOutputForTests();
+    return old;
+}
+
+// Both managers started as the program starts them, at full volume; returns the output.
+inline nvplatform::NullAudio* StartMediaManagers() {
+    busyFlag = 0;
+    shutdownSequenceStarted = 0;
+    CApp::sound = CApp::music = 1;
+    CApp::soundVol = CApp::musicVol = 255;
+    CApp::reverseSpeakers = 0;
+    SoundManager::CSoundManager();
+    SoundManager::InitDirectSound(0);
+    MusicManager::CMusicManager();
+    return static_cast<nvplatform::NullAudio*>(&nvplatform::OpenAudio());
+}
+
 class MediaTest : public DataFilesTest {
 protected:
     // Sound ids of the fixture.
@@ -66,28 +99,8 @@ protected:
         CDHDCache::startup();
         CDHDCache::Init();
 
-        auto p = std::make_unique<nvplatform::Platform>();
-        auto c = std::make_unique<nvplatform::ManualClock>(100000);
-        auto e = std::make_unique<nvplatform::NullEvents>();
-        clock = c.get();
-        events = e.get();
-        p->clock = std::move(c);
-        p->events = std::move(e);
-        p->display = std::make_unique<nvplatform::NullDisplay>();
-        static_cast<nvplatform::NullDisplay*>(p->display.get())->boxesToStderr = false;
-        p->timer = std::make_unique<nvplatform::NullTimer>();
-        p->clipboard = std::make_unique<nvplatform::NullClipboard>();
-        old = nvplatform::Install(std::move(p));
-        ResetMediaOutputForTests();
-        busyFlag = 0;
-        shutdownSequenceStarted = 0;
-        CApp::sound = CApp::music = 1;
-        CApp::soundVol = CApp::musicVol = 255;
-        CApp::reverseSpeakers = 0;
-        SoundManager::CSoundManager();
-        SoundManager::InitDirectSound(0);
-        MusicManager::CMusicManager();
-        audio = static_cast<nvplatform::NullAudio*>(&nvplatform::OpenAudio());
+        old = InstallSilentPlatform(&clock, &events);
+        audio = StartMediaManagers();
     }
 
     void TearDown() override {

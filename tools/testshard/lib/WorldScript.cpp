@@ -2,6 +2,7 @@
 // items, one step, the player's update and one removal.
 #include "tools/testshard/lib/WorldScript.h"
 
+#include "tools/testshard/lib/MediaScript.h"
 #include "tools/testshard/lib/StateScript.h"
 
 namespace testshard {
@@ -92,6 +93,7 @@ std::vector<std::vector<uint8_t>> WorldScene::Packets() const {
     out.push_back(PlayerUpdatePacket(playerSerial, playerBody, 0, 0, x, y, 4, z));
     if (!items.empty()) out.push_back(DeleteObjectPacket(items.back().serial));
     out.push_back(TimeOfDayPacket(12, 30, 0));
+    out.push_back(PlayMusicPacket(kWorldSong));
     out.push_back(LoginCompletePacket());  // the world is complete: the client enters it
     return out;
 }

@@ -1,0 +1,65 @@
+// The real start-up on the null backend with a synthetic install: WinMain's managers open the
+// audio output and the synthesizer, the title song plays before the main loop, and what the
+// output rendered during the first frame ticks is music, not silence.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/MainWindowFixture.h"
+#include "core/WinMain.h"
+#include "media/AudioOutput.h"
+#include "media/MusicManager.h"
+#include "media/SongTable.h"
+#include "media/SoundManager.h"
+#include "platform/Midi.h"
+#include "platform/null/NullAudio.h"
+
+namespace {
+
+class TitleSong : public nvtest::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ResetMediaOutputForTests();
+        const std::string install = (dir / "install").string();
+        const std::string cmd = std::string("NORVANE_SETTINGS='") + (dir / "settings.ini").string() + "' '" +
+                                NV_BINARY_DIR + "/norvane-mkdata' '" + install + "' > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        configValues().showIntroAnim = false;
+        configValues().clientFirstLaunch = false;
+        ::setenv("NORVANE_MAX_TICKS", "40", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("NORVANE_MAX_TICKS");
+        nvRunExitHandlers();
+        ResetMediaOutputForTests();
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(TitleSong, IsHeardAfterStartUp) {
+    if (!std::filesystem::exists(nvplatform::kDefaultSoundFont)) GTEST_SKIP() << "no General MIDI soundfont";
+    ASSERT_EQ(WinMain(), 0);
+    ASSERT_TRUE(nvplatform::HasCurrent());
+    nvplatform::Midi& midi = nvplatform::OpenMidi();
+    ASSERT_TRUE(midi.hasSynth()) << midi.synthError();
+    EXPECT_EQ(MusicManager::lastSong, 8);
+    EXPECT_NE(midi.songPath().find(kSongNames[8]), std::string::npos) << midi.songPath();
+    EXPECT_TRUE(SoundManager::IsAvailable());
+
+    auto* out = dynamic_cast<nvplatform::NullAudio*>(nvplatform::Current().audio.get());
+    ASSERT_NE(out, nullptr);
+    // 40 frame ticks: at least two seconds of output, most of it the song's first notes.
+    ASSERT_GE(out->framesRendered(), uint64_t(nvplatform::Audio::kOutputRate));
+    int peak = 0;
+    long loud = 0;
+    for (int16_t s : out->captured()) {
+        peak = std::max(peak, std::abs(int(s)));
+        loud += std::abs(int(s)) > 300;
+    }
+    EXPECT_GT(peak, 2000);
+    EXPECT_GT(loud, long(out->captured().size() / 10));
+}
+
+}  // namespace
