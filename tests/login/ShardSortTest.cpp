@@ -70,7 +70,7 @@ TEST_F(ShardSort, EachKeyOrdersItsWayAndMarksItsBest) {
     EXPECT_EQ(list.sortMarkIds[0], 123);
     EXPECT_EQ(list.sortMarkIds[1], 6);
     EXPECT_EQ(list.sortMarkIds[2], -1);
-    EXPECT_EQ(list.redraws, 2);
+    EXPECT_EQ(list.redraws, 3);  // built, then each sort
 }
 
 TEST_F(ShardSort, AllUnrankedLeavesThePacketOrder) {

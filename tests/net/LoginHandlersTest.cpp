@@ -190,7 +190,7 @@ TEST_F(LoginHandlers, ServerListIsOrderedByTimeZoneDistance) {
     ASSERT_EQ(list->entries.size(), 4u);
     const char* expected[] = {"Beta", "Gamma", "Alpha", "Delta"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(list->entries[size_t(i)].text, expected[i]) << i;
-    EXPECT_EQ(list->redraws, 1);
+    EXPECT_EQ(list->redraws, 2);  // painted when built and again when filled
     EXPECT_EQ(screen->sideButtons, 1);
     EXPECT_EQ(CApp::nextLoginKey, 0x33);
     EXPECT_NE(NvCfg().find("NextLoginKey=51"), std::string::npos) << NvCfg();

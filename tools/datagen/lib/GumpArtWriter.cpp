@@ -1,6 +1,7 @@
 #include "GumpArtWriter.h"
 
 #include "ByteWriter.h"
+#include "LoginArtWriter.h"
 
 namespace datagen {
 
@@ -46,6 +47,7 @@ GumpArtWriter MakeInstallGumpArt() {
     // enables snow.
     g.setImage(6000, 3, 3, {0, W, 0, W, G, W, 0, W, 0});
     g.setImage(6001, 5, 5, {0, 0, W, 0, 0, 0, G, W, G, 0, W, W, W, W, W, 0, G, W, G, 0, 0, 0, W, 0, 0});
+    AddLoginArt(g);
     return g;
 }
 

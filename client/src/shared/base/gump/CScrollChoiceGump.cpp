@@ -1,14 +1,81 @@
 #include "gump/CScrollChoiceGump.h"
 
-#include "core/NVReport.h"
+#include <algorithm>
 
-CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, int h, int v1, int v2, int v3)
-    : owner(o), frameArt(art), values{v1, v2, v3} {
-    name = "scroll choice gump";
-    x = px;
-    y = py;
-    width = w;
-    height = h;
+#include "core/CApp.h"
+#include "core/MemoryManager.h"
+#include "core/NVReport.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGumpManager.h"
+#include "gump/CWaitingGump.h"
+#include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
+#include "login/CShardChoiceGump.h"
+#include "login/LoginFlow.h"
+#include "login/LoginPaint.h"
+#include "login/ShardSort.h"
+#include "render/FontManager.h"
+
+namespace {
+template <class T>
+GumpButtonCallback Callback(void (T::*member)()) {
+    return static_cast<GumpButtonCallback>(member);
+}
+int LineHeight(int font, int* baseLine) {
+    int w = 0, h = 0, b = 0;
+    FontManager::CalcInfo(font, "Aq", &w, &h, &b);
+    if (baseLine) *baseLine = b;
+    return h > 0 ? h : 14;
+}
+CButtonGump* AddArrow(CGump* owner, int x, int y, int art, int pressed, GumpButtonCallback cb) {
+    auto* b = new CButtonGump(x, y, owner, 2, 0, cb, art, pressed, 0);
+    b->hoverArt = art;
+    CGumpManager::AddGump(b, owner, 0);
+    return b;
+}
+}  // namespace
+
+CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, int h, CGump* t, int shardMode, int)
+    : CGump(px, py, nullptr, nullptr, 1, w, h), owner(o), frameArt(art), target(t), shardListMode(shardMode) {
+    name = "scrollchoice gump";
+    if (shardListMode) listRect = {74, 10, w - 30, h - 67};
+    else listRect = {20, 10, w - 20, h - 30};
+    trackX = w - 19;
+    trackTop = 1;
+    trackBottom = shardListMode ? h - 68 : h - 20;
+    upArrow = AddArrow(this, trackX - 1, trackTop, 250, 251, Callback(&CScrollChoiceGump::ScrollUp));
+    downArrow = AddArrow(this, trackX - 1, trackBottom, 252, 253, Callback(&CScrollChoiceGump::ScrollDown));
+    if (shardListMode) {
+        const int row = h - 40;
+        struct Sort {
+            int x, art, tooltip;
+            void (CScrollChoiceGump::*call)();
+        } sorts[] = {{80, 2363, 100060, &CScrollChoiceGump::SortByTimeZone},
+                     {188, 2366, 100059, &CScrollChoiceGump::SortByLoad},
+                     {296, 2369, 100058, &CScrollChoiceGump::SortByPing}};
+        for (const Sort& s : sorts) {
+            CButtonGump* b = AddArrow(this, s.x, row, s.art, s.art + 1, Callback(s.call));
+            b->hoverArt = s.art + 2;
+            b->tooltipId = s.tooltip;
+        }
+    }
+    Redraw();
+}
+
+CScrollChoiceGump::~CScrollChoiceGump() {
+    if (CGumpManager::modalGump == this) CGumpManager::modalGump = nullptr;
+    if (owner && target && MemoryManager::isLive(owner)) owner->OnChoiceClosed(this);
+    if (!shardListMode) return;
+    if (cancelled) {
+        ShardListCancelled();
+        return;
+    }
+    // A shard was chosen: the box stays until the relay answers. Its button (and Enter) log out
+    // to a fresh main menu, so a server that never answers cannot hold the player here.
+    auto* box = new CWaitingGump(-1, -1, "Connecting... ", nullptr, 0, 1, 1, 0);
+    if (CGumpManager::waitingGump) delete CGumpManager::waitingGump;
+    CGumpManager::waitingGump = box;
+    CGumpManager::AddGump(box, nullptr, 0);
 }
 
 void CScrollChoiceGump::AddEntry(int id, const char* text, int hue) {
@@ -24,4 +91,117 @@ void CScrollChoiceGump::AddEntry(int id, const char* text, int hue) {
     entries.push_back(std::move(e));
 }
 
-void CScrollChoiceGump::Redraw() { ++redraws; }
+void CScrollChoiceGump::Redraw() {
+    ++redraws;
+    BMP* bmp = loginpaint::MakeFrame(*this);
+    if (!bmp) return;
+    loginpaint::NinePiece(bmp, frameArt, 0, 0, width - 20, shardListMode ? height - 45 : height);
+    int h250 = 0, h255 = 0, h256 = 0, h257 = 0, w = 0;
+    GetGumpArtSize(250, &w, &h250);
+    GetGumpArtSize(255, &w, &h255);
+    GetGumpArtSize(256, &w, &h256);
+    GetGumpArtSize(257, &w, &h257);
+    const int tx = trackX - 1;
+    loginpaint::Art(bmp, 257, tx, h250);
+    const int footY = trackBottom - h255 + 1;
+    loginpaint::Art(bmp, 255, tx, footY);
+    if (h256 > 0)
+        for (int yy = h250 + h257; yy < footY; yy += h256) loginpaint::Art(bmp, 256, tx, yy);
+    if (!caption.empty()) loginpaint::WrappedText(bmp, 6, 0, caption.c_str(), 28, height - 88, width - 40);
+    int base = 0;
+    const int lh = LineHeight(font, &base);
+    for (int k = 0;; ++k) {
+        const int top = listRect.top + k * lh;
+        const int index = firstShown + k;
+        if (top > listRect.bottom || index >= int(entries.size())) break;
+        const Entry& e = entries[size_t(index)];
+        if (shardListMode)
+            for (int m = 0; m < 3; ++m)
+                if (e.id == sortMarkIds[m]) loginpaint::Art(bmp, 2360 + m, 26 + 14 * m, top + 10 - 10);
+        const int hue = index == hoverIndex ? 53 : (e.hue ? e.hue : 902);
+        // A name never runs past the list's right edge: it is cut with dots there.
+        loginpaint::Text(bmp, font, hue, e.text.c_str(), listRect.left, top, listRect.right - listRect.left);
+    }
+}
+
+int CScrollChoiceGump::IndexAt(int px, int py) const {
+    if (px < listRect.left || px > listRect.right || py < listRect.top || py > listRect.bottom) return -1;
+    const int index = firstShown + (py - listRect.top) / LineHeight(font, nullptr);
+    return index < int(entries.size()) ? index : -1;
+}
+
+void CScrollChoiceGump::ChooseAt(int px, int py) {
+    const int index = IndexAt(px, py);
+    if (index < 0) return;
+    const Entry e = entries[size_t(index)];
+    if (!target) {
+        cancelled = 0;
+        if (auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump))
+            screen->SelectShard(e.id, e.text.c_str());  // deletes the screen and this list
+        return;
+    }
+    if (owner) owner->OnChildChanged(target);
+    delete this;
+}
+
+void CScrollChoiceGump::ScrollUp() {
+    if (firstShown <= 0) return;
+    --firstShown;
+    Redraw();
+}
+
+void CScrollChoiceGump::ScrollDown() {
+    if (firstShown >= int(entries.size()) - 1) return;
+    ++firstShown;
+    Redraw();
+}
+
+void CScrollChoiceGump::SortByTimeZone() { SortShardsByTimeZone(this); }
+void CScrollChoiceGump::SortByLoad() { SortShardsByLoad(this); }
+void CScrollChoiceGump::SortByPing() { SortShardsByPing(this); }
+
+bool CScrollChoiceGump::HitTest(int px, int py) { return visible && px >= 0 && py >= 0 && px < width && py < height; }
+
+void CScrollChoiceGump::OnMouseOver(int px, int py) {
+    CGump::OnMouseOver(px, py);
+    const int index = IndexAt(px, py);
+    if (index == hoverIndex) return;
+    hoverIndex = index;
+    Redraw();
+}
+
+void CScrollChoiceGump::OnMouseLeave() {
+    CGump::OnMouseLeave();
+    if (hoverIndex == -1) return;
+    hoverIndex = -1;
+    Redraw();
+}
+
+void CScrollChoiceGump::OnLButtonDown(int px, int py) {
+    pressX = px;
+    pressY = py;
+    buttonDown = 1;
+    pressTicks = 1;
+    BringToFront(0);
+}
+
+void CScrollChoiceGump::OnLButtonUp(int, int) {
+    buttonDown = 0;
+    MouseManager::SetCapture(nullptr);
+}
+
+void CScrollChoiceGump::OnRButtonUp(int, int) {
+    if (!closeOnRightClick) return;
+    MouseManager::SetCapture(nullptr);
+    cancelled = 1;
+    delete this;
+}
+
+// A press chooses at the first mouse tick after it while the button is still down.
+void CScrollChoiceGump::OnMouseTick() {
+    if (!buttonDown) return;
+    if (++pressTicks < 2) return;
+    pressTicks = 0;
+    buttonDown = 0;
+    ChooseAt(pressX, pressY);
+}

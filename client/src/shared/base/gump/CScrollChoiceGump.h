@@ -4,35 +4,80 @@
 
 #include "gump/CGump.h"
 
-// A scrolling choice list of up to 100 entries (least form: it keeps the entries, the caption
-// and the last shown row, and counts its repaints; drawing comes with the gump framework).
+class CButtonGump;
+
+// A framed list of up to 100 entries with a scroll track and arrows. With a target field a
+// choice fills the field and closes the list; without one (the shard list) a choice goes to
+// the shard screen. In shard-list mode three "Sort by:" buttons sit under it, and closing it
+// without a choice takes the connection back to the main menu, with a choice on to
+// "Connecting... ".
 class CScrollChoiceGump : public CGump {
 public:
     static constexpr int kMaxEntries = 100;
-    static constexpr size_t kMaxEntryText = 80;
+    static constexpr size_t kMaxEntryText = 79;
 
     struct Entry {
         int id = 0;
         std::string text;
-        int hue = 0;
+        int hue = 0;  // 0: the default hue 902
     };
 
-    CScrollChoiceGump(CGump* owner, int frameArt, int x, int y, int width, int height, int value1, int value2,
-                      int value3);
-    // Appends an entry (its text cut to 80 characters); an entry past the 100th is reported and
+    // target: the field that receives the choice (or null); shardListMode: the sort buttons and
+    // the shard screen's closing; wideEntries is not used by the 8-bit lists.
+    CScrollChoiceGump(CGump* owner, int frameArt, int x, int y, int width, int height, CGump* target,
+                      int shardListMode, int wideEntries);
+    // The older call with the three values as integers (target 0).
+    CScrollChoiceGump(CGump* owner, int frameArt, int x, int y, int width, int height, int, int shardListMode,
+                      int wideEntries)
+        : CScrollChoiceGump(owner, frameArt, x, y, width, height, static_cast<CGump*>(nullptr), shardListMode,
+                            wideEntries) {}
+    ~CScrollChoiceGump() override;
+
+    // Appends an entry (its text cut to 79 characters); an entry past the 100th is reported and
     // dropped.
     void AddEntry(int id, const char* text, int hue);
     // Empties the list (the sort buttons refill it).
     void ClearEntries() { entries.clear(); }
     void Redraw();
+    // The entry index at a point of the list (-1 outside the rows or past the entries).
+    int IndexAt(int x, int y) const;
+    // Chooses the entry at a point (nothing outside the rows).
+    virtual void ChooseAt(int x, int y);
+    void ScrollUp();
+    void ScrollDown();
+    void SortByTimeZone();
+    void SortByLoad();
+    void SortByPing();
+
+    void OnMouseOver(int x, int y) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnMouseTick() override;
+    bool HitTest(int x, int y) override;
+    bool IsGameAreaRelative() const override { return true; }
 
     CGump* owner = nullptr;
     int frameArt = 0;
-    int values[3] = {};
     std::string caption;
     int lastShownRow = 0;
     std::vector<Entry> entries;
     int redraws = 0;
     // The ids that carry the three sort markers (time zone, load, ping); -1 none.
     int sortMarkIds[3] = {-1, -1, -1};
+    int hoverIndex = -1;
+    int firstShown = 0;
+    int buttonDown = 0;
+    int pressTicks = 0;
+    int pressX = 0, pressY = 0;
+    ClipRect listRect{};  // inclusive bounds
+    CGump* target = nullptr;
+    int cancelled = 1;
+    int font = 5;
+    int shardListMode = 0;
+    int closeOnRightClick = 1;
+    int trackX = 0, trackTop = 0, trackBottom = 0;
+    CButtonGump* upArrow = nullptr;
+    CButtonGump* downArrow = nullptr;
 };

@@ -4,12 +4,15 @@
 #include "gump/CWaitingGump.h"
 #include "gump/ShowWaitingGump.h"
 #include "login/CLoginGump.h"
+#include "login/CLoginSideButtons.h"
 #include "login/CShardChoiceGump.h"
 #include "login/LoginServices.h"
 
 int newCharacterSteps = 0;
 
 void AddLoginSideButtons(CGump* gump) {
+    if (!gump) return;
+    CGumpManager::AddGump(new CLoginSideButtons(640, 480, false), gump, 0);
     if (auto* s = dynamic_cast<CShardChoiceGump*>(gump)) ++s->sideButtons;
 }
 
