@@ -27,11 +27,6 @@ CBBGump::CBBGump(CDrawItem* board, const char* nameText) {
     if (CContainerObj* c = BoardContainer(boardSerial)) c->containerGump = this;
 }
 
-CBBGump::~CBBGump() {
-    if (CContainerObj* c = BoardContainer(boardSerial))
-        if (c->containerGump == this) c->containerGump = nullptr;
-}
-
 void CBBGump::AddLine(CBBGump* gump, CDrawItem* message, CDrawItem* parentMessage, const char* poster,
                       const char* subject, const char* time) {
     if (!gump) return;

@@ -21,7 +21,6 @@ struct BBLine {
 class CBBGump : public CGump {
 public:
     CBBGump(CDrawItem* board, const char* boardName);
-    ~CBBGump() override;
     bool IsBBGump() const override { return true; }
     static void AddLine(CBBGump* gump, CDrawItem* message, CDrawItem* parentMessage, const char* poster,
                         const char* subject, const char* time);

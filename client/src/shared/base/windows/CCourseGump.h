@@ -14,6 +14,7 @@ public:
         height = h;
         name = "course gump";
     }
+    bool IsCourseGump() const override { return true; }
     int bounds[4];
     void Redraw() { ++redraws; }
     int redraws = 0;
