@@ -129,3 +129,41 @@ void DrawGumpArtClipped(GumpRowOp rowOp, int artId, const ClipRect& clip, int x,
                         int pitch, int destinationHeight) {
     Draw(rowOp, artId, clip, x, y, destination, pitch, destinationHeight);
 }
+
+namespace {
+void Blit(GumpRowOp rowOp, const uint16_t* src, ClipRect clip, int srcWidth, int srcHeight, int x, int y, uint16_t* dst,
+          int pitch, int dstHeight) {
+    if (!rowOp || !src || !dst || srcWidth <= 0 || srcHeight <= 0 || pitch <= 0 || dstHeight <= 0) return;
+    clip.left = std::max(clip.left, 0);
+    clip.top = std::max(clip.top, 0);
+    clip.right = std::min(clip.right, pitch);
+    clip.bottom = std::min(clip.bottom, dstHeight);
+    const long long c0 = std::max<long long>(x, clip.left), c1 = std::min<long long>((long long)x + srcWidth, clip.right);
+    const long long r0 = std::max<long long>(y, clip.top), r1 = std::min<long long>((long long)y + srcHeight, clip.bottom);
+    if (c0 >= c1 || r0 >= r1) return;
+    const bool use565 = CApp::use565 != 0;
+    for (long long r = r0; r < r1; ++r) {
+        uint16_t* target = dst + size_t(r) * size_t(pitch) + size_t(c0);
+        const uint16_t* source = src + size_t(r - y) * size_t(srcWidth) + size_t(c0 - x);
+        const int count = int(c1 - c0);
+        rowOp(target, source, count);
+        if (use565)
+            for (int i = 0; i < count; ++i)
+                if (source[i]) target[i] = To565(target[i]);
+    }
+}
+}  // namespace
+
+void BlitBuffer16(GumpRowOp rowOp, const uint16_t* source, int srcWidth, int srcHeight, int x, int y,
+                  uint16_t* destination, int pitch, int destinationHeight) {
+    // No cutting at the left or top: a negative place draws nothing there rather than reading
+    // outside the source.
+    if (x < 0 || y < 0) return;
+    Blit(rowOp, source, ClipRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, srcWidth, srcHeight, x, y, destination, pitch,
+         destinationHeight);
+}
+
+void BlitBuffer16Clipped(GumpRowOp rowOp, const uint16_t* source, const ClipRect& clip, int srcWidth, int srcHeight,
+                         int x, int y, uint16_t* destination, int pitch, int destinationHeight) {
+    Blit(rowOp, source, clip, srcWidth, srcHeight, x, y, destination, pitch, destinationHeight);
+}

@@ -27,3 +27,25 @@ uint16_t GetGumpArtPixel(int artId, int x, int y);
 // Tests may serve gump art items from memory instead of the cache (null: back to the cache).
 using GumpArtReader = const uint8_t* (*)(int artId, int32_t* length, int32_t* extra);
 void setGumpArtReaderForTests(GumpArtReader reader);
+
+// Copies a block of srcWidth x srcHeight pixels with its top-left at (x, y), cut to pitch - x
+// columns and destinationHeight - y rows (no cutting at the left or top).
+void BlitBuffer16(GumpRowOp rowOp, const uint16_t* source, int srcWidth, int srcHeight, int x, int y,
+                  uint16_t* destination, int pitch, int destinationHeight);
+// The same, cut on every side to the buffer and the clip rectangle.
+void BlitBuffer16Clipped(GumpRowOp rowOp, const uint16_t* source, const ClipRect& clip, int srcWidth, int srcHeight,
+                         int x, int y, uint16_t* destination, int pitch, int destinationHeight);
+
+// The frame painters (GumpArtPainters.cpp). Copies of the image cover the whole bitmap from 0, 0.
+void TileGumpArt(int artId, BMP* bitmap);
+// The image repeated from x to the clip's right edge at y, the last copy cut.
+void TileGumpArtHorizontally(int x, int y, int artId, BMP* bitmap, const ClipRect& clip);
+// The nine-piece frame (base + 0 .. + 8: corners, edges, centre) over the whole bitmap, with
+// the random edge ornaments (base + 11 .. + 18) unless noOrnaments.
+void DrawResizePic(int baseArt, BMP* bitmap, int noOrnaments);
+// The nine-piece frame in the rectangle x, y, w, h of the bitmap.
+void DrawResizePicAt(int x, int y, int w, int h, int baseArt, BMP* bitmap);
+// Left piece (base), middle (base + 1) repeated, right piece (base + 2) flush right, at y = 0.
+void DrawThreePieceBar(int baseArt, BMP* bitmap);
+// Lightens a strip shaped by the caps base (left) and base + 1 (right) with a solid middle.
+void DrawTranslucentHighlight(int x, int y, int width, int baseArt, BMP* bitmap);

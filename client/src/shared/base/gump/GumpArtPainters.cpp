@@ -1,0 +1,130 @@
+// The painters that compose window backgrounds from gump art: tiles, the nine-piece frame with
+// its ornaments, the three-piece bar and the translucent highlight.
+#include "core/CApp.h"
+#include "gump/GumpArt.h"
+#include "render/SpanOps.h"
+
+#include <algorithm>
+
+namespace {
+
+struct Size {
+    int w = 0, h = 0;
+};
+
+Size ArtSize(int id) {
+    Size s;
+    GetGumpArtSize(id, &s.w, &s.h);
+    return s;
+}
+
+void Put(GumpRowOp op, int id, int x, int y, BMP* b, const ClipRect& clip) {
+    DrawGumpArtClipped(op, id, clip, x, y, b->pixels(), b->width, b->height);
+}
+
+// Copies of the image from (x0, y0) in steps of its size up to (x1, y1), the last ones cut.
+void Tile(int id, int x0, int y0, int x1, int y1, BMP* b) {
+    const Size s = ArtSize(id);
+    if (s.w <= 0 || s.h <= 0 || x1 <= x0 || y1 <= y0) return;
+    const ClipRect clip{x0, y0, x1, y1};
+    for (int y = y0; y < y1; y += s.h)
+        for (int x = x0; x < x1; x += s.w) Put(SpanCopyTransparent, id, x, y, b, clip);
+}
+
+void NinePiece(int base, int x, int y, int w, int h, BMP* b) {
+    Size s[9];
+    for (int i = 0; i < 9; ++i) s[i] = ArtSize(base + i);
+    const ClipRect all{x, y, x + w, y + h};
+    const int right = x + w, bottom = y + h;
+    Put(SpanCopyTransparent, base, x, y, b, all);
+    if (s[1].w <= 0) return;  // no top edge: only the corner
+    Tile(base + 1, x + s[0].w, y, right - s[2].w, y + s[1].h, b);
+    Put(SpanCopyTransparent, base + 2, right - s[2].w, y, b, all);
+    Tile(base + 3, x, y + s[0].h, x + s[3].w, bottom - s[6].h, b);
+    Put(SpanCopyTransparent, base + 6, x, bottom - s[6].h, b, all);
+    Tile(base + 5, right - s[5].w, y + s[2].h, right, bottom - s[8].h, b);
+    Put(SpanCopyTransparent, base + 8, right - s[8].w, bottom - s[8].h, b, all);
+    Tile(base + 7, x + s[6].w, bottom - s[7].h, right - s[8].w, bottom, b);
+    Tile(base + 4, x + s[3].w, y + s[1].h, right - s[5].w, bottom - s[7].h, b);
+}
+
+// Two ornaments on one edge of length L: both fit with 80 pixels to spare, at random places
+// at least the first one's extent + 10 apart.
+void OrnamentPair(int first, int second, bool horizontal, int fixed, int length, BMP* b) {
+    const Size a = ArtSize(first), c = ArtSize(second);
+    if (a.w <= 0 || a.h <= 0 || c.w <= 0 || c.h <= 0) return;
+    const int ea = horizontal ? a.w : a.h, ec = horizontal ? c.w : c.h;
+    if (ea + ec + 80 >= length) return;
+    const int p1 = 10 + CApp::Random(length - ea - 20);
+    int p2 = 0;
+    for (int tries = 0; tries < 1000; ++tries) {
+        p2 = 10 + CApp::Random(length - ec - 20);
+        if (std::abs(p2 - p1) >= ea + 10) break;
+    }
+    const ClipRect clip{0, 0, b->width, b->height};
+    const int fa = fixed < 0 ? (horizontal ? b->height - a.h : b->width - a.w) : fixed;
+    const int fc = fixed < 0 ? (horizontal ? b->height - c.h : b->width - c.w) : fixed;
+    if (horizontal) {
+        Put(SpanCopy, first, p1, fa, b, clip);
+        Put(SpanCopy, second, p2, fc, b, clip);
+    } else {
+        Put(SpanCopy, first, fa, p1, b, clip);
+        Put(SpanCopy, second, fc, p2, b, clip);
+    }
+}
+
+}  // namespace
+
+void TileGumpArt(int id, BMP* b) {
+    if (b) Tile(id, 0, 0, b->width, b->height, b);
+}
+
+void TileGumpArtHorizontally(int x, int y, int id, BMP* b, const ClipRect& clip) {
+    const Size s = ArtSize(id);
+    if (!b || s.w <= 0) return;
+    for (int at = x; at < clip.right; at += s.w) Put(SpanCopyTransparent, id, at, y, b, clip);
+}
+
+void DrawResizePic(int base, BMP* b, int noOrnaments) {
+    if (!b) return;
+    NinePiece(base, 0, 0, b->width, b->height, b);
+    if (noOrnaments) return;
+    OrnamentPair(base + 11, base + 12, true, 0, b->width, b);
+    OrnamentPair(base + 17, base + 18, true, -1, b->width, b);
+    OrnamentPair(base + 13, base + 14, false, 0, b->height, b);
+    OrnamentPair(base + 15, base + 16, false, -1, b->height, b);
+}
+
+void DrawResizePicAt(int x, int y, int w, int h, int base, BMP* b) {
+    if (b) NinePiece(base, x, y, w, h, b);
+}
+
+void DrawThreePieceBar(int base, BMP* b) {
+    if (!b) return;
+    const Size l = ArtSize(base), m = ArtSize(base + 1), r = ArtSize(base + 2);
+    if (l.w <= 0 || m.w <= 0 || r.w <= 0) return;
+    const ClipRect all{0, 0, b->width, b->height};
+    Put(SpanCopyTransparent, base, 0, 0, b, all);
+    const ClipRect middle{l.w, 0, std::max(l.w, int(b->width) - r.w), int(b->height)};
+    for (int x = l.w; x < middle.right; x += m.w) Put(SpanCopyTransparent, base + 1, x, 0, b, middle);
+    Put(SpanCopyTransparent, base + 2, b->width - r.w, 0, b, all);
+}
+
+void DrawTranslucentHighlight(int x, int y, int width, int base, BMP* b) {
+    if (!b) return;
+    const Size l = ArtSize(base), r = ArtSize(base + 1);
+    const uint16_t half = CApp::use565 ? 0x7BEF : 0x3DEF;
+    auto lighten = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= b->width || py >= b->height) return;
+        uint16_t& p = b->pixels()[size_t(py) * b->width + px];
+        p = uint16_t(((p >> 1) & half) + half);
+    };
+    const int middle = width - l.w - r.w;
+    for (int row = 0; row < l.h; ++row) {
+        for (int c = 0; c < l.w; ++c)
+            if (GetGumpArtPixel(base, c, row)) lighten(x + c, y + row);
+        for (int c = 0; c < middle; ++c) lighten(x + l.w + c, y + row);
+        for (int c = 0; c < r.w; ++c)
+            if (GetGumpArtPixel(base + 1, c, row)) lighten(x + l.w + std::max(middle, 0) + c, y + row);
+    }
+}
