@@ -222,6 +222,24 @@ TEST_F(MapManagerTest, FlatStretchedTileIsLitFromStraightAbove) {
     t->Release();
 }
 
+// A stretched tile answers its altitudes from its corners and is keyed by its centre: with
+// corners 0, 0, 20, 4 the split runs 1-3 (|0 - 4| < |0 - 20|), so the centre is (0 + 4) / 2 = 2,
+// while the corners' average z is 6.
+TEST_F(MapManagerTest, StretchedLandIsKeyedAndMeasuredByItsCorners) {
+    const int8_t corners[4] = {0, 0, 20, 4};
+    CStretchedLandTile* t = NewStretchedLandTile(5, LandLocation{100, 100, 6}, corners);
+    EXPECT_EQ(t->GetTopZ(), 2);
+    EXPECT_EQ(t->GetBottomZ(), 0);
+    // Toward a corner (odd directions) its height; toward an edge (even) the edge's middle.
+    struct Toward {
+        int dir, z;
+    } towards[] = {{1, 0}, {3, 20}, {5, 4}, {7, 0}, {0, 0}, {2, 10}, {4, 12}, {6, 2}};
+    for (const Toward& w : towards) EXPECT_EQ(t->GetZToward(w.dir), w.z) << w.dir;
+    t->AddToDrawList();
+    EXPECT_EQ(t->drawKey, 1);
+    t->Release();
+}
+
 TEST_F(MapManagerTest, SlopesAreLitByTheirCornerNormals) {
     // z rising by one per cell eastwards: every cell's normal is (-88, -88, 968), of length
     // 975.97; scaled to 256 that is (-23, -23, 253), lit (-2300 + 690 + 5819) / 1000 = 4.

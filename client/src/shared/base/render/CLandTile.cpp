@@ -9,6 +9,9 @@
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
 #include "world/ObjectPools.h"
+#include "world/PlayerWalkSteps.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdlib>
@@ -51,6 +54,16 @@ void CLandTile::Release() {
 }
 
 // ------------------------------------------------------------------ stretched tiles
+
+int CStretchedLandTile::GetTopZ() const { return GetZVal(cornerZ, LandSplit(cornerZ), 0, 0); }
+
+int CStretchedLandTile::GetBottomZ() const {
+    return std::min(std::min(cornerZ[0], cornerZ[1]), std::min(cornerZ[2], cornerZ[3]));
+}
+
+int CStretchedLandTile::GetZToward(int direction) const {
+    return GetZVal(cornerZ, LandSplit(cornerZ), 2, direction & 7);
+}
 
 void CStretchedLandTile::SetLocation(const LandLocation& l) {
     locX = l.x;

@@ -40,8 +40,13 @@ public:
     bool IsHidden() const override;
     void CalcScreenRect() override;
     void DrawClip(const ClipRect& rect) override;
+    // Keyed by the altitude of the cell centre, not by the corners' average z.
     void AddToDrawList() override { ListInCell(GetTopZ() - 1); }
     void Release() override;
+    // The cell centre, the lowest corner, and the edge point toward a direction.
+    int GetTopZ() const override;
+    int GetBottomZ() const override;
+    int GetZToward(int direction) const override;
 
     uint16_t graphic = 0;
     uint8_t pooled = 0;

@@ -27,10 +27,6 @@ constexpr int kFallSounds[10] = {340, 331, 341, 332, 342, 333, 343, 334, 344, 33
 // Where an item of a cell is stood on: a stretched land tile at its centre, an object at its
 // height (half of it for climbable items), anything else at its z.
 int ItemTopZ(const CDrawItem* item) {
-    if (item->IsStretchedLand()) {
-        const auto* t = static_cast<const CStretchedLandTile*>(item);
-        return GetZVal(t->cornerZ, LandSplit(t->cornerZ), 0, 0);
-    }
     if (item->IsObject()) return ObjectTopZ(static_cast<const CObj*>(item));
     return item->GetTopZ();
 }

@@ -23,29 +23,15 @@ bool offsetBoxShown = false;
 
 int ShiftHalf(int v) { return v >> 1; } // rounds toward minus infinity
 
-int Corners(const CStretchedLandTile* t, int i) { return t->cornerZ[i & 3]; }
-
 bool IsGhostGraphic(int g) { return g == 1682 || g == 1781 || g == 1782 || g == 2118 || g == 2163; }
 
 bool SkippedLand(int g) { return g == 2 || (g >= 430 && g <= 437) || g == 475; }
 
 // Land altitudes: a flat tile answers its z; a stretched one its centre, its lowest corner and
-// the edge point toward a direction.
-int LandTopZ(const CDrawItem* item) {
-    if (!item->IsStretchedLand()) return item->z;
-    const auto* t = static_cast<const CStretchedLandTile*>(item);
-    return GetZVal(t->cornerZ, LandSplit(t->cornerZ), 0, 0);
-}
-int LandBottomZ(const CDrawItem* item) {
-    if (!item->IsStretchedLand()) return item->z;
-    const auto* t = static_cast<const CStretchedLandTile*>(item);
-    return std::min(std::min(Corners(t, 0), Corners(t, 1)), std::min(Corners(t, 2), Corners(t, 3)));
-}
-int LandZToward(const CDrawItem* item, int dir) {
-    if (!item->IsStretchedLand()) return item->z;
-    const auto* t = static_cast<const CStretchedLandTile*>(item);
-    return GetZVal(t->cornerZ, LandSplit(t->cornerZ), 2, dir);
-}
+// the edge point toward a direction (the tiles' own overrides).
+int LandTopZ(const CDrawItem* item) { return item->GetTopZ(); }
+int LandBottomZ(const CDrawItem* item) { return item->GetBottomZ(); }
+int LandZToward(const CDrawItem* item, int dir) { return item->GetZToward(dir); }
 
 bool CompareObstacles(const Obstacle& a, const Obstacle& b) {
     if (a.bottom != b.bottom) return a.bottom < b.bottom;
