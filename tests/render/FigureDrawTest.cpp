@@ -211,13 +211,25 @@ TEST_F(FigureDrawTest, RectHasShadowRoomAndGarments) {
     EXPECT_EQ(r.right, 65);
     EXPECT_EQ(r.top, 44);
     EXPECT_EQ(m->screenRect.right, 60); // untouched
-    // Missing entry: the rect is the anchor point.
+    // Missing entry: the rect is the anchor point, listed in its own cell.
     m->direction = 4;
+    m->cellShift = 2;
     m->CalcScreenRect();
     EXPECT_EQ(m->screenRect.left, 45);
     EXPECT_EQ(m->screenRect.right, 45);
     EXPECT_EQ(m->screenRect.top, 64);
+    EXPECT_EQ(m->cellShift, 0);
+    m->graphic = 1000; // no figure at all
+    m->cellShift = 2;
+    m->CalcScreenRect();
+    EXPECT_EQ(m->cellShift, 0);
     Done(m);
+    auto* corpse = new CCorpse(0x201, 0x2006);
+    corpse->amount = 1000;
+    corpse->cellShift = 2;
+    corpse->CalcScreenRect();
+    EXPECT_EQ(corpse->cellShift, 0);
+    corpse->Release();
 }
 
 TEST_F(FigureDrawTest, CombatantInNotorietyHueHiddenInGrey) {

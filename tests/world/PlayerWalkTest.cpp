@@ -126,6 +126,34 @@ TEST_F(PlayerWalkTest, SequenceStartsAtZeroAndSkipsZeroAfter255) {
     EXPECT_EQ(pendingStepCount, 0);
 }
 
+// The server's walk keys (0xBF): subcommand 1 sets all five slots, subcommand 2 fills the
+// first empty one (and is dropped when all hold keys); the requests take them in slot order.
+TEST_F(PlayerWalkTest, ServerWalkKeysFillTheSlots) {
+    Place();
+    auto keys = [](int sub, std::vector<uint32_t> v) {
+        std::vector<uint8_t> p{0xBF, 0, 0, 0, uint8_t(sub)};
+        for (uint32_t k : v)
+            for (int s = 24; s >= 0; s -= 8) p.push_back(uint8_t(k >> s));
+        p[2] = uint8_t(p.size());
+        Route(p);
+    };
+    keys(1, {11, 12, 13, 14, 15});
+    EXPECT_EQ(player->TakeWalkKey(), 11u);
+    EXPECT_EQ(player->TakeWalkKey(), 12u);
+    keys(2, {21}); // into slot 0, the first empty one
+    EXPECT_EQ(player->walkKeys[0], 21u);
+    EXPECT_EQ(player->walkKeys[1], 0u);
+    keys(2, {22});
+    keys(2, {23}); // all five hold keys now: dropped
+    EXPECT_EQ(std::vector<uint32_t>(player->walkKeys, player->walkKeys + 5),
+              (std::vector<uint32_t>{21, 22, 13, 14, 15}));
+    player->SetWalkKey(99, 5); // no such slot
+    player->SetWalkKey(98, -1);
+    player->SetWalkKey(31, 4);
+    EXPECT_EQ(std::vector<uint32_t>(player->walkKeys, player->walkKeys + 5),
+              (std::vector<uint32_t>{21, 22, 13, 14, 31}));
+}
+
 TEST_F(PlayerWalkTest, PacketCarriesRunBitAndTakesTheFirstWalkKey) {
     Place();
     player->walkKeys[1] = 0x11223344u;

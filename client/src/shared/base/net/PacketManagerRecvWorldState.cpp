@@ -308,15 +308,11 @@ void PacketManager::HandleGeneralInfo(uint8_t* packet, int length) {
     case 1:
         if (!Need(packet, length, 25, "HandleGeneralInfo")) return;
         if (player)
-            for (int i = 0; i < 5; ++i) player->walkKeys[i] = f.U32(5 + size_t(i) * 4);
+            for (int i = 0; i < 5; ++i) player->SetWalkKey(f.U32(5 + size_t(i) * 4), i);
         return;
     case 2:
         if (!Need(packet, length, 9, "HandleGeneralInfo")) return;
-        if (player) {
-            // A new key joins at the end; the oldest leaves.
-            for (int i = 0; i < 4; ++i) player->walkKeys[i] = player->walkKeys[i + 1];
-            player->walkKeys[4] = f.U32(5);
-        }
+        if (player) player->AddWalkKey(f.U32(5));
         return;
     case 3: {
         if (!Need(packet, length, 101, "HandleGeneralInfo")) return;

@@ -99,6 +99,7 @@ void FigureBounds(CMobile* m, ClipRect& r, bool withShadow) {
     const int body = m->graphic;
     if (body >= 1000) {
         r = PointRect(s.ax, s.ay);
+        m->cellShift = 0; // a point reaches no further cell
         return;
     }
     const int animId = m->IsDead() ? body - 2 : body;
@@ -111,6 +112,7 @@ void FigureBounds(CMobile* m, ClipRect& r, bool withShadow) {
     if (got != AnimFetch::NoEntry) m->groupFrameCount = uint16_t(count);
     if (got == AnimFetch::NoEntry || got == AnimFetch::ZeroOffset) {
         r = PointRect(s.ax, s.ay);
+        m->cellShift = 0;
         return;
     }
     if (got == AnimFetch::BadIndex) return;
@@ -307,6 +309,7 @@ void CCorpse::CalcScreenRect() {
     const int ay = bandTop;
     const int body = amount;
     screenRect = PointRect(ax, ay);
+    cellShift = 0; // until a pose frame reaches further
     if (body >= 1000) return;
     int entry = 0, frame = 0;
     AnimFrameRef f;

@@ -147,6 +147,10 @@ public:
 
     // The first non-zero walk key, cleared (0 when none).
     uint32_t TakeWalkKey();
+    // Into the first empty slot (nothing when all five hold keys).
+    void AddWalkKey(uint32_t key);
+    // Into slot index 0..4; other indexes are ignored.
+    void SetWalkKey(uint32_t key, int index);
     // Also sets the view's zero point from the player's cell and step.
     void UpdateWalkZ() override;
 

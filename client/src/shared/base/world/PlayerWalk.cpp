@@ -135,6 +135,18 @@ void CloseWindowsOutOfReach() {
 }
 }  // namespace
 
+void CPlayerMobile::AddWalkKey(uint32_t key) {
+    for (uint32_t& slot : walkKeys)
+        if (slot == 0) {
+            slot = key;
+            return;
+        }
+}
+
+void CPlayerMobile::SetWalkKey(uint32_t key, int index) {
+    if (index >= 0 && index < int(sizeof walkKeys / sizeof walkKeys[0])) walkKeys[index] = key;
+}
+
 uint32_t CPlayerMobile::TakeWalkKey() {
     for (uint32_t& key : walkKeys)
         if (key != 0) {
