@@ -315,6 +315,37 @@ TEST_F(Interaction, BulletinBoardOpensListsAndShowsAMessage) {
     EXPECT_EQ(msg->poster, "Bob");
 }
 
+// A message arriving in an open board asks for its summary; a message deleted leaves the board.
+TEST_F(Interaction, BoardAsksForNewMessagesAndDropsDeletedOnes) {
+    // One item into a container (0x25), as a new message arrives.
+    auto Post = [](uint32_t container, uint32_t serial) {
+        Route(Bytes().u8(0x25).u32(serial).u16(kStackGraphic).u8(0).u16(1).u16(5).u16(5).u32(container).u16(0).b);
+    };
+    AddContainer(0x40000A10);
+    Route(Bytes().u8(0x71).u16(0).u8(0).u32(0x40000A10).cstr("Town board").var());
+    auto* board = TopGump<CBBGump>();
+    ASSERT_NE(board, nullptr);
+    sent.clear();
+    Post(0x40000A10, 0x40000A11);
+    const std::vector<uint8_t> ask = Bytes().u8(0x71).u16(12).u8(4).u32(0x40000A10).u32(0x40000A11).b;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], ask);
+    // Into a container without a board window: nothing is asked.
+    AddContainer(0x40000A20);
+    sent.clear();
+    Post(0x40000A20, 0x40000A21);
+    EXPECT_TRUE(sent.empty());
+
+    Post(0x40000A10, 0x40000A12);
+    for (uint32_t message : {0x40000A11u, 0x40000A12u})
+        Route(Bytes().u8(0x71).u16(0).u8(1).u32(0x40000A10).u32(message).u32(0)
+                  .u8(4).cstr("Bob").u8(3).cstr("Hi").u8(6).cstr("today").var());
+    ASSERT_EQ(board->lines.size(), 2u);
+    Route(Bytes().u8(0x1D).u32(0x40000A11).b);
+    ASSERT_EQ(board->lines.size(), 1u);
+    EXPECT_EQ(board->lines[0].message, 0x40000A12u);
+}
+
 // ---- menus, pickers, map pins
 
 TEST_F(Interaction, ObjectMenuPicksItemOrTextMenu) {

@@ -35,6 +35,16 @@ void CBBGump::AddLine(CBBGump* gump, CDrawItem* message, CDrawItem* parentMessag
     gump->lines.push_back(BBLine{SerialOf(message), SerialOf(parentMessage), text});
 }
 
+void CBBGump::RemoveLine(CBBGump* gump, CDrawItem* message) {
+    const uint32_t serial = SerialOf(message);
+    if (!gump || !serial) return;
+    for (auto it = gump->lines.begin(); it != gump->lines.end(); ++it)
+        if (it->message == serial) {
+            gump->lines.erase(it);
+            return;
+        }
+}
+
 CBBMsgGump::CBBMsgGump(CDrawItem* message, int modeValue, const char* posterText, const char* subjectText,
                        const char* timeText, const char* composeText) {
     object = message;

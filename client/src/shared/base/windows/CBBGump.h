@@ -24,6 +24,8 @@ public:
     bool IsBBGump() const override { return true; }
     static void AddLine(CBBGump* gump, CDrawItem* message, CDrawItem* parentMessage, const char* poster,
                         const char* subject, const char* time);
+    // Takes the line of a message that left the board off it.
+    static void RemoveLine(CBBGump* gump, CDrawItem* message);
 
     uint32_t boardSerial = 0;
     std::string boardName;

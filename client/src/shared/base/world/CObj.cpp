@@ -8,7 +8,9 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
+#include "net/PacketManager.h"
 #include "render/ArtBlit.h"
+#include "windows/CBBGump.h"
 #include "windows/CContainerGump.h"
 #include "windows/CRadarGump.h"
 #include "render/CBigMobComponent.h"
@@ -141,6 +143,12 @@ void CObj::PutInContainer(CContainerObj* container, int x, int y, int zz) {
         list.InsertBefore(this, at);
     } else {
         list.PushHead(this);
+        // A message arriving in an open bulletin board: ask for its summary line.
+        if (CGump* g = container->containerGump; ValidGump(g) && g->IsBBGump()) {
+            uint8_t packet[16];
+            PacketManager::BuildBulletinRequest(packet, 4, container->serial, serial);
+            PacketManager::Send(packet);
+        }
         // A corpse lying in the world redraws with the new item.
         if (container->IsCorpse() && !container->parent && container->inDrawList) {
             container->RemoveFromDrawList();
@@ -435,7 +443,12 @@ void CDynamicObj::RemoveFromWorld() {
     }
     worldLinks.next = worldLinks.prev = nullptr;
     notPlaced = 1;
-    if (oldParent) RepaintInContainerGumps(oldParent);
+    if (oldParent) {
+        RepaintInContainerGumps(oldParent);
+        // A message leaving a board takes its line off the open board window.
+        if (CGump* g = oldParent->containerGump; ValidGump(g) && g->IsBBGump())
+            CBBGump::RemoveLine(static_cast<CBBGump*>(g), this);
+    }
 
     // Windows that showed the object close with it (a board line stays with its board).
     if (ValidGump(windows[0]) && !windows[0]->IsBBLineGump()) DeleteWindow(windows[0]);
