@@ -22,6 +22,8 @@
 #include "render/GraphicManager.h"
 #include "support/WorldFixture.h"
 #include "windows/CMapGump.h"
+#include "windows/CPaperdollGump.h"
+#include "windows/CStatusGump.h"
 #include "windows/GameAreaEdgeGumps.h"
 #include "world/CMobile.h"
 #include "world/CSequence.h"
@@ -120,6 +122,43 @@ TEST_F(StateHandlers, WarModeBytesGoBackWhereTheyCame) {
     EXPECT_EQ(sent[0][4], 3);
     Route(Bytes().u8(0x72).u8(0).u8(1).u8(2).u8(3).b);
     EXPECT_FALSE(pPlayerObject->warMode);
+}
+
+// The server's war mode redraws the player: its figure is listed again, its status window
+// repaints in full and its paperdoll shows the war-mode button of the new mode. A request
+// clears the highlight of the object under the pointer.
+TEST_F(StateHandlers, WarModeRedrawsThePlayerAndItsWindows) {
+    auto* status = new CStatusGump(pPlayerObject);
+    auto* doll = new CPaperdollGump(0, 0, nullptr, pPlayerObject, 0, 10, 10, "me", 0);
+    auto* other = new CStatusGump(nullptr);
+    CGumpManager::AddGump(status, nullptr, 0);
+    CGumpManager::AddGump(doll, nullptr, 0);
+    CGumpManager::AddGump(other, nullptr, 0);
+    ASSERT_TRUE(pPlayerObject->inDrawList);
+    pPlayerObject->screenRect = ClipRect{-7, -7, -7, -7}; // recomputed when listed again
+    Route(Bytes().u8(0x72).u8(1).u8(0).u8(0).u8(0).b);
+    EXPECT_TRUE(pPlayerObject->warMode);
+    EXPECT_TRUE(pPlayerObject->inDrawList);
+    EXPECT_NE(pPlayerObject->screenRect.left, -7);
+    EXPECT_EQ(status->redraws, 1);
+    EXPECT_EQ(other->redraws, 0);
+    EXPECT_EQ(std::vector<int>(doll->warButtonArt, doll->warButtonArt + 3), (std::vector<int>{2024, 2025, 2026}));
+    Route(Bytes().u8(0x72).u8(0).u8(0).u8(0).u8(0).b);
+    EXPECT_EQ(std::vector<int>(doll->warButtonArt, doll->warButtonArt + 3), (std::vector<int>{2021, 2022, 2023}));
+    EXPECT_EQ(status->redraws, 2);
+
+    CMapGump view;
+    CGump* savedView = GraphicManager::pMapGump;
+    GraphicManager::pMapGump = &view;
+    CObj* marked = CObjectManager::worldObjects.head;
+    ASSERT_NE(marked, nullptr);
+    view.hoveredObject = reinterpret_cast<CGump*>(marked); // the view keeps the object it marks
+    CApp::RequestWarMode(1);
+    EXPECT_EQ(view.hoveredObject, nullptr);
+    GraphicManager::pMapGump = savedView;
+    delete status;
+    delete doll;
+    delete other;
 }
 
 TEST_F(StateHandlers, VersionRequestAndCheckAnswers) {

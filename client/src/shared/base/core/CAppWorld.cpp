@@ -13,6 +13,9 @@
 #include "render/GraphicManager.h"
 #include "render/LightLevels.h"
 #include "render/ViewRing.h"
+#include "windows/CMapGump.h"
+#include "windows/CPaperdollGump.h"
+#include "windows/CStatusGump.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
@@ -53,11 +56,36 @@ void CApp::RequestWarMode(int mode) {
                                 static_cast<uint8_t>(warModeBytes[1]), static_cast<uint8_t>(warModeBytes[0]));
     SendPacket(packet);
     FreeObjectRefList();
+    // The highlight of the object under the pointer changes meaning with the mode: it goes.
+    if (auto* view = static_cast<CMapGump*>(GraphicManager::pMapGump); view && view->hoveredObject) {
+        const void* marked = view->hoveredObject;
+        view->hoveredObject = nullptr;
+        // Only a placed object has a rectangle in the view (found by address, never read first).
+        for (CObj* o = CObjectManager::worldObjects.head; o; o = LiveLink(o->worldLinks.next))
+            if (o == marked) {
+                o->DirtyItemRect();
+                break;
+            }
+    }
 }
 
 void CApp::SetWarMode(int mode) {
     if (mode == pendingWarMode) pendingWarMode = -1;
-    if (pPlayerObject) pPlayerObject->warMode = mode != 0;
+    CPlayerMobile* player = pPlayerObject;
+    if (!player) return;
+    // Listed again so that the figure is drawn in its new stance.
+    const bool listed = player->inDrawList;
+    if (listed) player->RemoveFromDrawList();
+    player->warMode = mode != 0;
+    if (listed) player->AddToDrawList();
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) {
+        if (g->object != player) continue;
+        if (g->IsStatusGump()) static_cast<CStatusGump*>(g)->Redraw(1, 1, 1, 1); // in full
+        else if (g->IsPaperdollGump()) {
+            if (player->warMode) static_cast<CPaperdollGump*>(g)->SetWarModeButtonArt(2024, 2025, 2026);
+            else static_cast<CPaperdollGump*>(g)->SetWarModeButtonArt(2021, 2022, 2023);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- commands and targets

@@ -13,8 +13,13 @@ public:
     CPaperdollGump(int x, int y, CGump* parent, CMobile* mobile, int flag, int width, int height, const char* title,
                    uint8_t flags);
     bool IsPaperdollGump() const override { return true; }
+    // The art of the war-mode button (normal, pressed, hover), as the player's mode shows it.
+    void SetWarModeButtonArt(int normal, int pressed, int over) {
+        warButtonArt[0] = normal, warButtonArt[1] = pressed, warButtonArt[2] = over;
+    }
     std::string title;
     uint8_t flags = 0;
+    int warButtonArt[3] = {2021, 2022, 2023};
 };
 
 // Replaces the combatant health bar with one for the mobile (least form: remembers its serial).
