@@ -14,6 +14,11 @@ constexpr uint16_t kHot = datagen::cursors::kCursorHotColour;
 TEST(CursorE2E, DrawnAtThePointerAndFollowsMoves) {
     nvtest::ProgramDriver program;
     ASSERT_TRUE(program.Start());
+    // What the main menu shows at the points the cursor will cover, with the pointer elsewhere.
+    program.Run({InputStep::Move(520, 150), InputStep::Wait(1)});
+    ASSERT_TRUE(program.ReadFrame());
+    const uint16_t left = program.Pixel(99, 80), tip = program.Pixel(100, 80), body = program.Pixel(102, 87),
+                   second = program.Pixel(300, 200);
     // Outside the world every cursor is the normal pointer, in its peace form.
     program.Run({InputStep::Move(100, 80), InputStep::Wait(1)});
     ASSERT_TRUE(program.SaveFrame("at-100-80"));
@@ -21,19 +26,19 @@ TEST(CursorE2E, DrawnAtThePointerAndFollowsMoves) {
     EXPECT_EQ(program.Pixel(100, 80), kHot);
     // The pointer's body lies below and right of its tip (the art's fill colour).
     EXPECT_EQ(program.Pixel(102, 87), datagen::Rgb5(30, 30, 28));
-    EXPECT_EQ(program.Pixel(99, 80), 0) << "nothing left of the tip";
+    EXPECT_EQ(program.Pixel(99, 80), left) << "nothing left of the tip";
 
     program.Run({InputStep::Move(300, 200), InputStep::Wait(1)});
     ASSERT_TRUE(program.SaveFrame("at-300-200"));
     EXPECT_EQ(program.Pixel(300, 200), kHot);
-    EXPECT_EQ(program.Pixel(100, 80), 0) << "the old place shows the frame again";
-    EXPECT_EQ(program.Pixel(102, 87), 0);
+    EXPECT_EQ(program.Pixel(100, 80), tip) << "the old place shows the frame again";
+    EXPECT_EQ(program.Pixel(102, 87), body);
 
     // Partly off the screen: the part inside is drawn, nothing breaks.
     program.Run({InputStep::Move(636, 476), InputStep::Wait(1)});
     ASSERT_TRUE(program.ReadFrame());
     EXPECT_EQ(program.Pixel(636, 476), kHot);
-    EXPECT_EQ(program.Pixel(300, 200), 0);
+    EXPECT_EQ(program.Pixel(300, 200), second);
     EXPECT_EQ(program.Stop(), 0);
 }
 } // namespace

@@ -142,11 +142,11 @@ void AddLoginArt(GumpArtWriter& g) {
     }
     // 5500: the title banner; 5536: the gold border around the screen.
     {
-        Canvas c(640, 110);
-        c.Rect(120, 20, 400, 70, Shade(kStone, 60));
-        c.Border(120, 20, 400, 70, kGold);
-        c.Text("NORVANE ONLINE", 120, 20, 400, 70, kGold, 34, "DejaVuSerif-Bold.ttf");
-        g.setImage(5500, 640, 110, c.pixels);
+        Canvas c(640, 44);
+        c.Rect(150, 2, 340, 40, Shade(kStone, 60));
+        c.Border(150, 2, 340, 40, kGold);
+        c.Text("NORVANE ONLINE", 150, 2, 340, 40, kGold, 26, "DejaVuSerif-Bold.ttf");
+        g.setImage(5500, 640, 44, c.pixels);
         Canvas b(640, 476);
         b.Border(2, 0, 636, 476, kGold);
         b.Border(4, 2, 632, 472, Shade(kGold, 60));
@@ -249,6 +249,15 @@ void AddLoginArt(GumpArtWriter& g) {
                 c.Text(labels[b], 0, 0, 100, 22, kInk, 11);
                 g.setImage(2363 + 3 * b + s, 100, 22, c.pixels);
             }
+    }
+    // The Save Password check box: 210 clear, 211 ticked.
+    {
+        Canvas off(18, 18, Rgb(2, 2, 3)), on(18, 18, Rgb(2, 2, 3));
+        off.Border(0, 0, 18, 18, kGold);
+        on.Border(0, 0, 18, 18, kGold);
+        on.Rect(4, 4, 10, 10, Rgb(8, 26, 8));
+        g.setImage(210, 18, 18, off.pixels);
+        g.setImage(211, 18, 18, on.pixels);
     }
     // The slider: track pieces 213 (left), 214 (middle), 215 (right) and the thumb 216.
     {

@@ -36,12 +36,14 @@ void CLoginField::Redraw() {
     ++redraws;
     BMP* bmp = loginpaint::MakeFrame(*this);
     if (!bmp) return;
-    BmpFillRect(0, 0, width - 1, height - 1, kFieldFill, bmp);
-    const uint16_t edge = highlighted ? kHighlightEdge : kFieldEdge;
-    BmpDrawLine(0, 0, width - 1, 0, edge, bmp);
-    BmpDrawLine(0, height - 1, width - 1, height - 1, edge, bmp);
-    BmpDrawLine(0, 0, 0, height - 1, edge, bmp);
-    BmpDrawLine(width - 1, 0, width - 1, height - 1, edge, bmp);
+    if (!plain) {
+        BmpFillRect(0, 0, width - 1, height - 1, kFieldFill, bmp);
+        const uint16_t edge = highlighted ? kHighlightEdge : kFieldEdge;
+        BmpDrawLine(0, 0, width - 1, 0, edge, bmp);
+        BmpDrawLine(0, height - 1, width - 1, height - 1, edge, bmp);
+        BmpDrawLine(0, 0, 0, height - 1, edge, bmp);
+        BmpDrawLine(width - 1, 0, width - 1, height - 1, edge, bmp);
+    }
     std::string shown = masked ? std::string(text.size(), '*') : text;
     const bool focused = CGumpManager::focusGump == this;
     if (editable && focused) shown += '_';

@@ -21,7 +21,6 @@ public:
     void OnChar(int code) override;
     void OnLButtonDown(int x, int y) override;
     bool HitTest(int x, int y) override { return visible && x >= 0 && y >= 0 && x < width && y < height; }
-    bool IsInputControlGump() const override { return true; }
 
     std::string text;
     int font, hue;
@@ -31,6 +30,7 @@ public:
     bool masked = false;
     bool centred = false;
     bool highlighted = false;
+    bool plain = false;  // a display-only label: no box behind the text
     int sideInset = 7, topInset = 0;
     unsigned lastClickTick = 0;
     int redraws = 0;

@@ -60,6 +60,14 @@ CLoginGump::CLoginGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
     playButton = AddLoginButton(this, 610, 445, 5540, 5541, 5542, Callback(&CLoginGump::OnPlayButton), 100027);
     backButton = AddLoginButton(this, 586, 445, 5537, 5538, 5539, Callback(&CLoginGump::OnBackButton), 100026);
     CGumpManager::AddGump(new CLoginSideButtons(640, 480, false), this, 0);
+    CGumpManager::KillFocus();
+    CGumpManager::SetFocus(this);
+}
+
+void CLoginGump::OnChar(int code) {
+    if (!visible) return;
+    if (code == 13) OnEnter();
+    else if (code == 27) OnEscape();
 }
 
 void CLoginGump::ShowNames() {
@@ -153,6 +161,7 @@ CDeleteCharGump::CDeleteCharGump(const char* charName)
 
 CDeleteCharGump::~CDeleteCharGump() {
     SetLoginInputEnabled(CGumpManager::playCharGump, 1);
+    if (CGumpManager::playCharGump) CGumpManager::SetFocus(CGumpManager::playCharGump);
 }
 
 void CDeleteCharGump::OnLButtonDown(int px, int py) {
@@ -203,6 +212,7 @@ CPlayCharGump::CPlayCharGump(const char* charName)
 CPlayCharGump::~CPlayCharGump() {
     if (passwordField) passwordField->text.assign(passwordField->text.size(), '\0');
     SetLoginInputEnabled(CGumpManager::playCharGump, 1);
+    if (CGumpManager::playCharGump) CGumpManager::SetFocus(CGumpManager::playCharGump);
 }
 
 void CPlayCharGump::OnLButtonDown(int px, int py) {

@@ -34,6 +34,8 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnMouseOver(int x, int y) override;
+    // Enter plays, Escape logs out (the screen holds the focus while it is up).
+    void OnChar(int code) override;
     void OnEnter() override { Enter(); }
     void OnEscape() override;
     void OnFieldClick(CGump* field) override;

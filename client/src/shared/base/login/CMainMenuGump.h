@@ -6,6 +6,12 @@
 class CMainMenuGump : public CGump {
 public:
     CMainMenuGump();
+    bool HitTest(int x, int y) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnEnter() override;
+    void Update() override;
     bool IsClosedByCloseAll() const override { return false; }
     bool IsGameAreaRelative() const override { return true; }
 };

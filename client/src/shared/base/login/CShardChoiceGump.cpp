@@ -9,6 +9,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CScrollChoiceGump.h"
 #include "gump/MouseManager.h"
+#include "login/CLoginField.h"
 #include "login/CLoginSideButtons.h"
 #include "login/LoginPaint.h"
 #include "net/CClientSock.h"
@@ -46,7 +47,11 @@ CShardChoiceGump::CShardChoiceGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480
     plate->hoverArt = 1417;
     CGumpManager::AddGump(plate, this, 0);
     AddLoginButton(this, 160, 400, 5608, 5609, 5610, Callback(&CShardChoiceGump::OnNextButton), 100015);
-    loginpaint::Text(bmp, 9, 1153, shardName, 240, 418, 160);
+    auto* label = new CLoginField(240, 418, 160, 30, 9, 1153, 63, false);
+    label->plain = true;
+    label->sideInset = 0;
+    label->SetText(shardName);
+    CGumpManager::AddGump(label, this, 0);
     AddLoginButton(this, 610, 445, 5540, 5541, 5542, Callback(&CShardChoiceGump::OnOkArrow), 100019);
     AddLoginButton(this, 586, 445, 5537, 5538, 5539, Callback(&CShardChoiceGump::OnBackButton), 100018);
     loginpaint::Text(bmp, 9, 1153, "Select which shard to play on:", 230, 60, 300);
@@ -70,8 +75,10 @@ bool CShardChoiceGump::HitTest(int px, int py) {
 
 void CShardChoiceGump::OnLButtonUp(int, int) { MouseManager::SetCapture(nullptr); }
 
+// Enter chooses the preselected shard; Escape goes back as the Back button does.
 void CShardChoiceGump::OnChar(int code) {
     if (code == 13) OnEnter();
+    else if (code == 27) OnBackButton();
 }
 
 void CShardChoiceGump::SelectShard(int id, const char*) {
