@@ -1,5 +1,6 @@
 #include "core/NVReport.h"
 
+#include "core/ExitPath.h"
 #include "platform/InstanceSlots.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -29,8 +32,12 @@ protected:
         NVReport::setSink([this](NVReportLevel l, const std::string& t) { seen.push_back({l, t}); });
         NVReport::setBoxHook([this](const std::string& t, const std::string& c) { boxes.push_back(c + t); });
         NVReport::setExitHook([](int code) { throw code; });
+        NVReport::setClockForTests([this] { return clock; });
     }
     void TearDown() override {
+        NVReport::setClockForTests(nullptr);
+        NVReport::setSizeCapForTests(0);
+        NVReport::setFatalContext(nullptr);
         NVReport::setSink(nullptr);
         NVReport::setBoxHook(nullptr);
         NVReport::setExitHook(nullptr);
@@ -41,6 +48,19 @@ protected:
     std::filesystem::path dir;
     std::vector<Captured> seen;
     std::vector<std::string> boxes;
+    unsigned clock = 5000;
+
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static int count(const std::string& hay, const std::string& needle) {
+        int n = 0;
+        for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) ++n;
+        return n;
+    }
 };
 
 TEST_F(NVReportTest, LevelWordsDecideBoxAndExit) {
@@ -79,11 +99,87 @@ TEST_F(NVReportTest, LongTextIsCutAt2047) {
     EXPECT_EQ(seen.back().text.size(), 2047u);
 }
 
-TEST_F(NVReportTest, FatalShowsBoxAndTakesTheExitPath) {
+TEST_F(NVReportTest, FatalShowsBoxAndTakesTheExitPathWithAFailureCode) {
     NVReport::start();
-    EXPECT_THROW(NVReport::fatal("boom\n"), int);
+    int code = 0;
+    try {
+        NVReport::fatal("boom\n");
+    } catch (int c) {
+        code = c;
+    }
+    EXPECT_NE(code, 0); // a script must see the failure
+    EXPECT_EQ(code, kFatalExitCode);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "NVReport::fatal: boom\n");
+}
+
+// The flood of one warning per item per rectangle per frame: each distinct report is written
+// once, then its repeats are counted and summed up at most once a second, and at the stop.
+TEST_F(NVReportTest, RepeatedReportsAreCountedAndSummedUpOnceASecond) {
+    NVReport::start();
+    const std::string log = NVReport::logFileName();
+    NVReport::warning("no art for item %d\n", 5);  // first seen at 5000: written
+    NVReport::warning("no art for item %d\n", 7);  // another first seen: written
+    for (int i = 0; i < 99; ++i) {               // 5000..5990: counted only
+        clock = 5000 + static_cast<unsigned>(i) * 10;
+        NVReport::warning("no art for item %d\n", 5);
+        NVReport::warning("no art for item %d\n", 7);
+    }
+    std::string text = readFile(log);
+    EXPECT_EQ(count(text, "NVReport::warning: no art for item 5\n"), 1);
+    EXPECT_EQ(count(text, "repeated"), 0);
+
+    clock = 6000; // a second after the first line: the 100th of item 5 brings its summary
+    NVReport::warning("no art for item %d\n", 5);
+    text = readFile(log);
+    EXPECT_EQ(count(text, "repeated 100 times: NVReport::warning: no art for item 5\n"), 1);
+    EXPECT_EQ(count(text, "item 7\n"), 1); // item 7 waits for its own second
+
+    clock = 6500; // half a second later: counted, not written
+    NVReport::warning("no art for item %d\n", 5);
+    NVReport::warning("no art for item %d\n", 5);
+    NVReport::message("a new report\n"); // first seen: written at once
+    NVReport::stop();                     // the stop sums up what is still counted
+    text = readFile(log);
+    EXPECT_EQ(count(text, "NVReport::message: a new report\n"), 1);
+    EXPECT_EQ(count(text, "repeated 2 times: NVReport::warning: no art for item 5\n"), 1);
+    EXPECT_EQ(count(text, "repeated 99 times: NVReport::warning: no art for item 7\n"), 1);
+    EXPECT_LT(text.find("a new report"), text.find("repeated 2 times"));
+}
+
+TEST_F(NVReportTest, FatalReportsAreNeverFoldedAndSayWhatWasLookedFor) {
+    NVReport::start();
+    NVReport::setFatalContext([] { return std::string("settings file '/x/settings.ini'"); });
+    NVReport::warning("same\n");
+    NVReport::warning("same\n");
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(NVReport::fatal("cannot open '%s'.\n", "fonts.mul"), int);
+    const std::string text = readFile(NVReport::logFileName());
+    EXPECT_EQ(count(text, "NVReport::fatal: cannot open 'fonts.mul'.\n"), 2);
+    EXPECT_EQ(count(text, "NVReport: looked for: settings file '/x/settings.ini'\n"), 2);
+    // The repeat counted before the first fatal is written ahead of it.
+    EXPECT_LT(text.find("repeated 1 times: NVReport::warning: same"), text.find("NVReport::fatal"));
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "NVReport::fatal: cannot open 'fonts.mul'.\n"); // the box keeps its own text
+}
+
+TEST_F(NVReportTest, FullLogMovesAsideAndStartsAfresh) {
+    const long cap = 400;
+    NVReport::setSizeCapForTests(cap);
+    NVReport::start();
+    const std::string log = NVReport::logFileName();
+    for (int i = 0; i < 60; ++i) NVReport::warning("distinct report number %03d\n", i);
+    const std::string older = log + ".1";
+    ASSERT_TRUE(std::filesystem::exists(older));
+    EXPECT_LE(static_cast<long>(std::filesystem::file_size(log)), cap);
+    EXPECT_LE(static_cast<long>(std::filesystem::file_size(older)), cap);
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("distinct report number 059\n"), std::string::npos); // the newest is kept
+    EXPECT_NE(text.find("its earlier part is in '" + older + "'"), std::string::npos);
+    // Only one older part is kept: the folder holds the log and its one predecessor.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().rfind("NVReport", 0) == 0) ++files;
+    EXPECT_EQ(files, 2);
 }
 
 TEST_F(NVReportTest, ReportAfterStopCreatesErrataOnce) {

@@ -87,7 +87,7 @@ TEST_F(WinMainTest, SecondCopyWithAWindowRefusesThroughTheNormalExit) {
     auto running = nvplatform::InstanceLock::create("Norvane Online", existed);
     ASSERT_TRUE(running);
     ExitCalled e = runToExit();
-    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.code, kFatalExitCode); // a refusal is a failure to a script
     EXPECT_FALSE(e.immediate);
     EXPECT_EQ(exits, std::vector<std::string>{"NVReport::stop"});
     ASSERT_EQ(display->boxes.size(), 1u);

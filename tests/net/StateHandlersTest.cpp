@@ -386,7 +386,7 @@ TEST_F(StateHandlers, ErrorCodeOneRemovesTheCharacterOrEndsTheProgram) {
         EXPECT_EQ(BoxText(), recvstate::kCharacterGone);
         while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     }
-    // Without the selection screen: the error box, then the program ends with 0.
+    // Without the selection screen: the error box, then the program ends with a failure code.
     int exitCode = -1;
     nvSetExitHook([](int code, bool) { throw code; });
     try {
@@ -395,7 +395,7 @@ TEST_F(StateHandlers, ErrorCodeOneRemovesTheCharacterOrEndsTheProgram) {
         exitCode = code;
     }
     nvSetExitHook(nullptr);
-    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(exitCode, kFatalExitCode);
 }
 
 // ---- the login complete

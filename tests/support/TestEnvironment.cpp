@@ -1,4 +1,4 @@
-// Every test program runs in its own runtime folder and settings file, so instance locks and
+// Every test program runs in its own runtime folder, settings file and data folder, so instance locks and
 // settings never meet those of another test program running beside it, or the user's own.
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +14,8 @@ struct IsolatedEnvironment {
             dir = d;
             ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
             ::setenv("NORVANE_SETTINGS", (dir + "/settings.ini").c_str(), 1);
+            // Report logs go to the user's data folder: here, the test's own.
+            ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
         }
     }
     ~IsolatedEnvironment() {

@@ -5,6 +5,7 @@
 #include "lib/GumpArtWriter.h"
 #include "lib/HuesWriter.h"
 #include "lib/UnicodeFontWriter.h"
+#include "lib/InstallUpdate.h"
 #include "lib/InstallWriter.h"
 #include "lib/LanguageWriter.h"
 #include "lib/LightWriter.h"
@@ -28,7 +29,11 @@ const char* kUsage =
     "Writes a synthetic install folder into DIR (created when missing): the data files the\n"
     "client reads, with small synthetic contents, and a settings file whose ExePath points\n"
     "at DIR. The settings file is $NORVANE_SETTINGS when that variable is set, else\n"
-    "DIR/settings.ini; run the client with NORVANE_SETTINGS set to the same file.\n";
+    "DIR/settings.ini; run the client with NORVANE_SETTINGS set to the same file.\n"
+    "\n"
+    "Run again over an install, it replaces only the data files whose contents differ and\n"
+    "leaves the player's own files (nv.cfg, Desktop\\ with desktops and macros, filter lists,\n"
+    "chardata.mul) as they are.\n";
 
 // One step per data format. Each format's writer adds its line here; later steps may
 // replace files written by earlier ones.
@@ -69,8 +74,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "norvane-mkdata: cannot create folder '%s'\n", argv[1]);
         return 1;
     }
-    if (!WriteInstall(dir)) {
-        std::fprintf(stderr, "norvane-mkdata: could not write every file into '%s'\n", dir.c_str());
+    // Everything is written beside the install first, then moved in file by file.
+    const std::string staging = (std::filesystem::path(dir) / ".mkdata-new").string();
+    std::filesystem::remove_all(staging, ec);
+    std::filesystem::create_directories(staging, ec);
+    if (!WriteInstall(staging)) {
+        std::filesystem::remove_all(staging, ec);
+        std::fprintf(stderr, "norvane-mkdata: could not write every file into '%s'\n", staging.c_str());
+        return 1;
+    }
+    const datagen::InstallUpdate update = datagen::UpdateInstall(staging, dir);
+    if (!update.ok) {
+        std::fprintf(stderr, "norvane-mkdata: could not move every file into '%s'\n", dir.c_str());
         return 1;
     }
     const char* env = std::getenv("NORVANE_SETTINGS");
@@ -79,6 +94,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "norvane-mkdata: cannot write settings file '%s'\n", settings.c_str());
         return 1;
     }
-    std::printf("norvane-mkdata: wrote install into '%s', settings '%s'\n", dir.c_str(), settings.c_str());
+    std::printf("norvane-mkdata: wrote install into '%s' (%d files written, %d unchanged, %d of the player's "
+                "kept), settings '%s'\n",
+                dir.c_str(), update.replaced, update.unchanged, update.kept, settings.c_str());
     return 0;
 }

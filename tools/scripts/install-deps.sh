@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config git
       libsdl2-dev libssl-dev libfreetype-dev fonts-dejavu-core
       libfluidsynth-dev fluid-soundfont-gm libsecret-1-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      clang libclang-rt-dev xvfb xauth)
+      clang libclang-rt-dev xvfb xauth xdotool x11-utils xfonts-base)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,6 +15,9 @@ class Display {
 public:
     virtual ~Display() = default;
 
+    // Empty when windows can be opened here; else why not (a backend forced with no display).
+    virtual std::string unavailableReason() const { return {}; }
+
     // Opens the window framed, with the given client size; false when it cannot be made.
     virtual bool createWindow(const std::string& title, int clientWidth, int clientHeight) = 0;
     virtual void destroyWindow() = 0;

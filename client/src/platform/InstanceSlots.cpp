@@ -6,15 +6,48 @@
 #include <cctype>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nvplatform {
 
+namespace {
+// Makes a folder of this user's own (and its parents); false when it cannot be had safely.
+bool ownFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    ::chmod(path.c_str(), 0700);
+    return true;
+}
+} // namespace
+
 std::string RuntimeDir() {
     if (const char* d = std::getenv("NORVANE_RUNTIME_DIR"); d && *d) return d;
-    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d) return d;
-    return "/tmp";
+    std::string dir;
+    if (const char* d = std::getenv("XDG_RUNTIME_DIR"); d && *d)
+        dir = std::string(d) + "/norvane";
+    else
+        dir = "/tmp/norvane-" + std::to_string(::getuid());
+    // In a folder that is not ours no lock can be made (start-up then says so) rather than
+    // sharing locks with another user.
+    if (!ownFolder(dir)) return dir + "/not-owned-by-this-user";
+    return dir;
+}
+
+std::string LogDir() {
+    std::string dir;
+    if (const char* d = std::getenv("XDG_DATA_HOME"); d && *d)
+        dir = std::string(d) + "/norvane/logs";
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        dir = std::string(h) + "/.local/share/norvane/logs";
+    if (dir.empty()) return "";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec) ? dir : "";
 }
 
 static std::string sanitize(const std::string& name) {

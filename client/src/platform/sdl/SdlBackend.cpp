@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace nvplatform {
@@ -34,7 +35,17 @@ void SdlReleaseVideo() {
     if (gVideoUsers > 0 && --gVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-SdlDisplay::SdlDisplay() : video_(SdlAcquireVideo()) {}
+SdlDisplay::SdlDisplay() : video_(SdlAcquireVideo()) {
+    if (!video_) {
+        const char* why = SDL_GetError();
+        videoError_ = why && *why ? why : "SDL video did not start";
+        return;
+    }
+    // With no display SDL falls back to drivers that draw nowhere: a window there is never seen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        videoError_ = std::string("no display was found; SDL's '") + driver + "' video driver shows nothing";
+}
 
 SdlDisplay::~SdlDisplay() {
     destroyWindow();
@@ -206,9 +217,12 @@ void SdlDisplay::captureMouse(bool on) {
 }
 
 void SdlDisplay::messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) {
+    // Standard error always has it too, for whoever started the program from a terminal or a
+    // script; when SDL cannot show the box, standard error is all there is, and it says so.
     std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
     Uint32 flags = kind == MessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_);
+    if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_) != 0)
+        std::fprintf(stderr, "(the message box could not be shown: %s)\n", SDL_GetError());
 }
 
 SdlEvents::SdlEvents() : video_(SdlAcquireVideo()) {}

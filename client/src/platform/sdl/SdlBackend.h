@@ -19,6 +19,7 @@ class SdlDisplay : public Display {
 public:
     SdlDisplay();
     ~SdlDisplay() override;
+    std::string unavailableReason() const override { return videoError_; }
     bool createWindow(const std::string& title, int w, int h) override;
     void destroyWindow() override;
     bool hasWindow() const override { return window_ != nullptr; }
@@ -48,6 +49,7 @@ public:
 
 private:
     bool video_ = false;
+    std::string videoError_; // why video did not start
     SDL_Window* window_ = nullptr;
     SDL_Cursor* waitCursor_ = nullptr;
     bool fullScreen_ = false;

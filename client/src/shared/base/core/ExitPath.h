@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+// The code every fatal report and every start-up refusal ends the process with: a script must
+// be able to tell a broken install or a refused start from a normal end.
+constexpr int kFatalExitCode = 1;
+
 // The normal exit path: exit handlers run in reverse order of registration, logs are flushed.
 [[noreturn]] void nvExitProgram(int code);
 // Ends the process at once, without exit handlers (the start-up refusals that must not touch

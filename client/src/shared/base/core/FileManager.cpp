@@ -22,6 +22,7 @@ struct FMState {
     OpenFileInfo openFiles[FileManager::MAX_OPEN_FILES];
     int numOpenFiles = 0;
     char nameBuffer[FileManager::NAME_BUFFER_LENGTH];
+    std::string lastMissing; // the last name open() found on no search path
     bool initialised = false;
     bool started = false;
 };
@@ -136,10 +137,34 @@ void recordOpened(OpenFileInfo* gone, const char* name, const char* actual, cons
 }
 } // namespace
 
+std::string FileManager::describeInstall() {
+    FMState& s = S();
+    const std::string settings = nvplatform::Settings::path();
+    std::string out = "settings file '" + settings + "'";
+    if (!nvplatform::FileExists(settings)) {
+        out += " (not found)";
+    } else {
+        auto exe = nvplatform::Settings::get("ExePath");
+        out += exe ? ", ExePath '" + *exe + "'" : std::string(", no ExePath value in it");
+    }
+    const std::string hd = s.hdPath ? *s.hdPath : "";
+    out += ", install folder '" + hd + "'";
+    if (!hd.empty() && !nvplatform::IsDirectory(hd)) out += " (no such folder)";
+    if (s.numSearchPaths > 0) {
+        out += ", search paths";
+        for (int i = 0; i < s.numSearchPaths; ++i) out += std::string(i ? ", '" : " '") + s.searchPaths[i].path + "'";
+    }
+    if (!s.lastMissing.empty()) out += "; the last file found on none of them: '" + s.lastMissing + "'";
+    return out;
+}
+
 void FileManager::startup() {
     FMState& s = S();
     NVReport::outputText("FileManager::startup: starting...\n");
     if (s.started) return;
+    // A fatal report from here on says where the install was looked for.
+    NVReport::setFatalContext(describeInstall);
+    s.lastMissing.clear();
     pathSeparator = "\\";
     s.started = false;
     delete s.hdPath;
@@ -300,6 +325,7 @@ std::FILE* FileManager::open(const char* name, const char* mode) {
     NVReport::warning("FileManager::open: failed to open '%s' with given mode '%s' on any of paths in searchPaths, "
                       "even by ignoring case.\n",
                       name, mode);
+    s.lastMissing = name;
     return nullptr;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,10 @@ public:
     static void addFile(const char* givenName, const char* actualName, const char* mode, std::FILE* f);
 
     static const char* pathSeparator;
+
+    // What was looked for, for a fatal report about a broken install: the settings file, its
+    // ExePath value, the search paths and the last file that no search path held.
+    static std::string describeInstall();
 
     // Read access for diagnostics and tests.
     static bool isStarted();

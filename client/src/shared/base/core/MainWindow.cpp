@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -574,7 +576,7 @@ void RestoreDefaultCursor(int id) {
 
 void ShowErrorBox(const char* text, const char* caption, int fatal) {
     nvplatform::ShowMessageBox(text ? text : "", caption ? caption : "", fatal != 0);
-    if (fatal) nvExitProgram(1);
+    if (fatal) nvExitProgram(kFatalExitCode);
 }
 
 void SetMainWindowPos(int x, int y, int clientWidth, int clientHeight) {
@@ -714,12 +716,25 @@ bool MainLoopPass(MainLoopRun& run) {
     return true;
 }
 
+long MaxTicksFromEnvironment(std::string* problem) {
+    const char* e = std::getenv("NORVANE_MAX_TICKS");
+    if (!e || !*e) return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long n = std::strtol(e, &end, 10);
+    if (errno == 0 && end && *end == 0 && n > 0 && std::isdigit(static_cast<unsigned char>(*e))) return n;
+    if (problem)
+        *problem = std::string("NORVANE_MAX_TICKS='") + e +
+                   "' is not a number of ticks: give a whole number above 0, or leave it unset to run until quit.";
+    return -1;
+}
+
 int MainLoop() {
     gStopSignal = 0;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
     MainLoopRun run;
-    if (const char* e = std::getenv("NORVANE_MAX_TICKS"); e && *e) run.maxTicks = std::strtol(e, nullptr, 10);
+    run.maxTicks = std::max(0L, MaxTicksFromEnvironment());
     while (MainLoopPass(run)) {
     }
     std::signal(SIGINT, SIG_DFL);

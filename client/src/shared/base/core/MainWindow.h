@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <functional>
 
@@ -155,5 +156,8 @@ struct MainLoopRun {
 bool MainLoopPass(MainLoopRun& run);
 // Runs until WM_QUIT; returns its wParam.
 int MainLoop();
+// NORVANE_MAX_TICKS: 0 when unset (run until quit), else a whole number of ticks above 0.
+// Anything else is refused: the text then says what was wrong and the result is -1.
+long MaxTicksFromEnvironment(std::string* problem = nullptr);
 // The time of the last tick of the main loop.
 extern uint32_t mainLoopLastTick;

@@ -4,11 +4,22 @@
 #include "core/MonochromeMonitor.h"
 #include "platform/InstanceSlots.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <mutex>
 
 namespace {
+// A report already in the log: how often it came again since its last line.
+struct Seen {
+    unsigned lastWritten = 0;
+    long pending = 0;
+    unsigned long age = 0; // order of last use, for dropping the oldest
+};
+constexpr size_t kSeenMax = 512;
+
 struct State {
     bool started = false;
     bool stopped = false;
@@ -22,6 +33,12 @@ struct State {
     NVReport::Sink sink;
     NVReport::BoxHook box;
     NVReport::ExitHook exitHook;
+    NVReport::Clock clock;
+    std::function<std::string()> fatalContext;
+    long sizeCap = NVReport::kDefaultSizeCap;
+    long written = 0;
+    std::map<std::string, Seen> seen; // key: caption + text
+    unsigned long uses = 0;
     std::recursive_mutex lock; // reports are made on the main thread; the lock only keeps a stray thread safe
 };
 State& S() {
@@ -39,18 +56,109 @@ const char* caption(NVReportLevel level) {
     }
 }
 
+unsigned now() {
+    State& s = S();
+    if (s.clock) return s.clock();
+    using namespace std::chrono;
+    return static_cast<unsigned>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string logFolder() {
+    State& s = S();
+    return s.folder.empty() ? nvplatform::LogDir() : s.folder;
+}
+
 void openFile(const char* pattern) {
     State& s = S();
     char name[64];
     std::snprintf(name, sizeof name, pattern, s.instanceCount);
-    std::string path = s.folder.empty() ? std::string(name) : s.folder + "/" + name;
+    const std::string folder = logFolder();
+    std::string path = folder.empty() ? std::string(name) : folder + "/" + name;
     if (s.log) std::fclose(s.log);
     s.log = std::fopen(path.c_str(), "w");
     s.logName = path;
+    s.written = 0;
     if (s.log)
         NVReport::message("NVReport: created file '%s' for writing.\n", path.c_str());
     else
         NVReport::warning("NVReport: cannot open file '%s' for writing.\n", path.c_str());
+}
+
+// A full log moves aside to "<name>.1" (one older part is kept) and a fresh one takes its name.
+void rotateIfFull(size_t more) {
+    State& s = S();
+    if (!s.log || s.written + static_cast<long>(more) <= s.sizeCap || s.written == 0) return;
+    std::fclose(s.log);
+    std::error_code ec;
+    const std::string older = s.logName + ".1";
+    std::filesystem::rename(s.logName, older, ec);
+    s.log = std::fopen(s.logName.c_str(), "w");
+    s.written = 0;
+    if (!s.log) return;
+    const int n = std::fprintf(s.log, "NVReport: the log reached %ld bytes; its earlier part is in '%s'.\n",
+                               s.sizeCap, older.c_str());
+    if (n > 0) s.written += n;
+}
+
+void writeLine(const char* caption, const char* prefix, const char* text) {
+    State& s = S();
+    if (!s.log) return;
+    const size_t len = std::strlen(caption) + std::strlen(prefix) + std::strlen(text);
+    rotateIfFull(len);
+    if (!s.log) return;
+    std::fputs(caption, s.log);
+    std::fputs(prefix, s.log);
+    std::fputs(text, s.log);
+    std::fflush(s.log);
+    s.written += static_cast<long>(len);
+}
+
+void writeRepeats(const std::string& key, Seen& e, unsigned t) {
+    if (e.pending == 0) return;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "repeated %ld times: ", e.pending);
+    writeLine("", prefix, key.c_str());
+    if (!key.empty() && key.back() != '\n') writeLine("", "", "\n");
+    e.pending = 0;
+    e.lastWritten = t;
+}
+
+void flushRepeats() {
+    State& s = S();
+    const unsigned t = now();
+    for (auto& [key, e] : s.seen) writeRepeats(key, e, t);
+}
+
+// Writes a report to the log unless it is a repeat of one written less than a second ago.
+void logReport(NVReportLevel level, const char* caption, const char* text) {
+    State& s = S();
+    if (!s.log) return;
+    const unsigned t = now();
+    std::string key = std::string(caption) + text;
+    if (level == NVREPORT_FATAL) {
+        flushRepeats(); // what led up to it is counted in full before it
+        writeLine(caption, "", text);
+        return;
+    }
+    auto it = s.seen.find(key);
+    if (it == s.seen.end()) {
+        if (s.seen.size() >= kSeenMax) {
+            auto oldest = s.seen.begin();
+            for (auto i = s.seen.begin(); i != s.seen.end(); ++i)
+                if (i->second.age < oldest->second.age) oldest = i;
+            writeRepeats(oldest->first, oldest->second, t);
+            s.seen.erase(oldest);
+        }
+        Seen& e = s.seen[key];
+        e.lastWritten = t;
+        e.age = ++s.uses;
+        writeLine(caption, "", text);
+        return;
+    }
+    Seen& e = it->second;
+    e.age = ++s.uses;
+    ++e.pending;
+    if (t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(key, e, t);
 }
 } // namespace
 
@@ -108,6 +216,8 @@ void NVReport::stop() {
         return;
     }
     message("NVReport: stopping...\n");
+    flushRepeats();
+    s.seen.clear();
     if (s.log) std::fclose(s.log);
     s.log = nullptr;
     s.stopped = true;
@@ -135,10 +245,11 @@ void NVReport::report(NVReportLevel level, const char* fmt, va_list ap) {
     std::memcpy(s.text, text, sizeof text);
     s.levelWord = word;
 
-    if (s.log) {
-        std::fputs(caption(level), s.log);
-        std::fputs(text, s.log);
-        std::fflush(s.log);
+    logReport(level, caption(level), text);
+    if (level == NVREPORT_FATAL && s.fatalContext) {
+        const std::string context = "NVReport: looked for: " + s.fatalContext() + "\n";
+        writeLine("", "", context.c_str());
+        std::fputs(context.c_str(), stderr);
     }
     if (s.sink) s.sink(level, text);
 
@@ -150,9 +261,9 @@ void NVReport::report(NVReportLevel level, const char* fmt, va_list ap) {
     }
     if (endsProgram(word)) {
         if (s.exitHook)
-            s.exitHook(0);
+            s.exitHook(kFatalExitCode);
         else
-            nvExitProgram(0);
+            nvExitProgram(kFatalExitCode);
     }
 }
 
@@ -174,14 +285,17 @@ void NVReport::fatal(const char* fmt, ...) {
     report(NVREPORT_FATAL, fmt, ap);
     va_end(ap);
     // The exit hook of a test may return; a fatal report still never returns to its caller.
-    nvExitProgram(0);
+    nvExitProgram(kFatalExitCode);
 }
 
 void NVReport::setSink(Sink sink) { S().sink = std::move(sink); }
+void NVReport::setFatalContext(std::function<std::string()> context) { S().fatalContext = std::move(context); }
 void NVReport::setBoxHook(BoxHook hook) { S().box = std::move(hook); }
 void NVReport::setExitHook(ExitHook hook) { S().exitHook = std::move(hook); }
 void NVReport::setLogFolder(const std::string& folder) { S().folder = folder; }
 std::string NVReport::logFileName() { return S().logName; }
+void NVReport::setClockForTests(Clock clock) { S().clock = std::move(clock); }
+void NVReport::setSizeCapForTests(long bytes) { S().sizeCap = bytes > 0 ? bytes : kDefaultSizeCap; }
 
 void NVReport::resetForTests() {
     State& s = S();
@@ -191,6 +305,8 @@ void NVReport::resetForTests() {
     s.started = s.stopped = s.errataOpened = false;
     s.instanceCount = 0;
     s.logName.clear();
+    s.seen.clear();
+    s.written = 0;
     s.levelWord = 0;
     s.text[0] = 0;
 }

@@ -37,11 +37,24 @@ public:
     using BoxHook = std::function<void(const std::string& text, const std::string& caption)>;
     using ExitHook = std::function<void(int code)>;
     static void setSink(Sink sink);
+    // Text that a fatal report adds to the log and to standard error (not to its box), such as
+    // where the install was looked for; set by the subsystem that knows it.
+    static void setFatalContext(std::function<std::string()> context);
     static void setBoxHook(BoxHook hook);
     static void setExitHook(ExitHook hook);
-    // Folder the log files are created in (default: the working folder).
+    // Folder the log files are created in (default: nvplatform::LogDir(), the user's data
+    // folder).
     static void setLogFolder(const std::string& folder);
     static std::string logFileName();
+    // The log keeps its size: a report seen before is counted, not written again, and its count
+    // goes out as one "repeated N times" line at most once a second (and when the log stops);
+    // a log that reaches the cap is moved aside to "<name>.1" and started afresh. Fatal and
+    // first-seen reports are always written. Tests set the clock and the cap.
+    using Clock = std::function<unsigned()>;
+    static void setClockForTests(Clock clock);
+    static void setSizeCapForTests(long bytes);
+    static constexpr long kDefaultSizeCap = 8L << 20;
+    static constexpr unsigned kRepeatSummaryMs = 1000;
     // Forget all state, for tests that walk the life cycle more than once.
     static void resetForTests();
 

@@ -84,16 +84,23 @@ int WinMain() {
 }
 
 void WinMainStart() {
+    // The backend is settled first, so that even the earliest fatal box shows on the display.
+    nvplatform::Current();
     step("NVReport::start");
     NVReport::start();
     atExit("NVReport::stop", NVReport::stop);
     NVReport::message("reached winmain!\n");
+    if (const std::string why = display().unavailableReason(); !why.empty())
+        NVReport::fatal("WinMain: no window can be opened here (%s). Start it on an X or Wayland display, or set "
+                        "NORVANE_BACKEND=null to run without a window.\n",
+                        why.c_str());
+    if (std::string problem; MaxTicksFromEnvironment(&problem) < 0) NVReport::fatal("WinMain: %s\n", problem.c_str());
 
     // A running client holds the lock of its main window (the window-class check).
     step("FindWindow");
     if (nvplatform::InstanceLock::exists("Norvane Online")) {
         nvplatform::ShowMessageBox("Another copy of NV is already running!", "Error", false);
-        nvExitProgram(0);
+        nvExitProgram(kFatalExitCode);
     }
 
     step("MemoryManager::start");
@@ -155,12 +162,12 @@ void WinMainStart() {
     gInstanceMapping = nvplatform::InstanceLock::create("NvClientApp", existed);
     if (existed) {
         nvplatform::ShowMessageBox("Another instance of NV is already running.", "ERROR", true);
-        nvExitImmediately(1);
+        nvExitImmediately(kFatalExitCode);
     }
     step("NvPatchApp");
     if (nvplatform::InstanceLock::exists("NvPatchApp")) {
         nvplatform::ShowMessageBox("An instance of NV Patch is already running.", "ERROR", true);
-        nvExitImmediately(1);
+        nvExitImmediately(kFatalExitCode);
     }
     step("ColorMode");
     if (display().desktopBitsPerPixel() < 16) {
@@ -168,7 +175,7 @@ void WinMainStart() {
                                    "run.\n\nPlease go to the Windows Display Settings in the Control Panel and change "
                                    "the color setting before attempting to run NV.",
                                    "Error: Color Mode", true);
-        nvExitImmediately(1);
+        nvExitImmediately(kFatalExitCode);
     }
 
     step("WaitCursor");

@@ -66,7 +66,7 @@ void PacketManager::HandleErrorCode(uint8_t* packet, int length) {
             Box(kCharacterGone, select);
         } else {
             ShowErrorBox(kCharacterMissing, kAccessDenied, 0);
-            nvExitProgram(0);
+            nvExitProgram(kFatalExitCode);
         }
         break;
     case 2: Box(kCharacterExists, select); break;

@@ -1,0 +1,147 @@
+// The program started as a person starts it (the built executable, a settings file, no hooks):
+// what reaches the screen and standard error when the start goes wrong, and the exit code a
+// script sees.
+#include "core/ExitPath.h"
+#include "support/ChildRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace {
+namespace fs = std::filesystem;
+using nvtest::ChildRun;
+
+class UserStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("nv-userstart-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        settings = (dir / "settings.ini").string();
+        missingInstall = (dir / "missing-install").string() + "/";
+        std::ofstream(settings) << "ExePath=" << missingInstall << "\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ChildRun client(const std::string& backend) {
+        ChildRun c;
+        c.argv = {std::string(NV_BINARY_DIR) + "/norvane"};
+        c.workingFolder = dir.string();
+        c.errFile = (dir / "stderr.txt").string();
+        c.outFile = (dir / "stdout.txt").string();
+        c.env = {{"NORVANE_SETTINGS", settings},
+                 {"NORVANE_RUNTIME_DIR", dir.string()},
+                 {"XDG_DATA_HOME", dir.string()},
+                 {"NORVANE_BACKEND", backend},
+                 {"NORVANE_MAX_TICKS", std::nullopt},
+                 {"SDL_VIDEODRIVER", std::nullopt}};
+        return c;
+    }
+    std::string errText() const { return ChildRun::read((dir / "stderr.txt").string()); }
+    std::string logText() const { return ChildRun::read((dir / "norvane" / "logs" / "NVReport0.log").string()); }
+
+    // Runs a helper program to its end and gives its standard output.
+    std::string runTool(const std::vector<std::string>& argv) {
+        ChildRun t;
+        t.argv = argv;
+        t.outFile = (dir / "tool-out.txt").string();
+        t.errFile = (dir / "tool-err.txt").string();
+        nvtest::RunToEnd(t, std::chrono::seconds(30));
+        return ChildRun::read(t.outFile);
+    }
+
+    fs::path dir;
+    std::string settings, missingInstall;
+};
+
+TEST_F(UserStartTest, BadTickLimitIsRefusedWithAClearMessage) {
+    for (const char* bad : {"abc", "-5", "12x", "0"}) {
+        SCOPED_TRACE(bad);
+        ChildRun c = client("null");
+        c.env["NORVANE_MAX_TICKS"] = bad;
+        EXPECT_EQ(nvtest::RunToEnd(c), kFatalExitCode);
+        EXPECT_NE(errText().find(std::string("NORVANE_MAX_TICKS='") + bad + "' is not a number of ticks"),
+                  std::string::npos)
+            << errText();
+    }
+}
+
+TEST_F(UserStartTest, ForcedWindowWithoutADisplaySaysSoAndFails) {
+    ChildRun c = client("sdl");
+    c.env["DISPLAY"] = std::nullopt;
+    c.env["WAYLAND_DISPLAY"] = std::nullopt;
+    EXPECT_EQ(nvtest::RunToEnd(c), kFatalExitCode);
+    EXPECT_NE(errText().find("no window can be opened here"), std::string::npos) << errText();
+    EXPECT_NE(logText().find("no window can be opened here"), std::string::npos);
+}
+
+// Headless, the box goes to standard error; the report log and standard error both say which
+// settings file was read, its ExePath and the file that was missing.
+TEST_F(UserStartTest, MissingInstallNamesWhatWasLookedForAndFails) {
+    ChildRun c = client("null");
+    EXPECT_EQ(nvtest::RunToEnd(c), kFatalExitCode);
+    for (const std::string& text : {errText(), logText()}) {
+        EXPECT_NE(text.find("settings file '" + settings + "'"), std::string::npos) << text;
+        EXPECT_NE(text.find("ExePath '" + missingInstall + "'"), std::string::npos) << text;
+        EXPECT_NE(text.find("(no such folder)"), std::string::npos) << text;
+        EXPECT_NE(text.find("the last file found on none of them: 'fonts.mul'"), std::string::npos) << text;
+    }
+    EXPECT_NE(errText().find("cannot open 'fonts.mul'"), std::string::npos); // the box's own text
+}
+
+// Under an X display the fatal box is a real window: it appears, a key press dismisses it, and
+// the program then ends with its failure code.
+TEST_F(UserStartTest, FatalBoxIsAWindowOnTheDisplay) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
+    if (!fs::exists("/usr/bin/xwininfo") || !fs::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xwininfo and xdotool are installed by tools/scripts/install-deps.sh";
+    // The box window is named after the report's caption; one left by another program does not
+    // count.
+    struct Box {
+        std::string id;
+        int x, y;
+    };
+    auto boxes = [&] {
+        static const std::regex boxLine(
+            "(0x[0-9a-f]+) \"NVReport::fatal: \".*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)");
+        std::vector<Box> out;
+        std::istringstream lines(runTool({"/usr/bin/xwininfo", "-root", "-tree"}));
+        std::smatch m;
+        for (std::string line; std::getline(lines, line);)
+            if (std::regex_search(line, m, boxLine))
+                out.push_back({m[1], std::stoi(m[4]) + std::stoi(m[2]) / 2, std::stoi(m[5]) + std::stoi(m[3]) / 2});
+        return out;
+    };
+    std::set<std::string> before;
+    for (const Box& b : boxes()) before.insert(b.id);
+    ChildRun c = client("sdl");
+    ASSERT_TRUE(c.start());
+    // Waits on the condition, not on a time.
+    std::optional<Box> box;
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 600 && !box; ++attempt) {
+        for (const Box& b : boxes())
+            if (!before.count(b.id)) box = b;
+        if (!box && (code = c.waitFor(std::chrono::milliseconds(100)))) break; // ended without a box
+    }
+    ASSERT_TRUE(box) << "no box window appeared; the program "
+                      << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "\n"
+                      << errText();
+    // No window manager gives focus here: the key goes to the window under the pointer.
+    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+        runTool({"/usr/bin/xdotool", "mousemove", std::to_string(box->x), std::to_string(box->y), "key", "Return"});
+        code = c.waitFor(std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(code) << "the box did not go away";
+    EXPECT_EQ(*code, kFatalExitCode);
+    EXPECT_EQ(errText().find("could not be shown"), std::string::npos) << errText();
+    EXPECT_NE(errText().find("ExePath '" + missingInstall + "'"), std::string::npos) << errText();
+}
+
+} // namespace
