@@ -121,6 +121,9 @@ TEST_F(UserStartTest, FatalBoxIsAWindowOnTheDisplay) {
     std::set<std::string> before;
     for (const Box& b : boxes()) before.insert(b.id);
     ChildRun c = client("sdl");
+    // The session bus library SDL loads keeps one buffer for the life of the process.
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+    c.env["LSAN_OPTIONS"] = "suppressions=" + (dir / "lsan.supp").string();
     ASSERT_TRUE(c.start());
     // Waits on the condition, not on a time.
     std::optional<Box> box;
