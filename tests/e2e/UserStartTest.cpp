@@ -136,9 +136,11 @@ TEST_F(UserStartTest, FatalBoxIsAWindowOnTheDisplay) {
     ASSERT_TRUE(box) << "no box window appeared; the program "
                       << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "\n"
                       << errText();
-    // No window manager gives focus here: the key goes to the window under the pointer.
+    // No window manager gives focus here: the box is raised above any window another test opened,
+    // given the focus and the pointer, then gets the key.
     for (int attempt = 0; attempt < 20 && !code; ++attempt) {
-        runTool({"/usr/bin/xdotool", "mousemove", std::to_string(box->x), std::to_string(box->y), "key", "Return"});
+        runTool({"/usr/bin/xdotool", "windowraise", box->id, "windowfocus", box->id, "mousemove",
+                 std::to_string(box->x), std::to_string(box->y), "key", "Return"});
         code = c.waitFor(std::chrono::seconds(3));
     }
     ASSERT_TRUE(code) << "the box did not go away";
