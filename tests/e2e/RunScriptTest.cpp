@@ -2,6 +2,7 @@
 // second run on the same install, stops with the shard's error when the shard cannot start, and
 // otherwise runs the client against the shard without touching the player's options.
 #include "support/ChildRun.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    int runScript() {
+    ChildRun script() {
         ChildRun c;
         c.argv = {"/bin/bash", std::string(NV_SOURCE_DIR) + "/run.sh"};
         c.outFile = (dir / "out.txt").string();
@@ -37,6 +38,10 @@ protected:
                  {"XDG_DATA_HOME", dir.string()},
                  {"NORVANE_BACKEND", "null"},
                  {"NORVANE_MAX_TICKS", "20"}};
+        return c;
+    }
+    int runScript() {
+        ChildRun c = script();
         return nvtest::RunToEnd(c, std::chrono::seconds(100));
     }
     std::string err() const { return ChildRun::read((dir / "err.txt").string()); }
@@ -78,6 +83,36 @@ TEST_F(RunScriptTest, RunsTheClientAgainstTheShardAndKeepsThePlayersOptions) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);
+}
+
+// On a display, the window is what a person sees; Alt+F4 ends the client the orderly way and
+// the run with it.
+TEST_F(RunScriptTest, ShowsTheWindowOnTheDisplayAndAltF4EndsTheRun) {
+    if (!nvtest::XWindows::available())
+        GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run) and the X tools of install-deps.sh";
+    nvtest::XWindows x(dir.string());
+    ChildRun c = script();
+    c.env["NORVANE_BACKEND"] = std::nullopt; // chosen as a person gets it: SDL on a display
+    c.env["NORVANE_MAX_TICKS"] = std::nullopt;
+    std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n"; // kept by SDL's session bus library
+    c.env["LSAN_OPTIONS"] = "suppressions=" + (dir / "lsan.supp").string();
+    ASSERT_TRUE(c.start());
+    std::optional<nvtest::XWindow> window;
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 1200 && !window; ++attempt) {
+        for (const auto& w : x.named("Norvane Online"))
+            if (x.processGroupOf(w) == c.pid) window = w; // ours, not another test's
+        if (!window && (code = c.waitFor(std::chrono::milliseconds(100)))) break;
+    }
+    ASSERT_TRUE(window) << "no window; run.sh " << (code ? "ended with " + std::to_string(*code) : "still runs")
+                        << "\n" << err();
+    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
+        x.press(*window, "alt+F4");
+        code = c.waitFor(std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(code) << "Alt+F4 did not end the client";
+    EXPECT_EQ(*code, 0) << err();
+    EXPECT_NE(ChildRun::read(clientLog().string()).find("NVReport: stopping"), std::string::npos);
 }
 
 } // namespace

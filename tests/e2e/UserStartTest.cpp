@@ -3,12 +3,12 @@
 // script sees.
 #include "core/ExitPath.h"
 #include "support/ChildRun.h"
+#include "support/XWindows.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 namespace {
@@ -44,16 +44,6 @@ protected:
     }
     std::string errText() const { return ChildRun::read((dir / "stderr.txt").string()); }
     std::string logText() const { return ChildRun::read((dir / "norvane" / "logs" / "NVReport0.log").string()); }
-
-    // Runs a helper program to its end and gives its standard output.
-    std::string runTool(const std::vector<std::string>& argv) {
-        ChildRun t;
-        t.argv = argv;
-        t.outFile = (dir / "tool-out.txt").string();
-        t.errFile = (dir / "tool-err.txt").string();
-        nvtest::RunToEnd(t, std::chrono::seconds(30));
-        return ChildRun::read(t.outFile);
-    }
 
     fs::path dir;
     std::string settings, missingInstall;
@@ -97,50 +87,31 @@ TEST_F(UserStartTest, MissingInstallNamesWhatWasLookedForAndFails) {
 // Under an X display the fatal box is a real window: it appears, a key press dismisses it, and
 // the program then ends with its failure code.
 TEST_F(UserStartTest, FatalBoxIsAWindowOnTheDisplay) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no X display (the suite runs under xvfb-run)";
-    if (!fs::exists("/usr/bin/xwininfo") || !fs::exists("/usr/bin/xdotool"))
-        GTEST_SKIP() << "xwininfo and xdotool are installed by tools/scripts/install-deps.sh";
-    // The box window is named after the report's caption; one left by another program does not
-    // count.
-    struct Box {
-        std::string id;
-        int x, y;
-    };
-    auto boxes = [&] {
-        static const std::regex boxLine(
-            "(0x[0-9a-f]+) \"NVReport::fatal: \".*\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)");
-        std::vector<Box> out;
-        std::istringstream lines(runTool({"/usr/bin/xwininfo", "-root", "-tree"}));
-        std::smatch m;
-        for (std::string line; std::getline(lines, line);)
-            if (std::regex_search(line, m, boxLine))
-                out.push_back({m[1], std::stoi(m[4]) + std::stoi(m[2]) / 2, std::stoi(m[5]) + std::stoi(m[3]) / 2});
-        return out;
-    };
+    if (!nvtest::XWindows::available())
+        GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run) and the X tools of install-deps.sh";
+    nvtest::XWindows x(dir.string());
+    // The box window is named after the report's caption; one another program left does not count.
     std::set<std::string> before;
-    for (const Box& b : boxes()) before.insert(b.id);
+    for (const auto& w : x.named("NVReport::fatal: ")) before.insert(w.id);
     ChildRun c = client("sdl");
     // The session bus library SDL loads keeps one buffer for the life of the process.
     std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
     c.env["LSAN_OPTIONS"] = "suppressions=" + (dir / "lsan.supp").string();
     ASSERT_TRUE(c.start());
-    // Waits on the condition, not on a time.
-    std::optional<Box> box;
+    std::optional<nvtest::XWindow> box;
     std::optional<int> code;
     for (int attempt = 0; attempt < 600 && !box; ++attempt) {
-        for (const Box& b : boxes())
-            if (!before.count(b.id)) box = b;
+        for (const auto& w : x.named("NVReport::fatal: ")) {
+            const int group = x.processGroupOf(w);
+            if (group == c.pid || (group < 0 && !before.count(w.id))) box = w;
+        }
         if (!box && (code = c.waitFor(std::chrono::milliseconds(100)))) break; // ended without a box
     }
     ASSERT_TRUE(box) << "no box window appeared; the program "
-                      << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "\n"
-                      << errText();
-    // No window manager gives focus here: the box is raised above any window another test opened,
-    // given the focus and the pointer, then gets the key.
+                     << (code ? "ended with " + std::to_string(*code) : std::string("still runs")) << "\n"
+                     << errText();
     for (int attempt = 0; attempt < 20 && !code; ++attempt) {
-        runTool({"/usr/bin/xdotool", "windowraise", box->id, "windowfocus", box->id, "mousemove",
-                 std::to_string(box->x), std::to_string(box->y), "key", "Return"});
+        x.press(*box, "Return");
         code = c.waitFor(std::chrono::seconds(3));
     }
     ASSERT_TRUE(code) << "the box did not go away";
