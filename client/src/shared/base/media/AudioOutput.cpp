@@ -38,6 +38,12 @@ nvplatform::Audio* MediaAudioOutput() {
     return nullptr;
 }
 
+nvplatform::Audio* OpenedMediaAudioOutput() {
+    if (!gFor || !nvplatform::HasCurrent() || &nvplatform::Current() != gFor) return nullptr;
+    nvplatform::Audio* a = gFor->audio.get();
+    return a && a->isOpen() ? a : nullptr;
+}
+
 nvplatform::Midi* MediaMidi() {
     if (!MediaAudioOutput()) return nullptr;
     nvplatform::Midi& m = nvplatform::OpenMidi();

@@ -117,7 +117,7 @@ void SoundManager::Enable(int on) {
 void SoundManager::Update() {
     // The silent output renders here, on the program's clock, whether or not sound is on: the
     // music plays into it too.
-    if (nvplatform::Audio* out = MediaAudioOutput()) out->update();
+    if (nvplatform::Audio* out = OpenedMediaAudioOutput()) out->update();
     if (!enabled || !gAvailable) return;
     for (CStreamBuf* b : buffers)
         if (b) b->Refill();

@@ -1,0 +1,76 @@
+// soundidx.mul and sound.mul from any bytes (cut in two at the split point): every record is
+// asked for, once and looping, and the buffers refill for a few ticks on the silent output.
+// A record with a bad offset, length or header plays nothing; no buffer reads past its sound.
+#include "FuzzSupport.h"
+
+#include "core/CDHDCache.h"
+#include "core/Globals.h"
+#include "media/AudioOutput.h"
+#include "media/CStreamBuf.h"
+#include "media/SoundManager.h"
+#include "platform/Platform.h"
+#include "platform/null/NullBackend.h"
+#include "tools/datagen/lib/InstallWriter.h"
+
+namespace {
+nvplatform::ManualClock* gClock = nullptr;
+
+const std::string& Setup() {
+    static const std::string folder = [] {
+        nvfuzz::QuietReportsFatalThrows();
+        const std::string f = nvfuzz::MakePrivateFolder("sound");
+        if (!datagen::WriteCacheDataFiles(f)) std::abort();
+        nvplatform::Settings::set("ExePath", f + "/");
+        nvplatform::Settings::set("SoundFont", f + "/none.sf2");
+        auto p = std::make_unique<nvplatform::Platform>();
+        auto c = std::make_unique<nvplatform::ManualClock>(1000);
+        gClock = c.get();
+        p->clock = std::move(c);
+        p->events = std::make_unique<nvplatform::NullEvents>();
+        auto d = std::make_unique<nvplatform::NullDisplay>();
+        d->boxesToStderr = false;
+        p->display = std::move(d);
+        p->timer = std::make_unique<nvplatform::NullTimer>();
+        p->clipboard = std::make_unique<nvplatform::NullClipboard>();
+        nvplatform::Install(std::move(p));
+        CApp::hdConfig = 1;
+        CApp::sound = 1;
+        CApp::soundVol = 255;
+        FileManager::startup();
+        return f;
+    }();
+    return folder;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& folder = Setup();
+    const size_t split = nvfuzz::SplitPoint(data, size);
+    const size_t start = size < 2 ? size : 2;
+    nvfuzz::WriteInputFile(folder, "soundidx.mul", data + start, split - start);
+    nvfuzz::WriteInputFile(folder, "sound.mul", data + split, size - split);
+    try {
+        CDHDCache::startup();
+        CDHDCache::Init();
+        SoundManager::CSoundManager();
+        SoundManager::InitDirectSound(0);
+        const int records = int(std::min<size_t>((split - start) / 12, SoundManager::kSoundCount));
+        for (int id = 0; id < records && id < 64; ++id) SoundManager::PlaySound(id, 0, 0, id & 1, id & 2 ? 14 : 0, 1);
+        SoundManager::SetAmbientSound(records > 1 ? 1 : 0);
+        for (int t = 0; t < 12; ++t) {
+            gClock->advance(250);
+            SoundManager::Update();
+            for (CStreamBuf* b : SoundManager::buffers) {
+                if (!b) continue;
+                if (b->readPos < 0 || b->dataLength < 0 || b->dataLength % 2 || b->readPos > b->dataLength)
+                    std::abort();
+            }
+        }
+        SoundManager::shutdown();
+        CDHDCache::shutdown();
+    } catch (const nvfuzz::Fatal&) {
+        SoundManager::shutdown();
+        if (CDHDCache::isInitialised()) CDHDCache::shutdown();
+    }
+    return 0;
+}
