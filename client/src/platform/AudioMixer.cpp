@@ -142,7 +142,7 @@ bool AudioMixer::takeSharedLock() {
     if (!l) return true;
     // The program holds the lock only to copy a few kilobytes; wait a moment for it, never
     // longer than a small part of one device buffer.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2000);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(5000);
     for (;;) {
         if (l->tryAcquire()) return true;
         if (std::chrono::steady_clock::now() >= until) return false;
