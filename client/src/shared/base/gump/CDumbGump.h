@@ -11,6 +11,9 @@ public:
               int gumpArtId);
     ~CDumbGump() override;
 
+    // The world art image (drawWorldArt), or the bitmap with 0 transparent, three quarters
+    // opaque when translucent.
+    void Draw(const ClipRect& dirty) override;
     // The picture never takes the mouse.
     bool HitTest(int, int) override { return false; }
     bool IsClosedByCloseAll() const override { return false; }

@@ -57,6 +57,7 @@ CGump::~CGump() {
         if (g != this && g->IsWaitingGump()) {
             auto* box = static_cast<CWaitingGump*>(g);
             if (box->owner == this) box->owner = nullptr;
+            if (box->previousFocus == this) box->previousFocus = nullptr;
         }
     }
     // The world object may already be gone (it then forgot its windows itself).

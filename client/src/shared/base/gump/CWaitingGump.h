@@ -4,8 +4,11 @@
 
 #include "gump/CGump.h"
 
-// The waiting box of the login steps: a text centred on the screen and the window that is shown
-// again when it is dismissed. The least form holds both and draws nothing.
+class CButtonGump;
+
+// The waiting box of the login steps and of server messages: a framed text centred on the game
+// view, an OK button (hidden when the box has none) and the window shown again on OK. It takes
+// the keyboard focus while it lives and gives it back when it goes.
 class CWaitingGump : public CGump {
 public:
     CWaitingGump(const char* text, CGump* owner);
@@ -17,6 +20,20 @@ public:
     ~CWaitingGump() override;
     // What the OK button does (a box without one ignores it).
     void PressOk();
+
+    bool HitTest(int x, int y) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnDrag(int x, int y) override;
+    // Enter acts as the button.
+    void OnChar(int code) override;
+    bool IsGameAreaRelative() const override { return true; }
+    bool IsClosedByCloseAll() const override { return false; }
+    bool IsWaitingGump() const override { return true; }
+
+    int32_t moving = 0;
+    CGump* previousFocus = nullptr;
+    CButtonGump* button = nullptr;
     std::string text;
     CGump* owner = nullptr;
     int ownerFlag = 0;
@@ -24,6 +41,11 @@ public:
     int logOutOnOk = 0;
     int utf16 = 0;
     std::u16string unicodeText;
+
+private:
+    // Makes the two frames (the frame, and the frame with the text) and places the button.
+    void Build();
+    GumpFrame frameTable[2];
 };
 
 // The modal message box of the login steps (a CWaitingGump with its buttons' flags).

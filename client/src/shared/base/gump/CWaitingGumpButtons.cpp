@@ -11,8 +11,9 @@ CWaitingGump::CWaitingGump(int px, int py, const char* t, CGump* o, int flag, in
     logOutOnOk = logOut;
     utf16 = wide;
     for (const uint16_t* u = unicode; u && *u; ++u) unicodeText.push_back(char16_t(*u));
-    if (px != -1) x = px;
-    if (py != -1) y = py;
+    if (utf16 || okButton) Build();  // the text or the button changed
+    if (px != -1) x = normalX = px;
+    if (py != -1) y = normalY = py;
 }
 
 void CWaitingGump::PressOk() {
