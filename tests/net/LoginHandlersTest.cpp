@@ -604,7 +604,7 @@ TEST_F(LoginHandlers, QueriesPromptsAndPages) {
     field.maxLength = 4;
     CInputControlGump::targetRequester = &field;
     Feed(PacketManager::HandleNameAnswer, ShardPacket(0x98, true).U32(1).Bytes((const uint8_t*)"Bobbity", 7).Done());
-    EXPECT_EQ(field.text, "Bobb");
+    EXPECT_STREQ(field.text, "Bobb");
     EXPECT_EQ(field.repaints, 1);
     EXPECT_EQ(CInputControlGump::targetRequester, nullptr);
 }
