@@ -602,10 +602,11 @@ TEST_F(LoginHandlers, QueriesPromptsAndPages) {
 
     CInputControlGump field;
     field.maxLength = 4;
+    const int repaintsBefore = field.repaints;
     CInputControlGump::targetRequester = &field;
     Feed(PacketManager::HandleNameAnswer, ShardPacket(0x98, true).U32(1).Bytes((const uint8_t*)"Bobbity", 7).Done());
     EXPECT_STREQ(field.text, "Bobb");
-    EXPECT_EQ(field.repaints, 1);
+    EXPECT_EQ(field.repaints, repaintsBefore + 1);
     EXPECT_EQ(CInputControlGump::targetRequester, nullptr);
 }
 

@@ -60,7 +60,8 @@ void CGumpManager::KillFocus() {
     if (MemoryManager::isLive(former)) {
         if (former->IsInputControlGump() || former->IsUnicodeInputControlGump()) {
             if (former->artId == 2444) former->artId = 2443;
-            if (former->IsInputControlGump()) static_cast<CInputControlGump*>(former)->Repaint();
+            // Other field classes answer IsInputControlGump too: only a real one is repainted here.
+            if (auto* field = dynamic_cast<CInputControlGump*>(former)) field->Repaint();
         } else if (former->IsSkillGump()) {
             former->OnEnter();
         }
