@@ -1,5 +1,6 @@
 // Every world packet handler, reached through the dispatcher, fed arbitrary packets of every
-// id: no handler may read past its packet, write past a table or leave a dangling object.
+// id: no handler may read past its packet, write past a table, leave a dangling object or
+// follow a pointer to a window that was closed.
 // The input is a stream of packets: one byte id, one byte length (the packet's bytes after
 // the id), then those bytes; a variable id gets its length field filled in.
 #include <stdlib.h>
@@ -43,12 +44,19 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
-    nvfuzz::PlaceFuzzPlayer();
-    nvfuzz::ForEachPacket(data, size, nvfuzz::Framing{}, [](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        CObjectManager::UpdateMovement();
-        return pPlayerObject != nullptr;
-    });
+    // The stream is played twice, every window closed in between as the player closes them:
+    // the second play finds the objects of the first, whose windows are gone (a server that
+    // opens a container again after the player closed it).
+    for (int play = 0; play < 2; ++play) {
+        nvfuzz::PlaceFuzzPlayer();
+        nvfuzz::ForEachPacket(data, size, nvfuzz::Framing{}, [](std::vector<uint8_t>& packet) {
+            PacketDispatch::Route(packet.data(), int(packet.size()));
+            CObjectManager::UpdateMovement();
+            return pPlayerObject != nullptr;
+        });
+        while (CGumpManager::firstGump) delete CGumpManager::firstGump;
+        CGumpManager::modalGump = nullptr;
+    }
     nvfuzz::ResetSession();
     return 0;
 }

@@ -19,7 +19,7 @@ public:
     CHueControlGump(int x, int y, int width, int height, int layout, CGump* owner, int backgroundArt, int randomPick);
     ~CHueControlGump() override;
 
-    bool IsHueGump() const { return true; }
+    bool IsHueGump() const override { return true; }
     void RenderSwatches();
     bool HitTest(int px, int py) override;
     void OnMouseOver(int px, int py) override;
@@ -64,10 +64,10 @@ public:
     CHueGump(int serial, short requestWord, short itemGraphic);
     ~CHueGump() override;
 
-    bool IsHueGump() const { return true; }
+    bool IsHueGump() const override { return true; }
     void RenderPreview();
     void OnLButtonDown(int px, int py) override;
-    void OnDrag(int px, int py);
+    void OnDrag(int px, int py) override;
     void OnLButtonUp(int px, int py) override;
     void OnRButtonUp(int px, int py) override;
     void OnThumbMove(int position, int range, CGump* slider) override;

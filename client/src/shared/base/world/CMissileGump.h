@@ -60,9 +60,9 @@ public:
     bool IsMissileGump() const override { return true; }
     bool IsClosedByCloseAll() const override { return false; }
     // The effect draws nothing itself and is never under the pointer.
-    void SaveUnder() {}
-    void Draw() {}
-    bool HitTest(int, int) const { return false; }
+    void SaveUnder(const ClipRect&) override {}
+    void Draw(const ClipRect&) override {}
+    bool HitTest(int, int) override { return false; }
 
     int16_t targetX = 0, targetY = 0, targetZ = 0;
     CMobile* target = nullptr;

@@ -1,0 +1,359 @@
+// norvane-fuzzseeds OUT: the seed inputs of every fuzz target, in OUT/<target>/, made from the
+// data writers (a synthetic install is written first and cut into the targets' input layouts)
+// and from the packet builders of the test shard; and OUT/<target>.dict for the targets whose
+// input is keyword-based. CI runs it before the short fuzz runs, so that they start deep.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/CApp.h"
+#include "core/Config.h"
+#include "net/Huffman.h"
+#include "net/PacketBuffer.h"
+#include "tools/datagen/lib/AnimWriter.h"
+#include "tools/datagen/lib/ArtWriter.h"
+#include "tools/datagen/lib/ConfigWriter.h"
+#include "tools/datagen/lib/FontWriter.h"
+#include "tools/datagen/lib/GumpArtWriter.h"
+#include "tools/datagen/lib/HuesWriter.h"
+#include "tools/datagen/lib/IndexedFileWriter.h"
+#include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/LanguageWriter.h"
+#include "tools/datagen/lib/LightWriter.h"
+#include "tools/datagen/lib/MultiWriter.h"
+#include "tools/datagen/lib/PaletteWriter.h"
+#include "tools/datagen/lib/RegionWriter.h"
+#include "tools/datagen/lib/TgaWriter.h"
+#include "tools/datagen/lib/TileDataWriter.h"
+#include "tools/datagen/lib/UnicodeFontWriter.h"
+#include "tools/datagen/lib/WorldWriter.h"
+#include "tools/testshard/lib/LoginFlowScript.h"
+#include "tools/testshard/lib/StateScript.h"
+#include "tools/testshard/lib/TestShard.h"
+#include "tools/testshard/lib/WorldScript.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+std::string gOut;
+int gWritten = 0;
+
+void Put(const std::string& target, const std::string& name, const Bytes& b) {
+    const fs::path dir = fs::path(gOut) / target;
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+    ++gWritten;
+}
+void PutText(const std::string& target, const std::string& name, const std::string& s) { Put(target, name, Bytes(s.begin(), s.end())); }
+
+// A dictionary in libFuzzer's format: one quoted token a line.
+void Dict(const std::string& target, const std::vector<std::string>& tokens) {
+    std::ofstream out(fs::path(gOut) / (target + ".dict"));
+    for (const std::string& t : tokens) {
+        out << '"';
+        for (unsigned char c : t) {
+            if (c == '"' || c == '\\') out << '\\' << c;
+            else if (c < 0x20 || c > 0x7E) {
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                out << hex;
+            } else out << c;
+        }
+        out << "\"\n";
+    }
+}
+
+Bytes Read(const fs::path& p, size_t limit = SIZE_MAX) {
+    std::ifstream in(p, std::ios::binary);
+    Bytes b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() > limit) b.resize(limit);
+    return b;
+}
+
+uint32_t Le32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+
+// Entry n of an index/data pair, empty when absent.
+Bytes Entry(const Bytes& idx, const Bytes& data, int n) {
+    const size_t at = size_t(n) * 12;
+    if (at + 12 > idx.size()) return {};
+    const uint32_t off = Le32(idx, at), len = Le32(idx, at + 4);
+    if (off == 0xFFFFFFFFu || off > data.size() || len > data.size() - off) return {};
+    return Bytes(data.begin() + off, data.begin() + off + len);
+}
+// The first `count` present entries of a pair.
+std::vector<Bytes> Entries(const Bytes& idx, const Bytes& data, int count, int from = 0) {
+    std::vector<Bytes> out;
+    for (int n = from; n < int(idx.size() / 12) && int(out.size()) < count; ++n)
+        if (Bytes e = Entry(idx, data, n); !e.empty()) out.push_back(e);
+    return out;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// Two parts as the targets that cut their input with SplitPoint read them.
+Bytes Split(const Bytes& first, const Bytes& second) {
+    const size_t v = first.size();
+    return Cat(Cat(Bytes{uint8_t(v), uint8_t(v >> 8)}, first), second);
+}
+
+// Packets in the framings of fuzz/FuzzSupport.h: an id byte (or its index in a table), the
+// body's length in one or two bytes, the body.
+Bytes Frame(const std::vector<Bytes>& packets, int lengthBytes, const std::vector<uint8_t>& table = {}) {
+    Bytes out;
+    for (const Bytes& p : packets) {
+        if (p.empty()) continue;
+        size_t n = p.size() - 1;
+        if (lengthBytes == 1 && n > 255) continue;
+        uint8_t head = p[0];
+        if (!table.empty()) {
+            size_t i = 0;
+            while (i < table.size() && table[i] != p[0]) ++i;
+            if (i == table.size()) continue;
+            head = uint8_t(i);
+        }
+        out.push_back(head);
+        if (lengthBytes == 2) out.push_back(uint8_t(n >> 8));
+        out.push_back(uint8_t(n));
+        out.insert(out.end(), p.begin() + 1, p.end());
+    }
+    return out;
+}
+
+std::vector<Bytes> WorldPackets() {
+    using namespace testshard;
+    const uint32_t player = 0x100;  // the harnesses' player serial
+    std::vector<Bytes> p;
+    p.push_back(LoginConfirmPacket(player, 400, 1040, 1056, 0, 2));
+    p.push_back(WorldItemPacket(0x40000010, 0x0E75, 1041, 1056, 0));          // a container
+    p.push_back(WorldItemPacket(0x40000011, 0x0EED, 1042, 1057, 0, 250, 0x35)); // a stack
+    p.push_back(WorldItemPacket(0x40000012, 0x14EB, 1043, 1055, 5));          // a course map
+    p.push_back(MobileIncomingPacket(0x200, 400, 1044, 1056, 0, 3, 0x83EA, 0, 1,
+                                     {{0x40000020, 0x1517, 5, 0}, {0x40000021, 0x0E75, 21, 0}}));
+    p.push_back(MobileMovingPacket(0x200, 400, 1045, 1056, 0, 3, 0x83EA, 0, 1));
+    p.push_back(ContainerAddItemPacket(0x40000030, 0x0EED, 12, 40, 50, 0x40000010, 0));
+    p.push_back(PlayerUpdatePacket(player, 400, 0, 0, 1040, 1057, 4, 0));
+    p.push_back(Bytes{0x24, 0x40, 0x00, 0x00, 0x10, 0x00, 0x3C});  // open the container
+    p.push_back(Bytes{0x24, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF});  // the spellbook on the player
+    p.push_back(DeleteObjectPacket(0x40000011));
+    return p;
+}
+
+std::vector<Bytes> StatePackets() {
+    using namespace testshard;
+    std::vector<Bytes> p = {TimeOfDayPacket(12, 30, 0), FeaturesPacket(0x0003), LoginCompletePacket()};
+    return p;
+}
+
+void PacketSeeds() {
+    const std::vector<Bytes> world = WorldPackets();
+    Put("WorldPackets", "scene", Frame(world, 1));
+    std::vector<Bytes> state = StatePackets();
+    state.insert(state.begin(), world.begin(), world.begin() + 5);
+    Put("StatePackets", "scene-and-state", Frame(state, 1));
+    // The interaction harness's table, in its order.
+    const std::vector<uint8_t> interaction = {0x56, 0x66, 0x6C, 0x6F, 0x71, 0x74, 0x7C, 0x93, 0x95, 0x99, 0x9E,
+                                              0xB4, 0xB7, 0xBA, 0xBB, 0x1A, 0x25, 0x3C, 0x78, 0x90, 0x1D};
+    Put("InteractionPackets", "scene", Frame(world, 2, interaction));
+    // The login harness: a phase byte, then packets by their place in its table.
+    {
+        using testshard::ShardPacket;
+        const std::vector<uint8_t> login = {0x81, 0x82, 0x85, 0x86, 0x88, 0x8B, 0x8C, 0x98, 0x9A,
+                                            0xA5, 0xA6, 0xA8, 0xA9, 0xAA, 0xAB, 0xAF, 0xB0, 0xC2};
+        ShardPacket list(0xA8, true);
+        list.U8(0x5D).U16(2);
+        list.U16(1).Text("Norvane", 32).U8(10).U8(0).U32(0x7F000001u);
+        list.U16(2).Text("Full shard", 32).U8(100).U8(5).U32(0);
+        const std::vector<Bytes> packets = {list.Done(), ShardPacket(0x8C, false).U32(0x7F000001u).U16(2594).U32(0x1234).Done(),
+                                            testshard::CharacterListUpdatePacket({{"Aldo", ""}, {"Mira", "rose"}, {"", ""}}),
+                                            testshard::DeleteResultPacket(2), ShardPacket(0x82, false).U8(3).Done()};
+        for (uint8_t phase = 0; phase < 4; ++phase)
+            Put("LoginPackets", "phase-" + std::to_string(phase), Cat(Bytes{phase}, Frame(packets, 2, login)));
+    }
+    // The connection's cutter: plain, then Huffman-coded as the game connection sends.
+    Bytes plain;
+    for (const Bytes& b : world) plain.insert(plain.end(), b.begin(), b.end());
+    Put("packet_cutter", "plain", Cat(Bytes{0x00, 7}, plain));
+    Bytes coded;
+    for (const Bytes& b : world) HuffmanEncode(b.data(), b.size(), coded);
+    Put("packet_cutter", "huffman", Cat(Bytes{0x01, 13}, coded));
+    Put("huffman", "packets", Cat(Bytes{17}, coded));
+    for (size_t i = 0; i < world.size(); i += 3) Put("PacketReader", "packet-" + std::to_string(i), Cat(Bytes{0x1B}, world[i]));
+}
+
+void FileSeeds(const fs::path& d) {
+    // Data files whole (or their first part), as the file targets read them.
+    Put("HuesMul", "hues", Read(d / "hues.mul", 16384));
+    Put("FontsMul", "fonts", Read(d / "fonts.mul", 65536));
+    Put("RegionsMul", "regions", Read(d / "regions.mul", 65536));
+    Bytes lightIdx = Read(d / "lightidx.mul", 1200);
+    lightIdx.resize(1200, 0xFF);
+    Put("LightShapes", "lights", Cat(lightIdx, Read(d / "light.mul", 60000)));
+    Put("AnimDataMul", "animdata", Read(d / "animdata.mul", 32768));
+    const Bytes tiles = Read(d / "tiledata.mul");
+    Put("TileDataMul", "land", Cat(Bytes{0}, Bytes(tiles.begin(), tiles.begin() + std::min<size_t>(tiles.size(), 16384))));
+    if (tiles.size() > 428032)
+        Put("TileDataMul", "statics", Cat(Bytes{1}, Bytes(tiles.begin() + 428032, tiles.begin() + std::min<size_t>(tiles.size(), 428032 + 16384))));
+    Put("PaletteAnimInfo", "both", Split(Read(d / "palette.mul"), Read(d / "animinfo.mul")));
+    Put("PaletteAnimInfo", "short", Split(Read(d / "palette.mul", 700), Read(d / "animinfo.mul", 301)));
+    for (const char* f : {"nv.cfg", "login.cfg"}) Put("ConfigParser", f, Read(d / f));
+    Put("SettingsFile", "install", Cat(Bytes{'C', ':', '\\', 'd', 'i', 'r', '\n'}, Read(d / "settings.ini")));
+
+    // Textures: one of each size; the index and data cut as the target reads them.
+    {
+        datagen::IndexedFileWriter tex;
+        tex.setItem(0, datagen::EncodeTexture(datagen::DrawTexture(64, 0x1234, 1, 0)), 0);
+        tex.setItem(2, datagen::EncodeTexture(datagen::DrawTexture(128, 0x4321, 2, 1)), 1);
+        Put("Textures", "two", Split(tex.indexBytes(), tex.dataBytes()));
+    }
+    // Art, animation and multi entries from their pairs, behind each harness's prefix.
+    const Bytes artIdx = Read(d / "artidx.mul"), art = Read(d / "art.mul");
+    int k = 0;
+    for (const Bytes& e : Entries(artIdx, art, 4, 0x4000)) {
+        Put("ArtBlit", "art-" + std::to_string(k), Cat(Bytes{0, 0, 0, 0, 120, 0, 90, 0, 10, 0, 10, uint8_t(k)}, e));
+        ++k;
+    }
+    // Mode 1 (mapped in place), the split after the first 100 index records, then verdata.mul.
+    const Bytes someIdx(artIdx.begin(), artIdx.begin() + std::min<size_t>(artIdx.size(), 1200));
+    Put("IndexVerdataReader", "mapped",
+        Cat(Bytes{1, uint8_t(someIdx.size()), uint8_t(someIdx.size() >> 8)}, Cat(someIdx, Read(d / "verdata.mul", 8000))));
+    const Bytes animIdx = Read(d / "anim.idx"), anim = Read(d / "anim.mul");
+    k = 0;
+    for (const Bytes& e : Entries(animIdx, anim, 3)) {
+        const Bytes head = {0, 0, 0, 0, 128, 0, 96, 0, 60, 0, 90, 0, 0, 0, uint8_t(k), uint8_t(k & 1)};
+        if (e.size() > 16384) continue;
+        Put("AnimFrames", "entry-" + std::to_string(k), Cat(head, e));
+        Put("SeatedFigure", "entry-" + std::to_string(k), Cat(head, e));
+        ++k;
+    }
+    const Bytes multiIdx = Read(d / "multi.idx"), multi = Read(d / "multi.mul");
+    k = 0;
+    for (const Bytes& e : Entries(multiIdx, multi, 2)) Put("MultiRecords", "multi-" + std::to_string(k++), Cat(Bytes{3, 5, 1, 0xFF}, e));
+    // Statics: the blocks of the small world behind the centre and steps.
+    Put("MapStatics", "world", Cat(Bytes{1, 2, 3, 0x10, 0x04, 0x20, 0x04, 0, 0x1B, 3, 4, 0}, Read(d / "statics0.mul", 16384)));
+
+    // Language files: the code table and every section.
+    for (const auto& f : fs::recursive_directory_iterator(d)) {
+        if (!f.is_regular_file()) continue;
+        const std::string rel = fs::relative(f.path(), d).string();
+        if (rel.rfind("language", 0) != 0 && rel.find(".iff") == std::string::npos) continue;
+        std::string name = rel;
+        for (char& c : name)
+            if (c == '/' || c == '\\') c = '_';
+        const Bytes b = Read(f.path(), 65536);
+        Put("IffReader", name, b);
+        Put("LanguageSectionReader", name, b);
+    }
+    // Unicode fonts: the glyph bytes behind the offset table.
+    const Bytes uni = Read(d / "unifont.mul");
+    if (uni.size() > 65536 * 4) Put("UnicodeFontFile", "glyphs", Bytes(uni.begin() + 65536 * 4, uni.begin() + std::min<size_t>(uni.size(), 65536 * 4 + 32768)));
+}
+
+void MadeSeeds() {
+    // Pictures of both depths and kinds, both origins.
+    const std::vector<uint32_t> rgb = {0x000000, 0x050607, 0xFF8000, 0x1008C8, 0x808080, 0x808080};
+    for (bool rle : {false, true}) {
+        const std::string kind = rle ? "rle" : "raw";
+        Put("TgaReader", "24-" + kind, datagen::EncodeTga24(3, 2, rgb, rle, "id"));
+        Bytes top = datagen::EncodeTga16(3, 2, {0x8123, 0, 0x7FFF, 0x7FFF, 0x7FFF, 1}, rle);
+        top[17] |= 0x20;
+        Put("TgaReader", "16-top-" + kind, top);
+    }
+    // Character data: the five speech hues, then the five emote hues.
+    Bytes hues = {2};
+    for (int i = 0; i < 10; ++i) hues.insert(hues.end(), {uint8_t(0x30 + i), uint8_t(i & 1)});
+    Put("CharData", "slot-2", hues);
+    // Filter lists as the client saves them.
+    {
+        Bytes words;
+        for (const char* w : {"gnarl", "snerk", "a-much-longer-word-than-the-field-can-hold"}) {
+            for (const char* c = w; *c; ++c) {
+                const uint16_t u = CApp::ScrambleWordUnit(uint8_t(*c));
+                words.insert(words.end(), {uint8_t(u), uint8_t(u >> 8)});
+            }
+            const uint16_t nl = CApp::ScrambleWordUnit('\n');
+            words.insert(words.end(), {uint8_t(nl), uint8_t(nl >> 8)});
+        }
+        Bytes ignore;
+        for (int i = 0; i < 3; ++i) {
+            Bytes rec(34, 0);
+            const std::string who = "Player" + std::to_string(i);
+            std::copy(who.begin(), who.end(), rec.begin());
+            rec[30] = uint8_t(i + 1);
+            ignore.insert(ignore.end(), rec.begin(), rec.end());
+        }
+        Put("FilterLists", "both", Split(words, ignore));
+    }
+    // Shard echoes: three shards, replies from each, one bogus.
+    {
+        Bytes in = {3};
+        for (int pass = 0; pass < 3; ++pass)
+            for (int shard = 0; shard < 3; ++shard) {
+                Bytes echo(40, 0);
+                echo[0] = 0x2E, echo[1] = 0xE0, echo[2] = uint8_t(shard), echo[3] = uint8_t(pass);
+                in.insert(in.end(), {uint8_t(1 + pass), uint8_t(shard), 40});
+                in.insert(in.end(), echo.begin(), echo.end());
+            }
+        in.insert(in.end(), {2, 0xF5, 4, 0x2E, 0xE0, 0x07, 0x00});
+        Put("ShardEchoes", "three-shards", in);
+    }
+    PutText("BrowserAddress", "plain", "https://www.norvane.invalid/account?id=7");
+    PutText("BrowserAddress", "command", "browser --new-window \"%1\"\nhttp://norvane.invalid/");
+    PutText("MessengerLines", "lines", std::string("\x01") + "MSG 1 Hello there\r\nPAGE http://norvane.invalid/\r\nCHAT gm|Hi\r\n");
+    Put("PlayerWalk", "walk", Bytes{0, 2, 1, 0, 1, 0, 0, 0, 0, 5, 4, 0, 3, 0, 7, 3, 1, 2, 1, 0});
+    Put("SequenceEntries", "entries", Bytes{2, 0, 4, 1, 2, 3, 4, 3, 6, 0, 0, 1, 0, 0x10, 0x00, 7, 2, 0xFF, 0x01});
+}
+
+void Dictionaries() {
+    std::vector<std::string> directives;
+    for (const ConfigDirective* d = configDirectives; d->name; ++d) {
+        directives.push_back(d->name);
+        directives.push_back(std::string(d->name) + "=");
+    }
+    for (const char* v : {"on", "off", "yes", "no", "#FF8000", "0x1F", "127.0.0.1,2593", "\r\n", "\t", ","}) directives.push_back(v);
+    Dict("ConfigParser", directives);
+    Dict("SettingsFile", {"ExePath=", "InstCDPath=", "HWProfile/", "HWProfile/CPUType=", "=", "\\n", "\\r", "\\\\", "\n"});
+    Dict("BrowserAddress", {"http://", "https://", "HTTP://", "javascript:", "file://", "%1", "\"%1\"", "\n", "@", ":", "/", "?", "#", "%20"});
+    Dict("MessengerLines", {"\r\n", "MSG ", "PAGE ", "CHAT ", "|", "http://", "mailto:"});
+    const std::vector<std::string> iff = {"FORM", "DATA", "LANG", "INFO", "TEXT", "TIME", "POSN", "COLR", "FONT", "TKEY"};
+    Dict("IffReader", iff);
+    Dict("LanguageSectionReader", iff);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
+        return 2;
+    }
+    gOut = argv[1];
+    const fs::path install = fs::path(gOut) / "install";
+    fs::create_directories(install);
+    const std::string dir = install.string();
+    bool ok = datagen::WriteCacheDataFiles(dir) && datagen::WriteArtFiles(dir) && datagen::WriteTexmapFiles(dir) &&
+              datagen::WriteVerdata(dir) && datagen::WriteWorldFiles(dir) && datagen::WriteConfigFiles(dir) &&
+              datagen::WriteLanguageFiles(dir) && datagen::WriteDisplayFiles(dir) && datagen::WriteTileData(dir) &&
+              datagen::WriteHueFiles(dir) && datagen::WriteUnicodeFonts(dir) && datagen::WriteRegionFiles(dir) &&
+              datagen::WriteGumpArtFiles(dir) && datagen::WriteAnimFiles(dir) && datagen::WriteLightFiles(dir) &&
+              datagen::WriteMultiFiles(dir) && datagen::WriteInstallSettings(dir + "/settings.ini", dir);
+    if (!ok) {
+        std::fprintf(stderr, "norvane-fuzzseeds: could not write the install into '%s'\n", dir.c_str());
+        return 1;
+    }
+    FileSeeds(install);
+    PacketSeeds();
+    MadeSeeds();
+    Dictionaries();
+    std::error_code ec;
+    fs::remove_all(install, ec);
+    std::printf("norvane-fuzzseeds: %d seeds in '%s'\n", gWritten, gOut.c_str());
+    return 0;
+}
