@@ -142,6 +142,19 @@ TEST_F(GumpArtCacheTest, InstallFlakesReadThroughTheCache) {
     std::vector<uint16_t> px(9, 1);
     DrawGumpArt(SpanCopy, 6000, 0, 0, px.data(), 3, 3);
     EXPECT_EQ(px, (std::vector<uint16_t>{0, 0x7FFF, 0, 0x7FFF, 0x5EF7, 0x7FFF, 0, 0x7FFF, 0}));
+    // The boxes' art: every piece the frames and buttons need, and buttons whose states differ.
+    for (int id : {2070, 2071, 2072, 2073, 2074, 2075, 2076, 1150, 1151, 1152, 1153, 1154, 1155, 5050, 5051, 9}) {
+        GetGumpArtSize(id, &w, &h);
+        EXPECT_GT(w * h, 0) << id;
+    }
+    for (int i = 0; i < 9; ++i) {
+        GetGumpArtSize(5100 + i, &w, &h);
+        EXPECT_GT(w * h, 0) << 5100 + i;
+        GetGumpArtSize(2600 + i, &w, &h);
+        EXPECT_GT(w * h, 0) << 2600 + i;
+    }
+    EXPECT_NE(GetGumpArtPixel(1153, 5, 5), GetGumpArtPixel(1154, 5, 5));
+    EXPECT_NE(GetGumpArtPixel(1153, 5, 5), GetGumpArtPixel(1155, 5, 5));
 }
 
 }  // namespace

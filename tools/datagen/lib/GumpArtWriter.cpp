@@ -2,6 +2,7 @@
 
 #include "ByteWriter.h"
 #include "LoginArtWriter.h"
+#include "WindowArtWriter.h"
 
 namespace datagen {
 
@@ -48,6 +49,7 @@ GumpArtWriter MakeInstallGumpArt() {
     g.setImage(6000, 3, 3, {0, W, 0, W, G, W, 0, W, 0});
     g.setImage(6001, 5, 5, {0, 0, W, 0, 0, 0, G, W, G, 0, W, W, W, W, W, 0, G, W, G, 0, 0, 0, W, 0, 0});
     AddLoginArt(g);
+    AddWindowArt(g);
     return g;
 }
 

@@ -120,11 +120,14 @@ void DrawTranslucentHighlight(int x, int y, int width, int base, BMP* b) {
         p = uint16_t(((p >> 1) & half) + half);
     };
     const int middle = width - l.w - r.w;
-    for (int row = 0; row < l.h; ++row) {
-        for (int c = 0; c < l.w; ++c)
+    const int rightX = x + l.w + std::max(middle, 0);
+    // Only the rows and columns that lie in the bitmap are looked at.
+    const int firstRow = std::max(0, -y), endRow = std::min(l.h, int(b->height) - y);
+    for (int row = firstRow; row < endRow; ++row) {
+        for (int c = std::max(0, -x); c < l.w && x + c < b->width; ++c)
             if (GetGumpArtPixel(base, c, row)) lighten(x + c, y + row);
-        for (int c = 0; c < middle; ++c) lighten(x + l.w + c, y + row);
-        for (int c = 0; c < r.w; ++c)
-            if (GetGumpArtPixel(base + 1, c, row)) lighten(x + l.w + std::max(middle, 0) + c, y + row);
+        for (int c = 0; c < middle && x + l.w + c < b->width; ++c) lighten(x + l.w + c, y + row);
+        for (int c = std::max(0, -rightX); c < r.w && rightX + c < b->width; ++c)
+            if (GetGumpArtPixel(base + 1, c, row)) lighten(rightX + c, y + row);
     }
 }
