@@ -3,6 +3,7 @@
 #include "ByteWriter.h"
 #include "IndexedFileWriter.h"
 #include "MapWriter.h"
+#include "TileDataWriter.h"
 #include "VerdataWriter.h"
 #include "platform/Settings.h"
 
@@ -82,6 +83,16 @@ bool WriteVerdata(const std::string& dir) {
     VerdataWriter v;
     // Land tile 7 drawn in a patched colour, so a run shows that patches are read.
     v.addItem(4, 7, MakeLandTileArt(0x7C00));
+    // The arrow's tiledata group as tiledata.mul has it, with the arrow patched: it weighs
+    // kPatchedArrowWeight and is also a light source.
+    TileDataWriter table = MakeInstallTileData();
+    const int group = tiles::kArrow / 32;
+    std::vector<VerdataWriter::StaticTile> records;
+    for (int i = 0; i < 32; ++i) records.push_back(table.Item(group * 32 + i));
+    ItemTileRecord& arrow = records[tiles::kArrow % 32];
+    arrow.flags |= kPatchedArrowFlag;
+    arrow.weight = kPatchedArrowWeight;
+    v.addStaticGroup(group, records);
     return v.write(at(dir, "verdata.mul"));
 }
 

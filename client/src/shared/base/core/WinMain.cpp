@@ -1,5 +1,6 @@
 #include "core/WinMain.h"
 
+#include "comms/LanguageTranslationServer.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/CDHDCache.h"
@@ -216,6 +217,9 @@ void WinMainStart() {
     external("SoundManager::InitDirectSound", [] { SoundManager::InitDirectSound(hMainWindow); });
 
     external("CNetInfo", [] { gNetInfo = new CNetInfo; });
+    // The language manager hands the user's language to the translation-server link.
+    LanguageManager::hooks() = {LanguageTranslationServer::install, LanguageTranslationServer::uninstall,
+                                LanguageTranslationServer::setUserLanguageCode};
     external("LanguageManager::startup", LanguageManager::startup);
 
     step("PlayIntroMovie");

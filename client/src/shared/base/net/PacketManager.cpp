@@ -18,6 +18,7 @@ void PacketManager::startup() {
     RegisterLoginHandlers();
     RegisterStateHandlers();
     RegisterInteractionHandlers();
+    RegisterForwardedHandlers();
 }
 
 void PacketManager::setSendHook(SendHook hook) { Hook() = std::move(hook); }

@@ -285,6 +285,8 @@ public:
     // ---- game-state and effect packets received (net/PacketManagerRecvState*.cpp); the same
     // rules as the world handlers. A serial the client does not know changes nothing.
     static void RegisterStateHandlers();
+    // The speech, chat and profile handlers (net/ForwardedHandlers.cpp).
+    static void RegisterForwardedHandlers();
     static void HandlePathfind(uint8_t* packet, int length);
     static void HandleIgnored3E(uint8_t* packet, int length);
     static void HandleIgnored3F(uint8_t* packet, int length);

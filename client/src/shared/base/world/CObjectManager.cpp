@@ -2,6 +2,7 @@
 
 #include "core/CApp.h"
 #include "core/NVReport.h"
+#include "core/VersionFile.h"
 #include "world/MultiComponentList.h"
 
 #include <unordered_map>
@@ -21,12 +22,17 @@ void CObjectManager::startup() {
     animatedItems.Clear();
     mobiles.Clear();
     LoadTileData();
+    // The tiledata patches of verdata.mul (read later in the start-up) go into these tables.
+    VersionFile::setTiledataLandHandler(ApplyLandTilePatch);
+    VersionFile::setTiledataStaticHandler(ApplyItemTilePatch);
     mobileCount = 0;
     started = 1;
 }
 
 void CObjectManager::shutdown() {
     NVReport::message("CObjectManager::shutdown: stopping.\n");
+    VersionFile::setTiledataLandHandler(nullptr);
+    VersionFile::setTiledataStaticHandler(nullptr);
     FreeTileData();
     started = 0;
 }

@@ -3,6 +3,9 @@
 
 #include "world/CObj.h"
 
+struct VerdataLandTile;
+struct VerdataStaticTile;
+
 // One record of tiledata.mul's land section.
 struct LandTileData {
     uint32_t flags;
@@ -83,6 +86,10 @@ public:
     // reads the file into them; FreeTileData frees them.
     static void LoadTileData();
     static void FreeTileData();
+    // A verdata tiledata patch: the 32 records of one group replace their table entries
+    // (group 0..511 of each table; nothing before the tables exist).
+    static void ApplyLandTilePatch(int group, const VerdataLandTile (&records)[32]);
+    static void ApplyItemTilePatch(int group, const VerdataStaticTile (&records)[32]);
 
     // ---- object messages, movement and the player's actions on objects
     // (world/CObjectManagerMove.cpp, world/CObjectManagerUse.cpp)

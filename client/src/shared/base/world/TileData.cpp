@@ -5,6 +5,7 @@
 
 #include "core/FileManager.h"
 #include "core/NVReport.h"
+#include "core/VersionFile.h"
 #include "world/CObjectManager.h"
 
 namespace {
@@ -56,6 +57,33 @@ void CObjectManager::LoadTileData() {
         if (at + kLandRecord <= got) DecodeLandRecord(&bytes[at], landTileData[n]);
         at = StaticRecordOffset(n);
         if (at + kStaticRecord <= got) DecodeStaticRecord(&bytes[at], itemTileData[n]);
+    }
+}
+
+void CObjectManager::ApplyLandTilePatch(int group, const VerdataLandTile (&records)[32]) {
+    if (!landTileData || group < 0 || group >= tiledata::kGroups) return;
+    for (int i = 0; i < tiledata::kGroupRecords; ++i) {
+        LandTileData& t = landTileData[group * tiledata::kGroupRecords + i];
+        t.flags = records[i].flags;
+        t.texture = records[i].texture;
+        std::memcpy(t.name, records[i].name, sizeof t.name);
+    }
+}
+
+void CObjectManager::ApplyItemTilePatch(int group, const VerdataStaticTile (&records)[32]) {
+    if (!itemTileData || group < 0 || group >= tiledata::kGroups) return;
+    for (int i = 0; i < tiledata::kGroupRecords; ++i) {
+        StaticTileData& t = itemTileData[group * tiledata::kGroupRecords + i];
+        const VerdataStaticTile& r = records[i];
+        t.flags = r.flags;
+        t.weight = r.weight;
+        t.quality = r.quality;
+        t.misc = r.misc;
+        t.animation = r.animation;
+        t.hue = r.hue;
+        t.extra = r.extra;
+        t.height = r.height;
+        std::memcpy(t.name, r.name, sizeof t.name);
     }
 }
 

@@ -1,0 +1,65 @@
+#include "net/ForwardedHandlers.h"
+
+#include "comms/SpeechDisplay.h"
+#include "core/NVReport.h"
+#include "net/PacketDispatch.h"
+#include "net/PacketManager.h"
+#include "net/PacketManagerRecvWorld.h"
+
+using namespace recvworld;
+
+namespace {
+constexpr int kSpeechHeader = 48; // id, length, serial, model, type, hue, font, language, name
+constexpr int kMaxSpeechUnits = 2048;
+
+void NotBuiltYet(const char* handler, const char* window, const uint8_t* packet, int length) {
+    NVReport::warning("%s: the %s is not built yet; packet 0x%02X (%d bytes) dropped.\n", handler, window,
+                      unsigned(packet[0]), length);
+}
+} // namespace
+
+void HandleUnicodeSpeechPacket(uint8_t* packet, int length) {
+    if (!Need(packet, length, kSpeechHeader, "HandleUnicodeSpeechPacket")) return;
+    Fields f(packet, length);
+    const uint32_t serial = f.U32(3);
+    const int graphic = f.U16(7), type = f.U8(9), hue = f.U16(10), font = f.U16(12);
+    char language[5], name[31];
+    f.Text(14, 4, language, sizeof language);
+    f.Text(18, 30, name, sizeof name);
+    // The text, network to host order, up to its zero, the packet's end or 2048 characters.
+    uint16_t text[kMaxSpeechUnits + 1];
+    int n = 0;
+    for (size_t at = kSpeechHeader; n < kMaxSpeechUnits && f.Has(at, 2); at += 2) {
+        const uint16_t unit = f.U16(at);
+        if (unit == 0) break;
+        text[n++] = unit;
+    }
+    text[n] = 0;
+    ShowUnicodeSpeech(serial, graphic, type, hue, font, language, name, text);
+}
+
+void HandleChatMessagePacket(uint8_t* packet, int length) {
+    NotBuiltYet("HandleChatMessagePacket", "chat window", packet, length);
+}
+
+void HandleChatTextPacket(uint8_t* packet, int length) {
+    NotBuiltYet("HandleChatTextPacket", "chat window", packet, length);
+}
+
+void HandleChatPacketB5(uint8_t* packet, int length) {
+    // Its one body byte asks nothing of this client.
+    if (!Need(packet, length, 2, "HandleChatPacketB5")) return;
+    (void)Fields(packet, length).U8(1);
+}
+
+void HandleProfilePacket(uint8_t* packet, int length) {
+    NotBuiltYet("HandleProfilePacket", "profile window", packet, length);
+}
+
+void PacketManager::RegisterForwardedHandlers() {
+    PacketDispatch::Register(0xAE, HandleUnicodeSpeechPacket);
+    PacketDispatch::Register(0xB2, HandleChatMessagePacket);
+    PacketDispatch::Register(0xB3, HandleChatTextPacket);
+    PacketDispatch::Register(0xB5, HandleChatPacketB5);
+    PacketDispatch::Register(0xB8, HandleProfilePacket);
+}
