@@ -82,7 +82,12 @@ void TileGumpArt(int id, BMP* b) {
 void TileGumpArtHorizontally(int x, int y, int id, BMP* b, const ClipRect& clip) {
     const Size s = ArtSize(id);
     if (!b || s.w <= 0) return;
-    for (int at = x; at < clip.right; at += s.w) Put(SpanCopyTransparent, id, at, y, b, clip);
+    // Copies that end before the right edge are cut only to the bitmap; the one reaching the
+    // edge is cut to the clip rectangle.
+    for (int at = x; at <= clip.right; at += s.w) {
+        if (at + s.w < clip.right) DrawGumpArt(SpanCopyTransparent, id, at, y, b->pixels(), b->width, b->height);
+        else Put(SpanCopyTransparent, id, at, y, b, clip);
+    }
 }
 
 void DrawResizePic(int base, BMP* b, int noOrnaments) {

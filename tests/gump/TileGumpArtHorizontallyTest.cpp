@@ -1,7 +1,5 @@
 // A gump art image repeated along a row: copies before the clip's right edge cut only to the
 // bitmap, the last one cut to the clip, transparent pixels kept, nothing for missing art.
-#include "core/TileGumpArtHorizontally.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
