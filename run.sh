@@ -36,9 +36,11 @@ if ! grep -q '^ExePath=' "$NORVANE_SETTINGS" 2>/dev/null; then
 fi
 ready="$data/shard.log"
 rm -f "$ready"
-"$bin/norvane-testshard" --dir "$data" 2>"$ready" &
+# The shard does not hold the run lock: once this script and its client are gone, the install
+# is free, even while the shard is still going down.
+"$bin/norvane-testshard" --dir "$data" 2>"$ready" 9>&- &
 shard=$!
-trap 'kill $shard 2>/dev/null || true' EXIT
+trap 'kill $shard 2>/dev/null || true; wait $shard 2>/dev/null || true' EXIT
 # The shard rewrites login.cfg with the ports it got: wait for its line before the client reads
 # it. A shard that ends instead stops the run with its error.
 for _ in $(seq 600); do

@@ -85,9 +85,10 @@ TEST_F(RunScriptTest, RunsTheClientAgainstTheShardAndKeepsThePlayersOptions) {
     ::close(fd);
 }
 
-// On a display, the window is what a person sees; Alt+F4 ends the client the orderly way and
-// the run with it.
-TEST_F(RunScriptTest, ShowsTheWindowOnTheDisplayAndAltF4EndsTheRun) {
+// On a display, the window is what a person sees; Ctrl+C in the terminal (SIGINT to the whole
+// foreground group: the script, the shard and the client) ends the client the orderly way and
+// the run with success.
+TEST_F(RunScriptTest, ShowsTheWindowOnTheDisplayAndCtrlCEndsTheRunInOrder) {
     if (!nvtest::XWindows::available())
         GTEST_SKIP() << "needs an X display (the suite runs under xvfb-run) and the X tools of install-deps.sh";
     nvtest::XWindows x(dir.string());
@@ -106,11 +107,9 @@ TEST_F(RunScriptTest, ShowsTheWindowOnTheDisplayAndAltF4EndsTheRun) {
     }
     ASSERT_TRUE(window) << "no window; run.sh " << (code ? "ended with " + std::to_string(*code) : "still runs")
                         << "\n" << err();
-    for (int attempt = 0; attempt < 20 && !code; ++attempt) {
-        x.press(*window, "alt+F4");
-        code = c.waitFor(std::chrono::seconds(3));
-    }
-    ASSERT_TRUE(code) << "Alt+F4 did not end the client";
+    ::kill(-c.pid, SIGINT);
+    code = c.waitFor(std::chrono::seconds(100));
+    ASSERT_TRUE(code) << "Ctrl+C did not end the run";
     EXPECT_EQ(*code, 0) << err();
     EXPECT_NE(ChildRun::read(clientLog().string()).find("NVReport: stopping"), std::string::npos);
 }
