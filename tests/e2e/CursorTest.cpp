@@ -2,6 +2,7 @@
 // at the pointer, following the pointer's moves and leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include "core/CApp.h"
 #include "gump/MouseManager.h"
 #include "support/ProgramDriver.h"
 #include "tools/datagen/lib/CursorArtWriter.h"
@@ -39,6 +40,34 @@ TEST(CursorE2E, DrawnAtThePointerAndFollowsMoves) {
     ASSERT_TRUE(program.ReadFrame());
     EXPECT_EQ(program.Pixel(636, 476), kHot);
     EXPECT_EQ(program.Pixel(300, 200), second);
+    EXPECT_EQ(program.Stop(), 0);
+}
+} // namespace
+
+namespace {
+// The mouse thread mode (on by default): the 25 ms timer shows the cursor at a new place at
+// once, without waiting for the next frame tick.
+TEST(CursorE2E, TimerShowsTheMovedCursorBetweenTicks) {
+    nvtest::ProgramDriver program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_NE(CApp::mouseThread, 0);
+    program.Run({InputStep::Move(100, 80), InputStep::Wait(1)}); // a tick just ran: none is due
+    const int presents = program.PresentCount();
+    program.Run({InputStep::Move(200, 150)});
+    ASSERT_EQ(program.PresentCount(), presents) << "no tick ran";
+    // The timer skips its tick while the sound code holds the busy lock: a few tries.
+    for (int i = 0; i < 20 && program.PresentCount() == presents; ++i) program.Run({InputStep::FireTimer()});
+    EXPECT_EQ(program.PresentCount(), presents + 1);
+    ASSERT_TRUE(program.SaveFrame());
+    EXPECT_EQ(program.Pixel(200, 150), kHot);
+    const uint16_t oldPlace = program.Pixel(100, 80), body = program.Pixel(102, 87);
+    program.Run({InputStep::Wait(1)}); // the next frame draws it at the same place
+    ASSERT_TRUE(program.ReadFrame());
+    EXPECT_EQ(program.Pixel(200, 150), kHot);
+    // The window showed what lies under the old place, as the frame without the cursor does.
+    EXPECT_EQ(oldPlace, program.Pixel(100, 80));
+    EXPECT_EQ(body, program.Pixel(102, 87));
+    EXPECT_NE(body, datagen::Rgb5(30, 30, 28));
     EXPECT_EQ(program.Stop(), 0);
 }
 } // namespace

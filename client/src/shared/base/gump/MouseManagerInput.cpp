@@ -143,7 +143,14 @@ void MouseManager::OnRButtonUp(int x, int y) {
     if (valid(help) && strictlyInside(help, hx, hy)) delete help;
 }
 
-void MouseManager::OnMouseMove(int x, int y) { SetPosition(x, y); }
+void MouseManager::OnMouseMove(int x, int y) {
+    int hx = 0, hy = 0;
+    GetPosition(&hx, &hy);
+    if (hx == x && hy == y) return;
+    SetPosition(x, y);
+    // The cursor timer redraws on a change; the pointer it reads is already here.
+    cursorChanged = 1;
+}
 
 void MouseManager::OnWheel(int x, int y, int delta) {
     buttonPoint(x, y);
