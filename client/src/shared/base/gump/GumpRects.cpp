@@ -1,7 +1,6 @@
 // The rectangle helpers of the drawing code and the grid of minimised gumps.
 #include "core/Globals.h"
 #include "gump/CGump.h"
-#include "render/SpanOps.h"
 
 #include <vector>
 
@@ -24,7 +23,13 @@ void UnionRect(ClipRect* dest, const ClipRect& src) {
 }
 
 void CopyPixelRows(int count, int n, uint16_t* dst, const uint16_t* src, int dstStride, int srcStride) {
-    for (int i = 0; i < count; ++i, dst += dstStride, src += srcStride) SpanCopyTransparent(dst, src, n);
+    // Branch-free select, so the compiler can copy many pixels a step (every window is drawn
+    // this way each frame).
+    for (int i = 0; i < count; ++i, dst += dstStride, src += srcStride)
+        for (int k = 0; k < n; ++k) {
+            const uint16_t s = src[k];
+            dst[k] = s ? s : dst[k];
+        }
 }
 
 namespace {
