@@ -8,6 +8,9 @@
 
 #include "platform/sdl/SdlAudio.h"
 
+// The session bus library keeps one buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 using namespace nvplatform;
 

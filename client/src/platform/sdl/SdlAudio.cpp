@@ -10,7 +10,6 @@ SdlAudio::SdlAudio() {
         error_ = SDL_GetError();
         return;
     }
-    subsystem_ = true;
     SDL_AudioSpec want{}, have{};
     want.freq = kOutputRate;
     want.format = AUDIO_S16SYS;
@@ -27,9 +26,10 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
-    // Closing waits for a callback under way, so nothing mixes once the voices go.
+    // Closing waits for a callback under way, so nothing mixes once the voices go. SDL's audio
+    // stays up to the end of the program: shutting it down unloads the system's sound
+    // libraries, whose own allocations would then count as leaks.
     if (device_) SDL_CloseAudioDevice(device_);
-    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::callback(void* self, uint8_t* stream, int len) {

@@ -17,7 +17,6 @@ public:
 private:
     static void callback(void* self, uint8_t* stream, int len);
     uint32_t device_ = 0;
-    bool subsystem_ = false;
     std::string error_;
 };
 
