@@ -17,6 +17,15 @@
 #include "support/ProgramDriver.h"
 #include "tools/testshard/lib/LoginPackets.h"
 #include "tools/testshard/lib/TestShard.h"
+#include "gump/CButtonGump.h"
+#include "gump/CToggleControlGump.h"
+#include "gump/CWaitingGump.h"
+#include "login/LoginServices.h"
+#include "platform/CredentialStore.h"
+#include "world/CObjectManager.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace {
 using nvtest::InputStep;
@@ -145,6 +154,177 @@ TEST(LoginScreensE2E, EscapeOnEachScreenGivesAFreshMainMenu) {
         names += std::string(g->name) + "; ";
     }
     EXPECT_EQ(topLevel, 1) << names;  // only the main menu (beside the hidden world view)
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The waiting or message box with this text, or null.
+CWaitingGump* BoxSaying(const std::string& text) {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* box = dynamic_cast<CWaitingGump*>(g); box && box->text == text) return box;
+    return nullptr;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int CountGumps(CGump* head) {
+    int n = 0;
+    for (CGump* g = head; g; g = g->next) n += 1 + CountGumps(g->firstChild);
+    return n;
+}
+
+int CountObjects() {
+    int n = 0;
+    for (CDynamicObj* o = CObjectManager::allObjects.head; o; o = LiveLink(o->allLinks.next)) n += o != pPlayerObject;
+    return n;
+}
+
+TEST(LoginScreensE2E, WrongPasswordShowsTheRefusalOverTheLogin) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.Run(TypeLogin("alice", "wrong"));
+    program.Run({InputStep::Key(usage::Enter)});
+    const std::string refusal =
+        "Either the Account Name or Password you provided were incorrect.  If this is a new account your account "
+        "may not be active yet.  Please try again shortly.";
+    ASSERT_TRUE(program.WaitUntil([&] { return BoxSaying(refusal) != nullptr; }));
+    program.WaitTicks(1);
+    ASSERT_TRUE(program.SaveFrame("refused"));
+    EXPECT_EQ(CGumpManager::caldMapGump, nullptr);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->visible);  // back at the account login, the box over it
+    EXPECT_EQ(Packets(program.ShardSeen(), 0xA0, false).size(), 0u);
+    // The password never reached a file.
+    EXPECT_EQ(ReadFile(program.InstallDir() + "/nv.cfg").find("wrong"), std::string::npos);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(LoginScreensE2E, PasswordProtectedCharacterAsksForItsPassword) {
+    nvtest::ProgramDriver::Options o = DemoOptions();
+    o.config = {{"DefaultChar", "1"}};  // Mira, whose password is "rose", selected at the start
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    program.Run(TypeLogin("alice", "secret"));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return Selection() != nullptr && Selection()->visible; }));
+    EXPECT_EQ(Selection()->selected, 1);
+    program.Run({InputStep::Key(usage::Enter), InputStep::Wait(1)});
+    ASSERT_FALSE(Selection()->visible);
+    program.WaitTicks(1);
+    ASSERT_TRUE(program.SaveFrame("password-box"));
+
+    // A wrong password never reaches the game.
+    program.Run({InputStep::Text("tulip"), InputStep::Key(usage::Enter), InputStep::Wait(1)});
+    CWaitingGump* box = BoxSaying("That character password is invalid.");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(Packets(program.ShardSeen(), 0x5D, true).size(), 0u);
+    box->PressOk();
+
+    CGump* focus = CGumpManager::focusGump;
+    ASSERT_NE(focus, nullptr);
+    for (int i = 0; i < 5; ++i) program.Do(InputStep::Key(usage::Backspace));
+    program.Run({InputStep::Text("rose"), InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+    const auto plays = Packets(program.ShardSeen(), 0x5D, true);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(testshard::DecodeLoginCharacter(plays[0].data(), plays[0].size())->name, "Mira");
+    // The character password lives in memory only.
+    EXPECT_EQ(ReadFile(program.InstallDir() + "/nv.cfg").find("rose"), std::string::npos);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(LoginScreensE2E, SavedPasswordFillsTheFieldsAndTheArrowBlinks) {
+    nvplatform::CredentialStore::setInstanceForTests(nvplatform::CredentialStore::createMemory());
+    nvplatform::CredentialStore::instance().store("alice", "secret");
+    nvtest::ProgramDriver::Options o = DemoOptions();
+    o.config = {{"AcctID", "alice"}, {"RememberAcctPW", "yes"}};
+    {
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        program.WaitTicks(1);
+        ASSERT_NE(Panel(), nullptr);
+        EXPECT_EQ(Panel()->accountField->Text(), "alice");
+        EXPECT_EQ(Panel()->passwordField->Text(), "secret");
+        EXPECT_EQ(Panel()->loginArrow->blinkArt, 5541);
+        EXPECT_TRUE(Panel()->savePasswordBox->isChecked);
+        EXPECT_FALSE(Panel()->savePasswordBox->disabled);
+        program.Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+        const std::string cfg = ReadFile(program.InstallDir() + "/nv.cfg");
+        EXPECT_NE(cfg.find("RememberAcctPW=yes"), std::string::npos) << cfg;
+        EXPECT_EQ(cfg.find("secret"), std::string::npos) << cfg;
+        EXPECT_EQ(nvplatform::CredentialStore::instance().read("alice").value_or(""), "secret");
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    nvplatform::CredentialStore::setInstanceForTests(nullptr);
+}
+
+TEST(LoginScreensE2E, WithoutRememberingTheBoxIsDisabledAndTheFieldsTakeSixteen) {
+    nvtest::ProgramDriver::Options o = DemoOptions();
+    o.config = {{"RememberAcctPW", "no"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    program.WaitTicks(1);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_FALSE(Panel()->savePasswordBox->isChecked);
+    EXPECT_TRUE(Panel()->savePasswordBox->disabled);
+    const std::string cfg = ReadFile(program.InstallDir() + "/nv.cfg");
+    // Forgetting leaves the account's secret lines out of the file altogether.
+    EXPECT_EQ(cfg.find("RememberAcctPW=yes"), std::string::npos) << cfg;
+    EXPECT_EQ(CApp::forgetAcctPW, 1);
+    // The focus starts on the password field; Tab alternates; the arrow blinks only when both
+    // fields hold text.
+    EXPECT_EQ(CGumpManager::focusGump, Panel()->passwordField);
+    EXPECT_EQ(Panel()->loginArrow->blinkArt, 0);
+    program.Run({InputStep::Key(usage::Tab)});
+    EXPECT_EQ(CGumpManager::focusGump, Panel()->accountField);
+    EXPECT_TRUE(Panel()->accountField->highlighted);
+    EXPECT_FALSE(Panel()->passwordField->highlighted);
+    program.Run({InputStep::Text("abcdefghijklmnopq"), InputStep::Wait(1)});  // 17 characters
+    EXPECT_EQ(Panel()->accountField->Text(), "abcdefghijklmnop");
+    EXPECT_EQ(Panel()->loginArrow->blinkArt, 0);
+    program.Run({InputStep::Key(usage::Tab), InputStep::Text("pw"), InputStep::Wait(1)});
+    EXPECT_EQ(CGumpManager::focusGump, Panel()->passwordField);
+    EXPECT_EQ(Panel()->passwordField->Text(), "pw");
+    EXPECT_EQ(Panel()->loginArrow->blinkArt, 5541);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(LoginScreensE2E, LogoutAndLogInAgainLeavesNothingOfTheFirstSession) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.WaitTicks(1);
+    const int freshMenu = CountGumps(CGumpManager::firstGump);
+    for (int session = 0; session < 2; ++session) {
+        program.Run(TypeLogin("alice", "secret"));
+        program.Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+        program.Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program.WaitUntil([] { return Selection() != nullptr; }));
+        program.Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+        program.WaitTicks(2);
+        ASSERT_GT(CountObjects(), 0);
+        LogoutToMainMenu();
+        program.WaitTicks(2);
+        ASSERT_TRUE(program.SaveFrame("after-logout-" + std::to_string(session)));
+        EXPECT_EQ(CApp::inGame, 0);
+        EXPECT_EQ(CountObjects(), 0);
+        EXPECT_EQ(CountGumps(CGumpManager::firstGump), freshMenu);
+        EXPECT_FALSE(pClientSock->IsOpen());
+        ASSERT_TRUE(program.WaitUntil(
+            [&] { return int(Packets(program.ShardSeen(), 0x01, true).size()) == session + 1; }));
+    }
+    const testshard::ShardRecord seen = program.ShardSeen();
+    EXPECT_EQ(seen.loginConnections, 2);
+    EXPECT_EQ(seen.gameConnections, 2);
+    EXPECT_TRUE(seen.problems.empty());
     EXPECT_EQ(program.Stop(), 0);
 }
 

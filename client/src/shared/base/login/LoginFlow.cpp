@@ -107,8 +107,14 @@ void SetLoginInputEnabled(CGump* g, int on) {
     else if (auto* l = dynamic_cast<CLoginGump*>(g)) l->inputEnabled = on;
     else if (auto* s = dynamic_cast<CShardChoiceGump*>(g)) s->inputEnabled = on;
     else if (!dynamic_cast<CPlayCharGump*>(g) && !dynamic_cast<CMainMenuGump*>(g)) return;
-    // A screen waiting for the server is hidden; it is shown again when the wait ends.
+    // A screen waiting for the server is hidden; it is shown again when the wait ends, and then
+    // takes the keys again.
     g->visible = on ? 1 : 0;
+    if (!on) return;
+    if (auto* a = dynamic_cast<CAcctLoginGump*>(g))
+        CGumpManager::SetFocus(a->accountField->highlighted ? a->accountField : a->passwordField);
+    else if (auto* p = dynamic_cast<CPlayCharGump*>(g)) CGumpManager::SetFocus(p->passwordField);
+    else if (!dynamic_cast<CMainMenuGump*>(g)) CGumpManager::SetFocus(g);
 }
 
 int LoginInputEnabled(const CGump* g) {
