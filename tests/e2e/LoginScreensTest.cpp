@@ -192,7 +192,7 @@ TEST(LoginScreensE2E, WrongPasswordShowsTheRefusalOverTheLogin) {
         "Either the Account Name or Password you provided were incorrect.  If this is a new account your account "
         "may not be active yet.  Please try again shortly.";
     ASSERT_TRUE(program.WaitUntil([&] { return BoxSaying(refusal) != nullptr; }));
-    program.WaitTicks(1);
+    program.WaitTicks(3);
     ASSERT_TRUE(program.SaveFrame("refused"));
     EXPECT_EQ(CGumpManager::caldMapGump, nullptr);
     ASSERT_NE(Panel(), nullptr);

@@ -43,9 +43,9 @@ void Arrow3(GumpArtWriter& g, int firstId, int dir, uint16_t colour) {
     }
 }
 
-// A nine-piece frame: 8-pixel corners and edges, a 16 x 16 centre.
-void Frame9(GumpArtWriter& g, int base, uint16_t fill, uint16_t edge) {
-    const int e = 8, m = 16;
+// A nine-piece frame: e-pixel corners and edges, a 16 x 16 centre.
+void Frame9(GumpArtWriter& g, int base, uint16_t fill, uint16_t edge, int e = 8) {
+    const int m = 16;
     const int sizes[9][2] = {{e, e}, {m, e}, {e, e}, {e, m}, {m, m}, {e, m}, {e, e}, {m, e}, {e, e}};
     for (int i = 0; i < 9; ++i) {
         const int w = sizes[i][0], h = sizes[i][1];
@@ -55,6 +55,7 @@ void Frame9(GumpArtWriter& g, int base, uint16_t fill, uint16_t edge) {
         if (row == 2) c.Rect(0, h - 2, w, 2, edge);
         if (col == 0) c.Rect(0, 0, 2, h, edge);
         if (col == 2) c.Rect(w - 2, 0, 2, h, edge);
+        if (i != 4 && e > 8) c.Rect(col == 0 ? 2 : 0, row == 0 ? 2 : 0, w - (col == 2 ? 2 : 0) - (col == 0 ? 2 : 0), h - 2 * (row != 1), fill);
         if (row == 0 && i != 4) c.Rect(0, h - 1, w, 1, kDark);
         g.setImage(base + i, w, h, c.pixels);
     }
@@ -164,7 +165,8 @@ void AddLoginArt(GumpArtWriter& g) {
         g.setImage(1418, 68, 68, c.pixels);
     }
     Frame9(g, 5054, Rgb(4, 5, 8), kGold);              // the account panel
-    Frame9(g, 2600, Rgb(5, 4, 3), Rgb(20, 15, 8));     // character screen and delete question
+    // Character screen, delete question and the waiting boxes: wide edges that hold their text.
+    Frame9(g, 2600, Rgb(5, 4, 3), Rgb(20, 15, 8), 44);
     Frame9(g, 3500, Rgb(3, 4, 6), Rgb(14, 16, 20));    // the shard list
     Arrow3(g, 5540, 1, Rgb(8, 26, 8));                 // login, play and OK arrows
     Arrow3(g, 5537, -1, Rgb(26, 10, 8));               // back

@@ -1,5 +1,7 @@
 #include "gump/CWaitingGump.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "core/CApp.h"
@@ -69,8 +71,9 @@ void CWaitingGump::Build() {
             shown.clear();
             for (char16_t c : unicodeText) shown.push_back(c < 0x80 ? char(c) : '?');
         }
-        FontManager::DrawstringBuf(44, 44, 1, 902, shown.c_str(), 115, b->pixels(), b->width,
-                                   ClipRect{44, 44, 159, 77}, 0, 0, 1);
+        // Cut to the bitmap too: a frame art smaller than the usual one makes a smaller box.
+        const ClipRect clip{44, 44, std::min(159, int(b->width)), std::min(77, int(b->height))};
+        FontManager::DrawstringBuf(44, 44, 1, 902, shown.c_str(), 115, b->pixels(), b->width, clip, 0, 0, 1);
     }
     int bw = 0, bh = 0;
     GetGumpArtSize(kButtonArt, &bw, &bh);
