@@ -10,6 +10,7 @@
 #include "render/SpanOps.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr int kDisabledHue = 960;
@@ -97,7 +98,7 @@ void CButtonGump::Draw(const ClipRect& dirty) {
 
 void CButtonGump::Report() {
     if (parent && reportsId) parent->pressedButtonId = buttonId;
-    if (parent && callback) (parent->*callback)();
+    if (parent && callback) std::invoke(callback, *parent);
 }
 
 void CButtonGump::OnLButtonDown(int, int) {
