@@ -12,6 +12,7 @@
 #include "login/CLoginGump.h"
 #include "login/CMainMenuGump.h"
 #include "login/CShardChoiceGump.h"
+#include "gump/CScrollChoiceGump.h"
 #include "net/CClientSock.h"
 #include "render/GraphicManager.h"
 #include "support/ProgramDriver.h"
@@ -325,6 +326,61 @@ TEST(LoginScreensE2E, LogoutAndLogInAgainLeavesNothingOfTheFirstSession) {
     EXPECT_EQ(seen.loginConnections, 2);
     EXPECT_EQ(seen.gameConnections, 2);
     EXPECT_TRUE(seen.problems.empty());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A click: move there, press, let a mouse tick pass, release.
+std::vector<InputStep> Click(int x, int y) {
+    return {InputStep::Move(x, y), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1), InputStep::Release(),
+            InputStep::Wait(1)};
+}
+
+TEST(LoginScreensE2E, ClickedShardAndDeletedCharacters) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.Run(TypeLogin("alice", "secret"));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+    auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump);
+    ASSERT_NE(screen, nullptr);
+    const auto& entries = screen->GetShardList()->entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].text, "Norvane Prime");
+    // A click on the first row chooses it at once.
+    program.Run(Click(260, 90 + 10 + 3));
+    ASSERT_TRUE(program.WaitUntil([] { return Selection() != nullptr && Selection()->visible; }));
+    const auto choices = Packets(program.ShardSeen(), 0xA0, false);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(testshard::DecodeSelectServer(choices[0].data(), choices[0].size())->id, 7);
+
+    // Bren (fourth place) clicked, Delete, and yes by Enter: the shard's updated list comes back.
+    program.Run(Click(360, 285));
+    EXPECT_EQ(Selection()->selected, 3);
+    EXPECT_TRUE(Selection()->slotField[3]->highlighted);
+    EXPECT_FALSE(Selection()->slotField[0]->highlighted);
+    program.Run(Click(487, 363));
+    ASSERT_FALSE(Selection()->visible);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("delete-question"));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return Selection() != nullptr && Selection()->Count() == 3; }));
+    const auto deletes = Packets(program.ShardSeen(), 0x83, true);
+    ASSERT_EQ(deletes.size(), 1u);
+    const auto del = testshard::DecodeDeleteCharacter(deletes[0].data(), deletes[0].size());
+    EXPECT_EQ(del->slot, 4u);  // Bren's server slot
+    EXPECT_EQ(del->password, "");
+    program.WaitTicks(2);
+    EXPECT_TRUE(Selection()->visible);
+    ASSERT_TRUE(program.SaveFrame("after-delete"));
+
+    // Mira has a password: the shard refuses the deletion (0x85) and says why.
+    program.Run(Click(360, 205));
+    EXPECT_EQ(Selection()->selected, 1);
+    program.Run(Click(487, 363));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return BoxSaying("That character password is invalid.") != nullptr; }));
+    EXPECT_EQ(Selection()->Count(), 3);
+    EXPECT_TRUE(program.ShardSeen().problems.empty());
     EXPECT_EQ(program.Stop(), 0);
 }
 

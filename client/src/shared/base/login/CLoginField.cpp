@@ -2,6 +2,7 @@
 
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
+#include "gump/MouseManager.h"
 #include "login/LoginPaint.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -96,3 +97,5 @@ void CLoginField::OnLButtonDown(int, int) {
     if (twice) owner->OnFieldDoubleClick(this);
     else owner->OnFieldClick(this);
 }
+
+void CLoginField::OnLButtonUp(int, int) { MouseManager::SetCapture(nullptr); }

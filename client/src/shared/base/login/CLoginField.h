@@ -20,6 +20,8 @@ public:
 
     void OnChar(int code) override;
     void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override { OnLButtonUp(x, y); }
     bool HitTest(int x, int y) override { return visible && x >= 0 && y >= 0 && x < width && y < height; }
 
     std::string text;

@@ -157,6 +157,13 @@ CDeleteCharGump::CDeleteCharGump(const char* charName)
     const int x0 = (width - 4 * w1) / 2;
     AddLoginButton(this, x0, height - 2 * h1, 1153, 1154, 1155, Callback(&CDeleteCharGump::OnYes), 0);
     AddLoginButton(this, x0 + 3 * w1, height - 2 * h1, 1150, 1151, 1152, Callback(&CDeleteCharGump::OnCancel), 0);
+    CGumpManager::KillFocus();
+    CGumpManager::SetFocus(this);
+}
+
+void CDeleteCharGump::OnChar(int code) {
+    if (code == 13) OnEnter();
+    else if (code == 27) OnEscape();
 }
 
 CDeleteCharGump::~CDeleteCharGump() {

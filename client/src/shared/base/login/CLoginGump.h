@@ -73,6 +73,8 @@ public:
     void OnDrag(int x, int y) override;
     void OnEnter() override;
     void OnEscape() override { OnRButtonUp(0, 0); }
+    // The question holds the focus: Enter answers yes, Escape closes it.
+    void OnChar(int code) override;
     bool IsClosedByCloseAll() const override { return false; }
     void OnYes();
     void OnCancel() { delete this; }
