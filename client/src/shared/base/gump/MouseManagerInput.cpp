@@ -270,6 +270,9 @@ void MouseManager::UpdateHelpHovering() {
 void MouseManager::GetMapPosAt(int x, int y, int* mapX, int* mapY) {
     if (mapX) *mapX = -1;
     if (mapY) *mapY = -1;
+    // The land is found in the world view's own coordinates.
+    CGump* map = GraphicManager::pMapGump;
+    if (valid(map)) CGump::ScreenToGumpCoords(map, &x, &y);
     const CDrawItem* land = FindLandTileAt(x, y);
     if (!land) return;
     if (mapX) *mapX = land->locX;
