@@ -15,5 +15,4 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
     ++lastUnicodeSpeech.count;
 }
 
-void MaskObsceneWords(char* /*text*/) {}
 void ReportSkillChange(int /*index*/, int /*value*/) {}

@@ -2,12 +2,13 @@
 #include <cstdint>
 #include <string>
 
+#include "comms/ObscenityFilter.h"
+
 // The speech services the world packets call (least forms until the speech windows are
 // built): Unicode speech display, the obscenity mask and the skill change report. Each
 // remembers its last call so that callers can be checked.
 void ShowUnicodeSpeech(uint32_t serial, int graphic, int type, int hue, int font, const char* language,
                        const char* name, const uint16_t* text);
-void MaskObsceneWords(char* text);
 void ReportSkillChange(int index, int value);
 
 struct ShownUnicodeSpeech {

@@ -8,10 +8,16 @@ class TextManager {
 public:
     static void startup();
     static void shutdown();
-    static void AddJournalLine(const std::string& line);
+    // Adds the line (with the prefix of barkPrefixMode, which then returns to 1), dropping the
+    // oldest beyond 100 lines, and logs it to the journal file; returns the line count.
+    static int AddJournalLine(const std::string& line);
+    // One line to the journal file when SaveJournal and JournalSaveFile ask for it.
+    static void LogJournalLine(const char* text);
+    static void LogJournalLineUnicode(const char16_t* text);
 
+    static constexpr size_t kMaxJournalLines = 100;
     static inline std::vector<std::string> journal;
-    static inline uint8_t barkPrefixMode = 0;
+    static inline uint8_t barkPrefixMode = 1; // 1 none, 2 speaker name and ": ", 3 "You see: "
     static inline uint8_t journalMuted = 0;
     static inline char speakerName[30] = {};
     static inline int started = 0;

@@ -1,6 +1,11 @@
 #include "gump/CInputWindow.h"
 
+#include "comms/LanguageTranslationServer.h"
 #include "core/Globals.h"
+#include "net/PacketBuffer.h"
+#include "net/PacketManager.h"
+
+#include <vector>
 
 CInputWindow* pInputWindow = nullptr;
 
@@ -27,9 +32,27 @@ void CInputWindow::OnChar(int code) {
 
 void CInputWindow::Redraw(CInputWindow*) {}
 
-void CInputWindow::SendPromptReply(int, const char*) {
+void CInputWindow::SendPromptReply(int type, const char* text) {
+    if (!text) text = "";
+    uint8_t packet[PacketBuffer::kMaxPacket];
+    if (promptUnicode) {
+        constexpr size_t kMaxReplyChars = 255;
+        std::vector<uint16_t> wide;
+        for (const char* p = text; *p && wide.size() < kMaxReplyChars; ++p)
+            wide.push_back(static_cast<unsigned char>(*p));
+        PacketManager::BuildUnicodePromptResponse(
+            packet, promptSerial, promptId, static_cast<uint32_t>(type),
+            reinterpret_cast<const uint8_t*>(LanguageTranslationServer::userLanguageCode), wide.data(), wide.size());
+    } else {
+        PacketManager::BuildPromptResponse(packet, promptSerial, promptId, static_cast<uint32_t>(type), text);
+    }
+    PacketManager::Send(packet);
     promptPending = 0;
     promptUnicode = 0;
     promptSerial = promptId = 0;
-    if (pInputWindow) pInputWindow->text.clear();
+    if (pInputWindow) {
+        pInputWindow->text.clear();
+        pInputWindow->speechMode = 0;
+        Redraw(pInputWindow);
+    }
 }

@@ -54,6 +54,7 @@ enum : uint8_t {
     PKT_CLIENT_VERSION = 0xBD,
     PKT_VERSION_CHECK = 0xBE,
     PKT_UNICODE_PROMPT = 0xC2,
+    PKT_UNICODE_SPEECH = 0xAD,
 };
 
 // The direction from (x1, y1) to (x2, y2) in 256ths of a turn, 0 up the screen, clockwise.
@@ -153,6 +154,10 @@ public:
                                  const char* text);
     // The same with the play state's hue and font: the emote ones for mode 2, else the speech ones.
     static void BuildAsciiSpeech(uint8_t* packet, uint8_t mode, const char* text);
+    // Typed speech in UTF-16: count units written big-endian and then the terminator, cut so the
+    // packet stays within its buffer; the language code's 4 bytes as stored.
+    static void BuildUnicodeSpeech(uint8_t* packet, uint8_t mode, uint16_t hue, uint16_t font,
+                                   const uint8_t languageCode[4], const uint16_t* text, size_t count);
     static void BuildTextCommand(uint8_t* packet, uint8_t type, const char* text);
     static void BuildTargetResponse(uint8_t* packet, uint8_t type, uint32_t cursorId,
                                     uint8_t flag, uint32_t serial, uint16_t x, uint16_t y,

@@ -98,6 +98,21 @@ void PacketManager::BuildAsciiSpeech(uint8_t* packet, uint8_t mode, const char* 
                      emote ? CApp::emoteFont : CApp::speechFont, text);
 }
 
+void PacketManager::BuildUnicodeSpeech(uint8_t* packet, uint8_t mode, uint16_t hue, uint16_t font,
+                                       const uint8_t languageCode[4], const uint16_t* text,
+                                       size_t count) {
+    PB::Begin(packet, PKT_UNICODE_SPEECH);
+    PB::PutByte(packet, mode);
+    PB::PutInt16(packet, hue);
+    PB::PutInt16(packet, font);
+    static const uint8_t kNoCode[4] = {0, 0, 0, 0};
+    PB::PutBytes(packet, languageCode ? languageCode : kNoCode, 4);
+    if (!text) count = 0;
+    if (count > kMaxTextChars) count = kMaxTextChars;
+    for (size_t i = 0; i < count; ++i) PB::PutInt16(packet, text[i]);
+    PB::PutInt16(packet, 0);
+}
+
 void PacketManager::BuildTextCommand(uint8_t* packet, uint8_t type, const char* text) {
     PB::Begin(packet, PKT_TEXT_COMMAND);
     PB::PutByte(packet, type);

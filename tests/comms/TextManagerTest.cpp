@@ -1,0 +1,101 @@
+// The journal: 100 lines at most, the bark prefixes, and the journal file in the user's data
+// folder under a safe name, 8-bit and UTF-16.
+#include "comms/TextManager.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/CApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Journal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("nvjournal-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        TextManager::startup();
+    }
+    void TearDown() override {
+        CloseJournalFile();
+        SetFile(nullptr);
+        CApp::saveJournal = 0;
+        CApp::journalSaveUnicode = 0;
+        TextManager::shutdown();
+        fs::remove_all(dir);
+    }
+    static void SetFile(const char* name) {
+        delete[] CApp::journalSaveFile;
+        CApp::journalSaveFile = nullptr;
+        if (!name) return;
+        CApp::journalSaveFile = new char[std::strlen(name) + 1];
+        std::strcpy(CApp::journalSaveFile, name);
+        CApp::saveJournal = 1;
+    }
+    std::string Read(const char* name) {
+        CloseJournalFile();
+        std::ifstream in(dir / "norvane" / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path dir;
+};
+
+TEST_F(Journal, TheHundredAndFirstLineDropsTheOldest) {
+    for (int i = 1; i <= 101; ++i) EXPECT_EQ(TextManager::AddJournalLine("line " + std::to_string(i)), std::min(i, 100));
+    ASSERT_EQ(TextManager::journal.size(), 100u);
+    EXPECT_EQ(TextManager::journal.front(), "line 2");
+    EXPECT_EQ(TextManager::journal.back(), "line 101");
+}
+
+TEST_F(Journal, PrefixModesApplyToOneLineThenReturnToNone) {
+    EXPECT_EQ(TextManager::barkPrefixMode, 1);
+    std::strcpy(TextManager::speakerName, "Mira");
+    TextManager::barkPrefixMode = 2;
+    TextManager::AddJournalLine("hello");
+    TextManager::barkPrefixMode = 3;
+    TextManager::AddJournalLine("a lantern");
+    TextManager::AddJournalLine("plain");
+    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"Mira: hello", "You see: a lantern", "plain"}));
+    EXPECT_EQ(TextManager::barkPrefixMode, 1);
+}
+
+TEST_F(Journal, FileIsWrittenOnlyWhenAskedInTheDataFolderUnderASafeName) {
+    TextManager::AddJournalLine("not saved");
+    EXPECT_FALSE(IsJournalFileOpen());
+    SetFile("../../elsewhere/my journal.txt");
+    TextManager::AddJournalLine("first");
+    AddSystemMessage(0, 3, "second");
+    EXPECT_TRUE(IsJournalFileOpen());
+    EXPECT_EQ(Read("my_journal.txt"), "first\nsecond\n");
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+}
+
+TEST_F(Journal, UnicodeFileWritesUnitsThenLineFeedAndReturn) {
+    SetFile("journal.txt");
+    CApp::journalSaveUnicode = 1;
+    TextManager::AddJournalLine("");
+    TextManager::LogJournalLineUnicode(u"\u00e9");
+    const std::string bytes = Read("journal.txt");
+    // machine order (little-endian here): an empty line is only 0x000A 0x000D
+    EXPECT_EQ(bytes, std::string("\x0A\0\x0D\0\xE9\0\x0A\0\x0D\0", 10));
+}
+
+TEST_F(Journal, EightBitFileDropsCharactersAbove127OfAUnicodeLine) {
+    SetFile("journal.txt");
+    TextManager::LogJournalLineUnicode(u"caf\u00e9 ok");
+    EXPECT_EQ(Read("journal.txt"), "caf ok\n");
+}
+
+} // namespace
