@@ -535,7 +535,7 @@ TEST_F(WorldPackets, AsciiMessageTypesWithASpeaker) {
     // Each text's journal line uses the prefix up: "Bob: " for speech, "You see: " for labels.
     ASSERT_FALSE(TextManager::journal.empty());
     EXPECT_EQ(TextManager::journal.back(), "You see: label");
-    EXPECT_EQ(TextManager::barkPrefixMode, 0);
+    EXPECT_EQ(TextManager::barkPrefixMode, 1); // back to no prefix after every line
     EXPECT_EQ(std::count(TextManager::journal.begin(), TextManager::journal.end(), "Bob: kept"), 1);
 
     // An ignored speaker: nothing for every type but the broadcast.
