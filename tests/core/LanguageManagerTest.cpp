@@ -169,7 +169,7 @@ TEST_F(LanguageManagerTest, PreloadsTheSyntheticInstallsSections) {
     LanguageSection* intro = LanguageManager::findSection("intro", "enu", "intro");
     ASSERT_NE(intro, nullptr);
     int index = -1;
-    EXPECT_NE(intro->getStrForFrame(61, &index), nullptr);
+    EXPECT_NE(intro->getStrForFrame(20, &index), nullptr);
     EXPECT_EQ(index, 1);
     LanguageSection* options = LanguageManager::findSection("options", "enu", "options");
     ASSERT_NE(options, nullptr);

@@ -10,6 +10,7 @@
 #include "lib/LanguageWriter.h"
 #include "lib/LightWriter.h"
 #include "lib/MidiWriter.h"
+#include "lib/MovieWriter.h"
 #include "lib/MultiWriter.h"
 #include "lib/RegionWriter.h"
 #include "lib/SoundWriter.h"
@@ -57,6 +58,7 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteMultiFiles(dir) && ok;     // multi.idx, multi.mul: the house and a boat
     ok = datagen::WriteSoundFiles(dir) && ok;     // soundidx.mul, sound.mul: tones, noise, footsteps
     ok = datagen::WriteMusicFiles(dir) && ok;     // music\*.mid: the 49 songs of the table
+    ok = datagen::WriteIntroMovie(dir + "/music/intro.wve") && ok;  // every frame kind and audio form
     return ok;
 }
 

@@ -135,7 +135,7 @@ bool WriteLanguageFiles(const std::string& dir) {
     std::vector<SectionSpec> sections;
     SectionSpec intro = plain("intro", {"The tide rises over Caldmere.", "A new traveller arrives.",
                                         "Your story begins here."});
-    intro.times = {{0, 60}, {61, 120}, {121, 180}};
+    intro.times = {{0, 15}, {16, 31}, {32, 47}};  // the frames of the synthetic movie
     intro.positions = {{40, 400}, {40, 400}, {40, 400}};
     intro.colours = {{255, 255, 255}, {255, 240, 200}, {200, 220, 255}};
     intro.fonts = {1, 1, 1};

@@ -224,7 +224,7 @@ void WinMainStart() {
 
     step("PlayIntroMovie");
     if (configValues().showIntroAnim || configValues().clientFirstLaunch) {
-        PlayIntroMovie();
+        if (!gFake) PlayIntroMovie();  // the movie needs the real file and sound managers
         if (configValues().clientFirstLaunch) {
             configValues().clientFirstLaunch = false;
             external("saveConfigDirective", [] { saveConfigDirective(CFG_ClientFirstLaunch, "no"); });

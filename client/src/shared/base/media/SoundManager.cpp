@@ -212,4 +212,3 @@ void SoundManager::SetAmbientSound(int id) {
     }
 }
 
-void PlayIntroMovie() { NVReport::message("PlayIntroMovie: no movie.\n"); }

@@ -1,0 +1,107 @@
+#include "media/movie/IntroMovie.h"
+
+#include <string>
+
+#include "core/BackBuffer.h"
+#include "core/CApp.h"
+#include "core/LanguageManager.h"
+#include "core/MainWindow.h"
+#include "core/NVReport.h"
+#include "gump/MouseManager.h"
+#include "media/AudioOutput.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
+#include "media/movie/QmMovie.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "platform/Platform.h"
+#include "render/Bmp.h"
+#include "render/HueManager.h"
+#include "render/UnicodeFont.h"
+
+bool introMoviePlaying = false;
+
+namespace {
+
+QmMovieParams gIntro;
+
+constexpr uint32_t kWindowedFlags = 0x840060;   // audio, callback, doubled width, scan lines
+constexpr uint32_t kFullScreenFlags = 0x84006C; // and centred both ways
+
+int IntroCallback(QmMovieParams*) { return IntroPlayerCallback(); }
+
+void MeasureSubtitle(const uint16_t* text, int* w, int* h) {
+    int base = 0;
+    UnicodeCalcInfo(text, w, h, &base);
+}
+
+void DrawSubtitle(uint16_t* pixels, int pitch, const uint16_t* text, int x, int y, int hue, const ClipRect& clip) {
+    // Unicode text takes colour 30 of its hue's ramp.
+    int h = hue > 0 && hue <= HueManager::kHueCount ? hue - 1 : 0;
+    uint16_t c = HueManager::hueTable[h].colors[30];
+    if (CApp::use565) c = static_cast<uint16_t>(((c >> 5) << 6) | (c & 0x1F));
+    UnicodeDrawString(pixels, pitch, text, x, y, c ? c : 0x7FFF, clip);
+}
+
+// The movie file under the install folder, else under the CD folder.
+std::string FindMovie(const char* name) {
+    for (const char* path : {CApp::get_HDpath(name), CApp::get_CDpath(name)}) {
+        if (!path || !*path) continue;
+        if (auto found = nvplatform::FindPathIgnoringCase(nvplatform::ToHostPath(path))) return path;
+    }
+    return {};
+}
+
+}  // namespace
+
+const QmMovieParams& LastIntroMovie() { return gIntro; }
+
+void PlayIntroMovie() {
+    if (!nvplatform::HasCurrent()) return;
+    nvplatform::Display* display = nvplatform::Current().display.get();
+    if (!display || !display->hasWindow()) return;
+    std::string path = FindMovie("music\\intro.wve");
+    if (path.empty()) {
+        PlayIntroAvi();
+        return;
+    }
+    QmMovieParams& m = gIntro;
+    m.player = nullptr;
+    m.display = display;
+    m.format565 = CApp::use565 != 0;
+    m.format = m.format565 ? QmPixelFormat::Rgb565() : QmPixelFormat::Rgb555();
+    m.audio = MediaAudioOutput();
+    m.frameCallback = IntroCallback;
+    int cw = 640, ch = 480;
+    display->getClientSize(cw, ch);
+    m.screenWidth = cw;
+    m.screenHeight = ch;
+    if (fullScreenActive) {
+        m.flags = kFullScreenFlags;
+    } else {
+        m.flags = kWindowedFlags | QM_OFFSET_X | QM_OFFSET_Y;
+        m.offsetX = (cw - 640) / 2;
+        m.offsetY = (ch - 480) / 2;
+    }
+    introMoviePlaying = true;
+    MouseManager::ShowCursor(0);
+    const int musicWasOn = MusicManager::enabled;
+    MusicManager::Enable(0);
+    LanguageSection* section = LanguageManager::loadSection("intro", LanguageManager::getUserLanguageCodeString(), "intro");
+    QmSetSubtitleMeasureFunc(MeasureSubtitle);
+    QmSetSubtitleDrawFunc(DrawSubtitle);
+    QmSetSubtitleSection(section);
+    if (QmPlayMovie(path.c_str(), 0, &m) == nullptr && m.framesPresented == 0 && m.frameNumber == 0)
+        NVReport::warning("PlayIntroMovie: '%s' could not be played\n", path.c_str());
+    QmSetSubtitleSection(nullptr);
+    MouseManager::ShowCursor(1);
+    introMoviePlaying = false;
+    MusicManager::Enable(musicWasOn);
+}
+
+void PlayIntroAvi() {
+    std::string path = FindMovie("music\\intro.avi");
+    if (path.empty()) return;  // music and sound stay as they were
+    // Playing the fallback movie needs a video decoder that this build does not carry.
+    NVReport::warning("PlayIntroAvi: '%s' found, but this build plays only the .wve movie\n", path.c_str());
+}
