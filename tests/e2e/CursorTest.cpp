@@ -2,6 +2,9 @@
 // at the pointer, following the pointer's moves and leaving nothing behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/CApp.h"
 #include "gump/MouseManager.h"
 #include "support/ProgramDriver.h"
@@ -15,6 +18,16 @@ constexpr uint16_t kHot = datagen::cursors::kCursorHotColour;
 TEST(CursorE2E, DrawnAtThePointerAndFollowsMoves) {
     nvtest::ProgramDriver program;
     ASSERT_TRUE(program.Start());
+    // Every record found its art and the hot spot its marker (the first art of a range).
+    for (int id = 0; id < MouseManager::kCursorCount; ++id) {
+        const MouseManager::CursorRecord& r = MouseManager::cursors[id];
+        ASSERT_TRUE(r.valid) << id;
+        int hx = 0, hy = 0;
+        datagen::DrawCursorArt(r.firstArt - datagen::cursors::kFirstArt, &hx, &hy);
+        EXPECT_EQ(r.hotX, hx) << id;
+        EXPECT_EQ(r.hotY, hy) << id;
+        EXPECT_EQ(r.width, datagen::cursors::kSide) << id;
+    }
     // What the main menu shows at the points the cursor will cover, with the pointer elsewhere.
     program.Run({InputStep::Move(520, 150), InputStep::Wait(1)});
     ASSERT_TRUE(program.ReadFrame());
@@ -48,7 +61,10 @@ namespace {
 // The mouse thread mode (on by default): the 25 ms timer shows the cursor at a new place at
 // once, without waiting for the next frame tick.
 TEST(CursorE2E, TimerShowsTheMovedCursorBetweenTicks) {
-    nvtest::ProgramDriver program;
+    // Without music and sound the audio thread does not hold the busy lock the timer yields to.
+    nvtest::ProgramDriver::Options o;
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
     ASSERT_NE(CApp::mouseThread, 0);
     program.Run({InputStep::Move(100, 80), InputStep::Wait(1)}); // a tick just ran: none is due
@@ -56,7 +72,10 @@ TEST(CursorE2E, TimerShowsTheMovedCursorBetweenTicks) {
     program.Run({InputStep::Move(200, 150)});
     ASSERT_EQ(program.PresentCount(), presents) << "no tick ran";
     // The timer skips its tick while the sound code holds the busy lock: a few tries.
-    for (int i = 0; i < 20 && program.PresentCount() == presents; ++i) program.Run({InputStep::FireTimer()});
+    for (int i = 0; i < 20 && program.PresentCount() == presents; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        program.Run({InputStep::FireTimer()});
+    }
     EXPECT_EQ(program.PresentCount(), presents + 1);
     ASSERT_TRUE(program.SaveFrame());
     EXPECT_EQ(program.Pixel(200, 150), kHot);
