@@ -108,6 +108,9 @@ void followPointer() {
 void MouseManager::LoadCursors() {
     NVReport::message("MouseManager::LoadCursors: begin.\n");
     std::lock_guard<std::recursive_mutex> g(lock);
+    // Nothing of an earlier run is on the window any more.
+    gFrameSave.valid = gWindowSave.valid = false;
+    gRedrawPosted = false;
     for (CursorRecord& r : cursors) {
         r.valid = 0;
         r.width = r.height = 0;
