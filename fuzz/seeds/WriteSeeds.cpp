@@ -291,6 +291,30 @@ void MadeSeeds() {
         }
         Put("FilterLists", "both", Split(words, ignore));
     }
+    // Speech: Unicode speech from the player, unknown and unterminated texts, a message by an
+    // unknown number, an 8-bit message; every obscene word chosen.
+    {
+        auto speech = [](uint8_t id, uint32_t serial, uint8_t type, const std::string& name, const Bytes& tail) {
+            Bytes p = {id, 0, 0, uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial),
+                       0x01, 0x90, type, 0x00, 0x35, 0x00, 0x03};
+            if (id == 0xAE) p.insert(p.end(), {'e', 'n', 'u', 0});
+            if (id == 0xC1) p.insert(p.end(), {0x00, 0x0F, 0x42, 0x41});
+            Bytes n(30, 0);
+            std::copy(name.begin(), name.end(), n.begin());
+            p.insert(p.end(), n.begin(), n.end());
+            p.insert(p.end(), tail.begin(), tail.end());
+            return p;
+        };
+        const Bytes darn = {0, 'D', 0, 'a', 0, 'r', 0, 'n', 0, ' ', 0xD8, 0x3D, 0xDC, 0xA9, 0, '@', 0, '@', 0, 0};
+        const std::vector<Bytes> packets = {
+            speech(0xAE, 0x100, 0, "Mira", darn),
+            speech(0xAE, 0x999, 2, "Nobody", Bytes{0, 'h', 0, 'i', 0}),  // odd count, no terminator
+            speech(0xAE, 0xFFFFFFFF, 6, "", Bytes{}),
+            speech(0xC1, 0x100, 0, "Mira", Bytes{0, 'x', 0, 0}),
+            speech(0x1C, 0x100, 0, "Mira", Bytes{'d', 'a', 'r', 'n', 0}),
+        };
+        Put("SpeechPackets", "speech", Cat(Bytes{0x3F}, Frame(packets, 2, {0xAE, 0xC1, 0x1C, 0x1A, 0x78})));
+    }
     // Shard echoes: three shards, replies from each, one bogus.
     {
         Bytes in = {3};
