@@ -24,6 +24,7 @@
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/LanguageWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
+#include "tools/datagen/lib/MovieWriter.h"
 #include "tools/datagen/lib/MultiWriter.h"
 #include "tools/datagen/lib/PaletteWriter.h"
 #include "tools/datagen/lib/RegionWriter.h"
@@ -38,6 +39,7 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using Bytes16 = std::vector<int16_t>;
 
 namespace {
 
@@ -335,6 +337,58 @@ void MadeSeeds() {
     Put("SequenceEntries", "entries", Bytes{2, 0, 4, 1, 2, 3, 4, 3, 6, 0, 0, 1, 0, 0x10, 0x00, 7, 2, 0xFF, 0x01});
 }
 
+// Movies and frames from the movie writer: small pictures, every frame kind and audio form.
+void MovieSeeds() {
+    datagen::MoviePicture pic;
+    pic.width = 64;
+    pic.height = 48;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) pic.pixels.push_back({uint8_t(40 + x * 2), uint8_t(60 + y * 3), uint8_t(x < 32 ? 200 : 80)});
+    std::vector<datagen::MovieRgb> palette;
+    for (int i = 0; i < 16; ++i) palette.push_back({uint8_t(i * 16), uint8_t(255 - i * 16), 90});
+    Bytes idx(64 * 48), idx2(64 * 48);
+    for (size_t i = 0; i < idx.size(); ++i) {
+        idx[i] = uint8_t((i / 64 / 4 + i % 64 / 4) % 16);
+        idx2[i] = i % 64 >= 4 ? idx[i - 4] : 3;
+    }
+    auto record = [](int kind, const Bytes& payload) {
+        Bytes r = {uint8_t(kind), uint8_t(payload.size()), uint8_t(payload.size() >> 8)};
+        r.insert(r.end(), payload.begin(), payload.end());
+        return r;
+    };
+    Bytes key = datagen::EncodeKeyFrame(64, 48, palette, idx), delta = datagen::EncodeDeltaFrame(64, 48, idx, idx2, {{0, 0}, {4, 0}});
+    Bytes frames = record(1, key);
+    Bytes d = record(2, delta);
+    frames.insert(frames.end(), d.begin(), d.end());
+    Put("MovieFrames", "palette", frames);
+    Put("MovieFrames", "kind3", record(3, datagen::EncodeKind3Frame(pic, 60)));
+    Put("MovieFrames", "kind4", record(4, datagen::EncodeKind4Frame(pic, nullptr, 70, false)));
+    Put("MovieFrames", "kind4-precise", record(4 | 8, datagen::EncodeKind4Frame(pic, nullptr, 70, true)));
+    int hist[4] = {0, 0, 0, 0}, ima[4] = {0, 0, 0, 0};
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 560; ++i) tone.push_back(int16_t((i % 40) * 600 - 12000));
+    Put("MovieFrames", "audio", record(5, datagen::EncodeXaChunk(tone, 2, hist)));
+    Put("MovieFrames", "lz", record(6, datagen::LzCompress(idx)));
+
+    // Whole movies: audio forms under their headers, then frames of each kind.
+    Bytes movie;
+    datagen::AppendMovieChunk(movie, "SCHl", datagen::AudioHeaderPayload(1, 7, 22050));
+    datagen::AppendMovieChunk(movie, "SCDl", datagen::EncodeXaChunk(Bytes16(tone.begin(), tone.begin() + 280), 1, hist));
+    datagen::AppendMovieChunk(movie, "kVGT", key);
+    datagen::AppendMovieChunk(movie, "SCHl", datagen::AudioHeaderPayload(2, 10, 22050));
+    datagen::AppendMovieChunk(movie, "SCDl", datagen::EncodeImaChunk(tone, ima));
+    datagen::AppendMovieChunk(movie, "fVGT", delta);
+    datagen::AppendMovieChunk(movie, "SCCl", {1, 2, 3});
+    datagen::AppendMovieChunk(movie, "pQGT", datagen::EncodeKind3Frame(pic, 60));
+    datagen::AppendMovieChunk(movie, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 70, true));
+    datagen::AppendMovieChunk(movie, "SCEl", {});
+    Put("MovieFile", "all-kinds", movie);
+    Bytes silent;
+    datagen::AppendMovieChunk(silent, "pQGT", datagen::EncodeKind3Frame(pic, 40));
+    datagen::AppendMovieChunk(silent, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 100, false));
+    Put("MovieFile", "silent", silent);
+}
+
 void Dictionaries() {
     std::vector<std::string> directives;
     for (const ConfigDirective* d = configDirectives; d->name; ++d) {
@@ -375,6 +429,7 @@ int main(int argc, char** argv) {
     FileSeeds(install);
     PacketSeeds();
     MadeSeeds();
+    MovieSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

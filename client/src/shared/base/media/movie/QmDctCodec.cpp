@@ -161,7 +161,7 @@ int SignExtend(uint32_t v, int bits) {
     return static_cast<int>((v ^ m) - m);
 }
 
-int64_t RoundMul(int64_t v, double k) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * k)); }
+int64_t RoundMul(int64_t v, double k) { return static_cast<int64_t>(std::lrint(static_cast<double>(v) * k)); }
 // 1/sqrt(2) in 32-bit fixed point (16 fraction bits).
 int64_t MulInvSqrt2(int64_t v) { return (v * 46341) >> 16; }
 

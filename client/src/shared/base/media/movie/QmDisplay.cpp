@@ -178,16 +178,24 @@ void QmPresentFrame(QmPlayer* p) {
     int y0 = (m->flags & QM_CENTRE_Y) ? (m->screenHeight - dstH) / 2 : 0;
     if (m->flags & QM_OFFSET_X) x0 += m->offsetX;
     if (m->flags & QM_OFFSET_Y) y0 += m->offsetY;
+    // The columns that reach the screen, and the source column of each when stretching.
+    const int firstX = std::max(0, -x0), lastX = std::min(dstW, m->screenWidth - x0);
+    if (firstX >= lastX) return;
+    const bool stretch = dstW != srcW;
+    if (stretch) {
+        p->columnMap.resize(static_cast<size_t>(dstW));
+        for (int dx = 0; dx < dstW; ++dx) p->columnMap[static_cast<size_t>(dx)] = static_cast<int>(static_cast<int64_t>(dx) * srcW / dstW);
+    }
     auto line = [&](int dy, int sy) {
         int y = y0 + dy;
         if (y < 0 || y >= m->screenHeight || sy < 0 || sy >= srcH) return;
-        uint16_t* dst = p->primary.data() + static_cast<size_t>(y) * static_cast<size_t>(m->screenWidth);
+        uint16_t* row = p->primary.data() + static_cast<size_t>(y) * static_cast<size_t>(m->screenWidth);
         const uint16_t* src = p->frameSurface + static_cast<size_t>(sy) * static_cast<size_t>(p->surfacePitch);
-        for (int dx = 0; dx < dstW; ++dx) {
-            int x = x0 + dx;
-            if (x < 0 || x >= m->screenWidth) continue;
-            dst[x] = src[static_cast<int64_t>(dx) * srcW / dstW];
+        if (!stretch) {
+            std::memcpy(row + x0 + firstX, src + firstX, sizeof(uint16_t) * static_cast<size_t>(lastX - firstX));
+            return;
         }
+        for (int dx = firstX; dx < lastX; ++dx) row[x0 + dx] = src[p->columnMap[static_cast<size_t>(dx)]];
     };
     if (m->flags & QM_SCAN_LINES) {
         for (int sy = 0; sy < srcH && 2 * sy < dstH; ++sy) line(2 * sy, sy);

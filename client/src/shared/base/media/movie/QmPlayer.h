@@ -59,6 +59,7 @@ struct QmPlayer {
     QmColorTables tables;
     uint32_t pixelTable[256] = {};
     std::vector<uint16_t> surfaceA, surfaceB, primary;
+    std::vector<int> columnMap;  // kept between frames: no allocation per frame
     uint16_t* frameSurface = nullptr;
     uint16_t* previousSurface = nullptr;
     int surfacePitch = 0, surfaceWidth = 0, surfaceHeight = 0;
