@@ -21,9 +21,15 @@ bool envSet(const char* n) {
 
 bool SdlVideoAvailable() {
     if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;
-    if (!SdlAcquireVideo()) return false;
-    SdlReleaseVideo();
-    return true;
+    // Video, once started, stays up to the end of the program: shutting it down unloads the
+    // display and GL libraries, whose own allocations then show up as leaks of no known module.
+    static std::mutex lock;
+    static bool held = false;
+    std::lock_guard<std::mutex> g(lock);
+    if (!held && !SdlAcquireVideo()) return false;
+    held = true;
+    // SDL falls back to a driver that draws nowhere when the display does not answer.
+    return SdlHeadlessVideoDriver() == nullptr;
 }
 
 BackendKind ChooseBackend() {

@@ -35,6 +35,12 @@ void SdlReleaseVideo() {
     if (gVideoUsers > 0 && --gVideoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+const char* SdlHeadlessVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return driver;
+    return nullptr;
+}
+
 SdlDisplay::SdlDisplay() : video_(SdlAcquireVideo()) {
     if (!video_) {
         const char* why = SDL_GetError();
@@ -42,8 +48,7 @@ SdlDisplay::SdlDisplay() : video_(SdlAcquireVideo()) {
         return;
     }
     // With no display SDL falls back to drivers that draw nowhere: a window there is never seen.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    if (const char* driver = SdlHeadlessVideoDriver())
         videoError_ = std::string("no display was found; SDL's '") + driver + "' video driver shows nothing";
 }
 

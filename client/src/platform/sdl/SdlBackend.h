@@ -14,6 +14,9 @@ namespace nvplatform {
 // Starts SDL's video on first use; the last release ends it.
 bool SdlAcquireVideo();
 void SdlReleaseVideo();
+// The running video driver's name when it is one of SDL's drivers that draw nowhere (offscreen,
+// dummy), which SDL falls back to when no display answers; null for a real display.
+const char* SdlHeadlessVideoDriver();
 
 class SdlDisplay : public Display {
 public:
