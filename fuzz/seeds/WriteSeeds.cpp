@@ -4,6 +4,7 @@
 // input is keyword-based. CI runs it before the short fuzz runs, so that they start deep.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,7 @@
 #include "tools/datagen/lib/IndexedFileWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/LanguageWriter.h"
+#include "tools/datagen/lib/SkillsWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
 #include "tools/datagen/lib/MovieWriter.h"
 #include "tools/datagen/lib/MultiWriter.h"
@@ -272,6 +274,24 @@ void MadeSeeds() {
     Bytes hues = {2};
     for (int i = 0; i < 10; ++i) hues.insert(hues.end(), {uint8_t(0x30 + i), uint8_t(i & 1)});
     Put("CharData", "slot-2", hues);
+    // Skill tables: the install's skill entries, and a skillgrp.mul of three groups.
+    {
+        Bytes skills = {0};
+        for (const datagen::SkillEntry& e : datagen::InstallSkills()) {
+            skills.push_back(uint8_t(1 + std::strlen(e.name)));
+            skills.push_back(e.flags);
+            skills.insert(skills.end(), e.name, e.name + std::strlen(e.name));
+        }
+        Put("SkillTables", "install", skills);
+        Bytes groups = {1, 3, 0, 0, 0};
+        for (const char* g : {"Combat", "Crafts"}) {
+            Bytes name(17, 0);
+            std::memcpy(name.data(), g, std::strlen(g));
+            groups.insert(groups.end(), name.begin(), name.end());
+        }
+        for (int s = 0; s < 50; ++s) groups.insert(groups.end(), {uint8_t(s % 3), 0, 0, 0});
+        Put("SkillTables", "groups", groups);
+    }
     // Filter lists as the client saves them.
     {
         Bytes words;

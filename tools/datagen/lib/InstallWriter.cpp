@@ -3,6 +3,7 @@
 #include "ByteWriter.h"
 #include "IndexedFileWriter.h"
 #include "MapWriter.h"
+#include "SkillsWriter.h"
 #include "TileDataWriter.h"
 #include "VerdataWriter.h"
 #include "platform/Settings.h"
@@ -70,12 +71,13 @@ bool WriteCacheDataFiles(const std::string& dir) {
         const char* idx;
         const char* mul;
     } pairs[] = {{"anim.idx", "anim.mul"},     {"soundidx.mul", "sound.mul"}, {"texidx.mul", "texmaps.mul"},
-                 {"gumpidx.mul", "gumpart.mul"}, {"multi.idx", "multi.mul"},  {"skills.idx", "skills.mul"}};
+                 {"gumpidx.mul", "gumpart.mul"}, {"multi.idx", "multi.mul"}};
     for (const Pair& p : pairs) {
         IndexedFileWriter w;
         w.setItem(0, std::vector<uint8_t>(16, 0), 0);
         ok = w.write(at(dir, p.idx), at(dir, p.mul)) && ok;
     }
+    ok = WriteSkillsFiles(at(dir, "skills.idx"), at(dir, "skills.mul")) && ok;
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "gump/CGump.h"
+#include "windows/Skills.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +25,7 @@ bool Valid(const CGump* g) { return g && MemoryManager::isLive(g) && g->magic ==
 
 void CGumpManager::startup() {
     NVReport::message("CGumpManager::startup(): begin.\n");
+    LoadSkillGroups();
     std::free(saveUnderBuffer);
     saveUnderBuffer = static_cast<uint16_t*>(std::calloc(kSaveUnderPixels, sizeof(uint16_t)));
     saveUnderBufferSize = saveUnderBuffer ? kSaveUnderPixels * 2 : 0;
@@ -147,8 +149,14 @@ void CGumpManager::Update() {
     updateNext = saved;
 }
 
-void CGumpManager::SaveDesktop() { ++desktopSaves; }
-void CGumpManager::LoadDesktop() {}
+void CGumpManager::SaveDesktop() {
+    ++desktopSaves;
+    SaveSkillGroups();
+}
+void CGumpManager::LoadDesktop() {
+    LoadSkillGroups();
+    LoadSkillNames();
+}
 void CGumpManager::RequestNextSavedContainer() {}
 
 void CGumpManager::RecreateBackBuffer() {
