@@ -12,6 +12,7 @@
 #include "lib/MidiWriter.h"
 #include "lib/MovieWriter.h"
 #include "lib/MultiWriter.h"
+#include "lib/RadarWriter.h"
 #include "lib/RegionWriter.h"
 #include "lib/SoundWriter.h"
 #include "lib/TileDataWriter.h"
@@ -59,6 +60,7 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteSoundFiles(dir) && ok;     // soundidx.mul, sound.mul: tones, noise, footsteps
     ok = datagen::WriteMusicFiles(dir) && ok;     // music\*.mid: the 49 songs of the table
     ok = datagen::WriteIntroMovie(dir + "/music/intro.wve") && ok;  // every frame kind and audio form
+    ok = datagen::WriteRadarColors(dir) && ok;    // radarcol.mul: land and static colours of the world
     return ok;
 }
 

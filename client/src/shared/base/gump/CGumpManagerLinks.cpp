@@ -8,6 +8,7 @@
 #include "core/MemoryManager.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "windows/CRadarGump.h"
 #include "gump/CInputControlGump.h"
 #include "render/MobileActions.h"
 #include "windows/CShopGump.h"
@@ -33,7 +34,12 @@ void CGumpManager::RaiseBill(CGump* shop) {
 // Speech bubbles keep no lifetime yet; they go with their speaker.
 void CGumpManager::UpdateBarks() {}
 
-void CGumpManager::UpdateRadar() {}
+void CGumpManager::UpdateRadar() {
+    if (!radarGump || !radarGump->IsRadarGump()) return;
+    auto* radar = static_cast<CRadarGump*>(radarGump);
+    radar->RefreshMap();
+    radar->BlinkPlayerDot();
+}
 
 // The tooltip window is not built yet: only the hovering is tracked.
 void CGumpManager::ShowTooltip() {}

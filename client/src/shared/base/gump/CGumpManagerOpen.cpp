@@ -118,8 +118,7 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
     }
     case 5010:
     case 5011:
-        gump = new CRadarGump;
-        radarGump = gump;
+        gump = new CRadarGump(0, 0, id);
         break;
     default:
         if (w <= 0 || h <= 0)

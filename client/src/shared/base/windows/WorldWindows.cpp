@@ -1,5 +1,4 @@
 // Least forms of the game windows the world packets open or refresh.
-#include "windows/CRadarGump.h"
 #include "windows/CSkillGump.h"
 #include "windows/StatusInfo.h"
 
@@ -10,7 +9,3 @@ int skillGumpRequested = 0;
 }
 void SetSkillGumpRequested(int flag) { skillGumpRequested = flag; }
 int IsSkillGumpRequested() { return skillGumpRequested; }
-
-void CRadarGump::RenderMap(CGump* radar) {
-    if (radar) ++renders;
-}

@@ -1,0 +1,299 @@
+#include "windows/CRadarGump.h"
+
+#include "core/CApp.h"
+#include "core/CDHDCache.h"
+#include "core/FileManager.h"
+#include "core/Globals.h"
+#include "core/MemoryManager.h"
+#include "core/NVReport.h"
+#include "gump/CGumpManager.h"
+#include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
+#include "render/HueManager.h"
+#include "render/LightPass.h"
+#include "render/SpanOps.h"
+#include "render/ViewRender.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/MapManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+uint32_t radarKeyColor = 0x421;
+
+namespace {
+CRadarGump::BlockReader mapReader = nullptr;
+CRadarGump::StaticsReader staticsReader = nullptr;
+
+constexpr int kFrameCount = 3;  // 0 map image, 1 minimised image, 2 the rotated frame shown
+constexpr int kWrapW = MapManager::kWrapWidth, kWrapH = MapManager::kWrapHeight;
+// (243, 243, 243) in 5-5-5: the radar's stand-in for pure white land.
+constexpr uint16_t kNearWhite = uint16_t((243 >> 3) << 10 | (243 >> 3) << 5 | (243 >> 3));
+
+const uint8_t* MapBlock(int block) {
+    return mapReader ? mapReader(block) : CDHDCache::GetRecord(0, block);
+}
+const uint8_t* StaticsBlock(int block, int32_t* length) {
+    if (staticsReader) return staticsReader(block, length);
+    int32_t extra = 0;
+    return CDHDCache::GetCacheItem(1, 2, block, length, &extra);
+}
+
+// The colour of hue h (counting from 1) for radar colour c: its red field is the brightness.
+uint16_t HuedColor(uint16_t c, int h) {
+    if (h <= 0 || h > HueManager::kHueCount) return c;
+    return HueManager::hueTable[h - 1].colors[(c >> 10) & 31];
+}
+}  // namespace
+
+void CRadarGump::setReadersForTests(BlockReader map, StaticsReader statics) {
+    mapReader = map;
+    staticsReader = statics;
+}
+
+uint16_t CRadarGump::LightColor(uint16_t color, int level) {
+    if (color == 0x7FFF) color = kNearWhite;
+    const int keep = 32 - std::clamp(level, 0, 31);
+    const int r = ((color >> 10) & 31) * keep / 32, g = ((color >> 5) & 31) * keep / 32, b = (color & 31) * keep / 32;
+    const uint16_t lit = CApp::use565 ? uint16_t(r << 11 | g << 6 | b) : uint16_t(r << 10 | g << 5 | b);
+    return uint16_t(lit | 1);
+}
+
+CRadarGump::CRadarGump(int gx, int gy, int frameArtId) : CGump(gx, gy, nullptr, nullptr, kFrameCount, 0, 0) {
+    name = "radar gump";
+    int w = 0, h = 0;
+    GetGumpArtSize(frameArtId, &w, &h);
+    width = w;
+    height = h;
+    pitch = (w + 7) & ~7;
+    minWidth = 40;
+    minHeight = 20;
+    mapWidth = int16_t(w / 2);
+    mapHeight = int16_t(h / 2);
+    radarKeyColor = CApp::use565 ? 0x841 : 0x421;
+    CGumpManager::radarGump = this;
+    radarArt = frameArtId;
+
+    zBuffer = static_cast<uint8_t*>(MemoryManager::GetMem(std::max(1, mapWidth * mapHeight)));
+    if (zBuffer) std::memset(zBuffer, 0, size_t(std::max(1, mapWidth * mapHeight)));
+    if (frames && numFrames == kFrameCount) {
+        frames[0].pBMP = CreateBMP(mapWidth, mapHeight);
+        frames[1].pBMP = CreateBMP(40, 20);
+        if (frames[1].pBMP) std::fill_n(frames[1].pBMP->pixels(), frames[1].pBMP->pixelCount(), uint16_t(0x1414));
+        rotatedFrame = frames[2].pBMP = CreateBMP(w, h);
+        if (rotatedFrame) DrawGumpArt(SpanCopyTransparent, frameArtId, 0, 0, rotatedFrame->pixels(), w, h);
+    }
+
+    // Without its frame art the radar has no map window: nothing to colour or render.
+    if (w <= 0 || h <= 0) {
+        NVReport::warning("CRadarGump::CRadarGump: gump art %d is missing; the radar shows no map.\n", frameArtId);
+        return;
+    }
+    std::FILE* f = FileManager::open("radarcol.mul", "rb");
+    if (!f) {
+        NVReport::warning("CRadarGump::CRadarGump: cannot open file '%s'.\n", "radarcol.mul");
+    } else {
+        uint8_t bytes[65536 * 2] = {};
+        const size_t got = FileManager::read(bytes, 2, 65536, f);
+        FileManager::close(f);
+        if (got < 65536)
+            NVReport::warning("CRadarGump::CRadarGump: radarcol.mul holds %zu of 65536 colours; the rest are 0.\n",
+                              got);
+        for (size_t i = 0; i < got; ++i) radarColors[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    Render();
+}
+
+CRadarGump::~CRadarGump() {
+    MemoryManager::FreeMem(zBuffer, "radar zBuf");
+    zBuffer = nullptr;
+    rotatedFrame = nullptr;  // frame 2: the base frees the frame bitmaps with the table
+    if (CGumpManager::radarGump == this) CGumpManager::radarGump = nullptr;
+}
+
+void CRadarGump::RenderMap(CGump* radar) {
+    if (radar && radar->IsRadarGump()) static_cast<CRadarGump*>(radar)->Render();
+}
+
+void CRadarGump::PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int level) {
+    if (cx < x0 || cy < y0 || cx >= x0 + mapWidth || cy >= y0 + mapHeight || graphic < 0 || graphic >= 0xC000) return;
+    const size_t at = size_t(cy - y0) * mapWidth + (cx - x0);
+    const int zb = z + 128;
+    if (zb < zBuffer[at]) return;
+    zBuffer[at] = uint8_t(zb);
+    frames[0].pBMP->pixels()[at] = LightColor(HuedColor(radarColors[0x4000 + graphic], hue), level);
+}
+
+void CRadarGump::Render() {
+    ++renders;
+    lastRenderTime = CApp::TickCount();
+    BMP* image = frames && numFrames == kFrameCount ? frames[0].pBMP : nullptr;
+    if (!image || !zBuffer || !rotatedFrame || mapWidth <= 0 || mapHeight <= 0) return;
+    const int cx = MapManager::centerX, cy = MapManager::centerY;
+    const int x0 = cx - mapWidth / 2, y0 = cy - mapHeight / 2;
+    const bool far = cx >= kWrapW;
+    const int level = AmbientDarkness();
+    uint16_t* px = image->pixels();
+    std::memset(zBuffer, 0, size_t(mapWidth) * mapHeight);
+    std::memset(px, 0, image->pixelCount() * 2);
+
+    // Land, with the last block kept: neighbouring cells mostly share it.
+    int lastBlock = -1;
+    const uint8_t* block = nullptr;
+    for (int j = 0; j < mapHeight; ++j) {
+        for (int i = 0; i < mapWidth; ++i) {
+            int x = x0 + i, y = y0 + j;
+            bool look = true;
+            if (!far) {
+                x = x < 0 ? x + kWrapW : x >= kWrapW ? x - kWrapW : x;
+                y = y < 0 ? y + kWrapH : y >= kWrapH ? y - kWrapH : y;
+                look = x >= 0 && x < kWrapW && y >= 0 && y < kWrapH;
+            } else {
+                look = x >= kWrapW && x < MapManager::kMapWidth && y >= 0 && y < kWrapH;
+            }
+            const int bx = x / 8, by = y / 8;
+            if (look && (bx >= MapManager::blocksWide || by >= MapManager::blocksHigh)) look = false;
+            uint16_t colour = uint16_t(radarKeyColor);
+            int z = 0;
+            if (look) {
+                const int number = bx * MapManager::blocksHigh + by;
+                if (number != lastBlock) {
+                    block = MapBlock(number);
+                    lastBlock = number;
+                }
+                if (block) {
+                    const uint8_t* cell = block + 4 + ((y & 7) * 8 + (x & 7)) * 3;
+                    const int tile = cell[0] | cell[1] << 8;
+                    z = int8_t(cell[2]);
+                    colour = tile >= 0x4000 || tile == 2 ? uint16_t(radarKeyColor) : radarColors[tile];
+                }
+            }
+            const size_t at = size_t(j) * mapWidth + i;
+            px[at] = LightColor(colour, level);
+            zBuffer[at] = uint8_t(z + 128);
+        }
+    }
+
+    // Statics of the blocks under the square (no wrap), in file order.
+    const int bx0 = std::max(0, x0 / 8), by0 = std::max(0, y0 / 8);
+    const int bx1 = std::min(MapManager::blocksWide - 1, bx0 + mapWidth / 8);
+    const int by1 = std::min(MapManager::blocksHigh - 1, by0 + mapHeight / 8);
+    for (int by = by0; by <= by1; ++by) {
+        for (int bx = bx0; bx <= bx1; ++bx) {
+            if ((bx * 8 >= kWrapW) != far) continue;
+            int32_t length = 0;
+            const uint8_t* s = StaticsBlock(bx * MapManager::blocksHigh + by, &length);
+            if (!s || length <= 0) continue;
+            for (int32_t k = 0; k + 7 <= length; k += 7) {
+                const uint8_t* r = s + k;
+                const int graphic = r[0] | r[1] << 8;
+                int hue = r[5] | r[6] << 8;
+                if (hue > 1024) hue = 0;
+                PlotStatic(x0, y0, bx * 8 + int8_t(r[2]), by * 8 + int8_t(r[3]), int8_t(r[4]), graphic, hue, level);
+            }
+        }
+    }
+
+    // House and boat pieces over the statics.
+    int guard = 0;
+    for (CObj* o = CObjectManager::multis.head; o && guard < 1000000; o = LiveLink(o->multiLinks.next), ++guard)
+        PlotStatic(x0, y0, o->locX, o->locY, o->z, o->graphic, o->hue, level);
+
+    TurnIntoFrame();
+}
+
+void CRadarGump::TurnIntoFrame() {
+    const int W = rotatedFrame->width, H = rotatedFrame->height;
+    uint16_t* out = rotatedFrame->pixels();
+    DrawGumpArt(SpanCopyTransparent, radarArt, 0, 0, out, W, H);
+    savedCenterPixel = 0;
+    blinkCounter = 0;
+    const uint16_t* map = frames[0].pBMP->pixels();
+    const uint16_t key = uint16_t(radarKeyColor);
+    const int rows = std::min<int>(mapHeight, (H + 1) / 2);
+    for (int r = 0; r < rows; ++r) {
+        for (int i = 1; i < mapWidth; ++i) {
+            const int fx = W / 2 - 1 + i - r, fy = i + r;
+            if (fx >= W || fy >= H) break;  // the frame's edge ends the diagonal
+            if (fx < 0) continue;
+            const uint16_t p = map[size_t(r) * mapWidth + i];
+            uint16_t* a = out + size_t(fy) * W + fx;
+            if (*a == key) *a = p;
+            if (fy + 1 < H && a[W] == key) a[W] = p;
+        }
+    }
+    blinkCounter = 100;
+    BlinkPlayerDot();
+    ClipRect rect = ScreenRect();
+    DirtyRect(rect);
+}
+
+void CRadarGump::RefreshMap() {
+    if (uint32_t(CApp::TickCount() - lastRenderTime) >= 500) Render();
+}
+
+void CRadarGump::BlinkPlayerDot() {
+    if (++blinkCounter <= 4 || !rotatedFrame) return;
+    blinkCounter = 0;
+    const int W = rotatedFrame->width, H = rotatedFrame->height;
+    if (W <= 0 || H <= 0) return;
+    uint16_t* centre = rotatedFrame->pixels() + size_t(H / 2) * W + W / 2;
+    if (savedCenterPixel == 0) {
+        savedCenterPixel = *centre;
+        *centre = CApp::use565 ? 0xFFFF : 0x7FFF;
+    } else {
+        *centre = savedCenterPixel;
+        savedCenterPixel = 0;
+    }
+    if (!minimized) {
+        ClipRect rect = ScreenRect();
+        DirtyRect(rect);
+    }
+}
+
+void CRadarGump::Draw(const ClipRect& dirty) {
+    curFrame = minimized ? 1 : 2;
+    CGump::Draw(dirty);
+}
+
+bool CRadarGump::HitTest(int px, int py) {
+    curFrame = minimized ? 1 : 2;
+    return CGump::HitTest(px, py);
+}
+
+void CRadarGump::OnLButtonDown(int px, int py) {
+    pressX = px;
+    pressY = py;
+    buttonDown = 1;
+    BringToFront(0);
+    if (clickState == 1) {
+        clickState = 2;
+    } else {
+        clickState = 1;
+        clickTime = CApp::TickCount();
+    }
+}
+
+void CRadarGump::OnDrag(int px, int py) {
+    if (!buttonDown) return;
+    if (clickState && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
+        moved = 1;
+        clickState = 0;
+    }
+    if (!moved) return;
+    const int nx = std::clamp(x + px - pressX, 160 - width, screenWidth - 160);
+    const int ny = std::clamp(y + py - pressY, 160 - height, screenHeight - 160);
+    if (nx != x || ny != y) MoveBy(nx - x, ny - y, 0);
+}
+
+void CRadarGump::OnLButtonUp(int, int) {
+    buttonDown = 0;
+    if (moved) {
+        moved = 0;
+        clickState = 0;
+    } else if (clickState == 2) {
+        clickState = 0;  // a double click does nothing
+    }
+    MouseManager::SetCapture(nullptr);
+}
