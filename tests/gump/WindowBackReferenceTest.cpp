@@ -100,6 +100,23 @@ TEST_F(WindowBackReferences, PaperdollAndStatusWindowsClosedAndReopened) {
     }
 }
 
+// A paperdoll rebuilds its picture when its mobile puts on or loses an item; one of another
+// mobile, and an item worn on layer 0, leave it alone.
+TEST_F(WindowBackReferences, PaperdollInvalidatedWhenItsMobileWearsOrLosesAnItem) {
+    OpenContainer(kPlayerSerial, 10);
+    CPaperdollGump* doll = nullptr;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (g->IsPaperdollGump()) doll = static_cast<CPaperdollGump*>(g);
+    ASSERT_NE(doll, nullptr);
+    const int before = doll->invalidations;
+    Route(Bytes().u8(0x2E).u32(0x40000951).u16(0x1518).u8(0).u8(6).u32(kPlayerSerial).u16(0).b);
+    EXPECT_EQ(doll->invalidations, before + 1);
+    Route(Bytes().u8(0x2E).u32(0x40000952).u16(0x1518).u8(0).u8(0).u32(kPlayerSerial).u16(0).b);
+    EXPECT_EQ(doll->invalidations, before + 1);
+    Route(Bytes().u8(0x1D).u32(0x40000951).b);
+    EXPECT_EQ(doll->invalidations, before + 2);
+}
+
 TEST_F(WindowBackReferences, BoardWindowClosedAndReopened) {
     CContainerObj* board = AddContainer(0x40000A00);
     for (int round = 0; round < 2; ++round) {

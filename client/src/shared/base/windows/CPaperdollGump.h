@@ -17,7 +17,12 @@ public:
     void SetWarModeButtonArt(int normal, int pressed, int over) {
         warButtonArt[0] = normal, warButtonArt[1] = pressed, warButtonArt[2] = over;
     }
+    // The picture is rebuilt at the next draw (the worn items changed).
+    void Invalidate() { ++invalidations; }
+    // Every top-level paperdoll that shows the mobile.
+    static void InvalidateFor(const CMobile* mobile);
     std::string title;
+    int invalidations = 0;
     uint8_t flags = 0;
     int warButtonArt[3] = {2021, 2022, 2023};
 };

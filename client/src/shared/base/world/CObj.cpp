@@ -12,6 +12,7 @@
 #include "render/ArtBlit.h"
 #include "windows/CBBGump.h"
 #include "windows/CContainerGump.h"
+#include "windows/CPaperdollGump.h"
 #include "windows/CRadarGump.h"
 #include "render/CBigMobComponent.h"
 #include "render/DrawManager.h"
@@ -196,6 +197,7 @@ void CObj::EquipOn(CMobile* mobile, int layerIndex) {
         CObjectManager::lightSources.PushHead(this);
         DirtyLightArea(this);
     }
+    CPaperdollGump::InvalidateFor(mobile);
 }
 
 void CObj::LeaveFlagLists() {
@@ -430,6 +432,7 @@ void CDynamicObj::RemoveFromWorld() {
             if (layer < kEquipmentLayers && m->layers[layer] == this) m->layers[layer] = nullptr;
             for (CDynamicObj*& l : m->layers)
                 if (l == this) l = nullptr;
+            CPaperdollGump::InvalidateFor(m);
         } else {
             oldParent->contents.Unlink(this);
         }
