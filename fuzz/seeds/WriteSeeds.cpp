@@ -261,6 +261,15 @@ void FileSeeds(const fs::path& d) {
 }
 
 void MadeSeeds() {
+    // Server gump layouts: two pages, groups, every element kind; then the text lines.
+    static const char kLines[] = "\0first\0second line";
+    const std::string lines(kLines, sizeof kLines - 1);
+    PutText("GenericGumpLayout", "two-pages",
+            "{page 0}{resizepic 0 0 5100 300 200}{text 20 20 0 0}{page 1}{button 20 150 100 101 0 2 0}"
+            "{checkbox 20 50 200 201 1 5}{group 1}{radio 20 80 200 201 1 6}{radio 60 80 200 201 0 7}{group 0}"
+            "{page 2}{textentry 20 50 200 20 0 9 1}{croppedtext 20 80 40 20 0 1}{tilepic 20 100 7}"
+            "{button 20 150 100 101 1 0 42}" + lines);
+    PutText("GenericGumpLayout", "flags", "{nomove}{NOCLOSE}{ nodispose }{  GumpPic 1 2 3 }");
     // Pictures of both depths and kinds, both origins.
     const std::vector<uint32_t> rgb = {0x000000, 0x050607, 0xFF8000, 0x1008C8, 0x808080, 0x808080};
     for (bool rle : {false, true}) {
@@ -419,6 +428,9 @@ void Dictionaries() {
     Dict("ConfigParser", directives);
     Dict("SettingsFile", {"ExePath=", "InstCDPath=", "HWProfile/", "HWProfile/CPUType=", "=", "\\n", "\\r", "\\\\", "\n"});
     Dict("BrowserAddress", {"http://", "https://", "HTTP://", "javascript:", "file://", "%1", "\"%1\"", "\n", "@", ":", "/", "?", "#", "%20"});
+    Dict("GenericGumpLayout", {"{", "}", "{page ", "{group ", "{gumppic ", "{tilepic ", "{resizepic ", "{text ",
+                               "{croppedtext ", "{textentry ", "{button ", "{checkbox ", "{radio ", "{nomove}",
+                               "{noclose}", "{nodispose}", " -1", " 4096", " 99999999999", std::string(1, '\0')});
     Dict("MessengerLines", {"\r\n", "MSG ", "PAGE ", "CHAT ", "|", "http://", "mailto:"});
     const std::vector<std::string> iff = {"FORM", "DATA", "LANG", "INFO", "TEXT", "TIME", "POSN", "COLR", "FONT", "TKEY"};
     Dict("IffReader", iff);

@@ -554,7 +554,7 @@ TEST_F(LoginHandlers, GenericGumpLinesAndBounds) {
     EXPECT_TRUE(g->lines.empty());
     EXPECT_EQ(g->x, 50);
     EXPECT_EQ(g->serial, 0x1234u);
-    EXPECT_EQ(g->typeId, 77u);
+    EXPECT_EQ(g->gumpTypeId, 77u);
 
     Bytes lines = ShardPacket(0xB0, true).U32(1).U32(2).U32(0).U32(0).U16(0).U16(2).U16(2).U16(0x0048).U16(0x00E9)
                       .U16(1).U16(0x4E2D).Done();

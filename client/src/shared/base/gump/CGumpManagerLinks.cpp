@@ -8,6 +8,7 @@
 #include "core/MemoryManager.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/GenericGump.h"
 #include "windows/CRadarGump.h"
 #include "gump/CInputControlGump.h"
 #include "render/MobileActions.h"
@@ -70,6 +71,8 @@ void CGumpManager::KillFocus() {
             if (auto* field = dynamic_cast<CInputControlGump*>(former)) field->Repaint();
         } else if (former->IsSkillGump()) {
             former->OnEnter();
+        } else if (former->IsGenericGump()) {
+            static_cast<GenericGump*>(former)->OnKillFocus();
         }
     }
     if (CApp::inGame) CApp::RedrawInputLine();
