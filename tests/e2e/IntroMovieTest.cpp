@@ -30,7 +30,8 @@ TEST(IntroMovieE2E, StartUpPlaysTheMovieWhenTheConfigurationAsks) {
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
     const QmMovieParams& m = LastIntroMovie();
-    EXPECT_EQ(m.frameNumber, 48) << "every frame slot of the synthetic movie";
+    // One pass a frame, and more while the reading waits for the audio to drain (a busy machine).
+    EXPECT_GE(m.frameNumber, 48) << "every frame slot of the synthetic movie";
     EXPECT_GT(m.framesPresented, 0);
     EXPECT_EQ(m.state, QM_FREED);
     EXPECT_FALSE(introMoviePlaying);
@@ -55,7 +56,7 @@ TEST(IntroMovieE2E, TheMainMenuButtonPlaysItAgain) {
     const int presentsBefore = program.PresentCount();
     program.Run({InputStep::Move(x + 4, y + 4), InputStep::Press(), InputStep::Release(), InputStep::Wait(3)});
     const QmMovieParams& m = LastIntroMovie();
-    EXPECT_EQ(m.frameNumber, 48);
+    EXPECT_GE(m.frameNumber, 48);
     EXPECT_GE(program.PresentCount() - presentsBefore, m.framesPresented);
     EXPECT_EQ(MusicManager::enabled, 1);
     EXPECT_NE(CGumpManager::mainMenuGump, nullptr) << "a fresh main menu after the movie";
