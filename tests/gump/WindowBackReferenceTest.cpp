@@ -117,6 +117,19 @@ TEST_F(WindowBackReferences, PaperdollInvalidatedWhenItsMobileWearsOrLosesAnItem
     EXPECT_EQ(doll->invalidations, before + 2);
 }
 
+// An item arriving in a container with an open window is painted in it.
+TEST_F(WindowBackReferences, ContainerWindowPaintsAnArrivingItem) {
+    CContainerObj* box = AddContainer(0x40000300);
+    ASSERT_NE(box, nullptr);
+    OpenContainer(0x40000300, 60);
+    ASSERT_NE(box->containerGump, nullptr);
+    ASSERT_TRUE(box->containerGump->IsContainerGump());
+    auto* window = static_cast<CContainerGump*>(box->containerGump);
+    const int before = window->itemRedraws;
+    Route(Bytes().u8(0x25).u32(0x40000301).u16(0x0EED).u8(0).u16(5).u16(40).u16(50).u32(0x40000300).u16(0).b);
+    EXPECT_EQ(window->itemRedraws, before + 1);
+}
+
 TEST_F(WindowBackReferences, BoardWindowClosedAndReopened) {
     CContainerObj* board = AddContainer(0x40000A00);
     for (int round = 0; round < 2; ++round) {

@@ -161,6 +161,9 @@ void CObj::PutInContainer(CContainerObj* container, int x, int y, int zz) {
     locY = decltype(locY)(y);
     z = decltype(z)(zz);
     notPlaced = 0;
+    // The open window of the container shows the new item (a spellbook's page is its own).
+    if (CGump* g = container->containerGump; !container->IsSpellbook() && ValidGump(g) && g->IsContainerGump())
+        static_cast<CContainerGump*>(g)->RedrawItem(this);
 }
 
 void CObj::EquipOn(CMobile* mobile, int layerIndex) {
