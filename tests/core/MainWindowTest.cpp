@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, PasteLimitsAndStopsByTarget) {
     pInputWindow = new CInputWindow;
     clipboard->text = std::string(300, 'a');
     PasteClipboardText();
-    EXPECT_EQ(pInputWindow->text.size(), 240u);
+    EXPECT_EQ(pInputWindow->text.size(), CInputWindow::kMaxChars); // 240 typed; the speech line keeps its 128
 
     RecordingGump single(true);
     CGumpManager::focusGump = &single;

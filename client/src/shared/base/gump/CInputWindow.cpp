@@ -1,10 +1,13 @@
 #include "gump/CInputWindow.h"
 
 #include "comms/LanguageTranslationServer.h"
+#include "comms/SpeechSenders.h"
+#include "core/CApp.h"
 #include "core/Globals.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 
+#include <cstring>
 #include <vector>
 
 CInputWindow* pInputWindow = nullptr;
@@ -23,10 +26,35 @@ int CInputWindow::OnKeyDown(uint32_t vk, uint32_t keyData) {
 void CInputWindow::OnChar(int code) {
     if (code == 8) {
         if (!text.empty()) text.pop_back();
-    } else if (code == 13) {
+        if (text.empty()) speechMode = 0;
+    } else if (code == 13 || code == 10) {
+        if (!text.empty()) SendLine();
         text.clear();
-    } else if (code >= 32 && code < 256 && text.size() < 255) {
+        speechMode = 0;
+    } else if (code == 32 && text.size() == 1 && std::strchr("!':;", text[0])) {
+        // A one-character prefix and a space choose the mode.
+        const char prefix = text[0];
+        speechMode = prefix == '!' ? 9 : prefix == ':' ? 2 : prefix == ';' ? 8 : 0;
+        text.clear();
+    } else if (code >= 32 && code < 256 && text.size() < kMaxChars) {
         text += static_cast<char>(code);
+    }
+    Redraw(this);
+}
+
+void CInputWindow::SendLine() {
+    lastLine = text;
+    lastMode = speechMode;
+    if (promptPending) {
+        SendPromptReply(1, text.c_str());
+        return;
+    }
+    if (CApp::unicodeSpeech) {
+        std::u16string wide;
+        for (char c : text) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+        SendUnicodeSpeech(wide.c_str(), static_cast<int>(wide.size()), speechMode);
+    } else {
+        SendSpeech(text.c_str(), static_cast<int>(text.size()), speechMode);
     }
 }
 

@@ -15,8 +15,14 @@ public:
     static void SendPromptReply(int type, const char* text);
     static void SendPromptReply(const char* text) { SendPromptReply(0, text); }
 
+    // Enter sends the line as speech in its mode, or as the answer to a pending prompt.
+    void SendLine();
+
+    static constexpr size_t kMaxChars = 128;
     std::string text;
-    int speechMode = 0;
+    int speechMode = 0; // 0 say, 2 emote, 8 whisper, 9 yell
+    std::string lastLine;
+    int lastMode = 0;
     static inline int promptPending = 0;
     static inline int promptUnicode = 0;
     static inline uint32_t promptSerial = 0;
