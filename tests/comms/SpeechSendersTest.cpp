@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,9 +40,12 @@ protected:
 };
 
 Bytes Ascii(uint8_t mode, uint16_t hue, uint16_t font, const std::string& text) {
-    Bytes b = {0x03, 0, 0, mode, uint8_t(hue >> 8), uint8_t(hue), uint8_t(font >> 8), uint8_t(font)};
-    b.insert(b.end(), text.begin(), text.end());
-    b.push_back(0);
+    // Sized once (header, text, terminator): GCC's -O3 misreads the growth of a small vector as
+    // an out-of-bounds copy.
+    Bytes b(8 + text.size() + 1, 0);
+    const uint8_t head[] = {0x03, 0, 0, mode, uint8_t(hue >> 8), uint8_t(hue), uint8_t(font >> 8), uint8_t(font)};
+    std::copy(std::begin(head), std::end(head), b.begin());
+    std::copy(text.begin(), text.end(), b.begin() + 8);
     b[1] = uint8_t(b.size() >> 8);
     b[2] = uint8_t(b.size());
     return b;

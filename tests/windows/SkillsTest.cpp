@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,8 +31,10 @@ fs::path TestFolder() {
 }
 
 Bytes Entry(uint8_t flags, const std::string& name) {
-    Bytes b{flags};
-    b.insert(b.end(), name.begin(), name.end());
+    // Sized once: GCC's -O3 misreads the growth of a one-byte vector as an out-of-bounds copy.
+    Bytes b(1 + name.size());
+    b[0] = flags;
+    std::copy(name.begin(), name.end(), b.begin() + 1);
     return b;
 }
 
@@ -153,10 +156,10 @@ TEST_F(SkillsTest, BadGroupFilesAreClippedOrDropped) {
         int groups;
         const char* report;
     };
-    Bytes good;
-    Put32(good, 2);
-    Bytes name = GroupName("Magic");
-    good.insert(good.end(), name.begin(), name.end());
+    const Bytes name = GroupName("Magic");
+    Bytes good(4 + name.size());  // sized once, as in Entry
+    good[0] = 2;
+    std::copy(name.begin(), name.end(), good.begin() + 4);
     for (int s = 0; s < kMaxSkills; ++s) Put32(good, s == 3 ? 1 : 0);
     Bytes unterminated = good;
     std::memset(unterminated.data() + 4, 'A', 17);

@@ -1,5 +1,6 @@
 #include "SkillsWriter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace datagen {
@@ -17,8 +18,10 @@ const std::vector<SkillEntry>& InstallSkills() {
 IndexedFileWriter MakeSkillsFiles(const std::vector<SkillEntry>& skills) {
     IndexedFileWriter w;
     for (const SkillEntry& s : skills) {
-        std::vector<uint8_t> bytes{s.flags};
-        bytes.insert(bytes.end(), s.name, s.name + std::strlen(s.name));
+        // Sized once: GCC's -O3 misreads the growth of a one-byte vector as an out-of-bounds copy.
+        std::vector<uint8_t> bytes(1 + std::strlen(s.name));
+        bytes[0] = s.flags;
+        std::copy(s.name, s.name + bytes.size() - 1, bytes.begin() + 1);
         w.setItem(s.entry, bytes, 0);
     }
     return w;
