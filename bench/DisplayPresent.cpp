@@ -1,7 +1,12 @@
 // Presenting an 800x600 frame through the ring, with and without the 5-6-5 conversion, beside
-// a memcpy of the same 960,000 bytes; and glyphs drawn per second.
+// a memcpy of the same 960,000 bytes; the whole present through the real SDL backend (the
+// dummy video driver unless SDL_VIDEODRIVER names another); and glyphs drawn per second.
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,6 +14,7 @@
 
 #include "core/BackBuffer.h"
 #include "core/NVReport.h"
+#include "platform/sdl/SdlBackend.h"
 #include "render/FontManager.h"
 #include "tools/datagen/lib/FontWriter.h"
 
@@ -48,6 +54,96 @@ void BM_PresentRing(benchmark::State& state) {
     state.SetLabel(to565 ? "to 5-6-5" : "as is");
 }
 BENCHMARK(BM_PresentRing)->Arg(0)->Arg(1);
+
+// Nanoseconds of one memcpy of the frame, the best of a few hundred (the yardstick of the
+// present's ratio).
+double MemcpyNanos() {
+    const auto src = picture();
+    std::vector<uint16_t> dst(src.size());
+    double best = 1e18;
+    for (int i = 0; i < 300; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(dst.data(), src.data(), src.size() * 2);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+}
+
+// The whole present of an 800x600 frame with a ring offset through SdlDisplay: both halves
+// into the streaming texture of the frame's format, the renderer's copy and the present.
+// Argument: 0 for 5-5-5, 1 for 5-6-5. Counter "x memcpy": the mean present over one memcpy.
+void BM_SdlPresentRing(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!nvplatform::SdlAcquireVideo()) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    const double copyNs = MemcpyNanos();
+    {
+        nvplatform::SdlDisplay d;
+        if (!d.createWindow("bench", W, H)) {
+            state.SkipWithError("no window");
+            nvplatform::SdlReleaseVideo();
+            return;
+        }
+        const auto f = state.range(0) ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555;
+        const auto src = picture();
+        const int ring = W * 123 + 45;
+        d.presentRing(src.data(), W, H, ring, f);
+        double ns = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            d.presentRing(src.data(), W, H, ring, f);
+            ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 2);
+        state.counters["x memcpy"] = ns / double(state.iterations()) / copyNs;
+        state.SetLabel(d.rendererName() + (state.range(0) ? " 5-6-5" : " 5-5-5"));
+    }
+    nvplatform::SdlReleaseVideo();
+}
+BENCHMARK(BM_SdlPresentRing)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The upload alone, as the present does it: lock the streaming texture, the ring's two halves
+// in place, unlock; no renderer copy and no present.
+void BM_SdlTextureUpload(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!nvplatform::SdlAcquireVideo()) {
+        state.SkipWithError("no SDL video");
+        return;
+    }
+    const double copyNs = MemcpyNanos();
+    SDL_Window* win = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H) : nullptr;
+    if (t) {
+        const auto src = picture();
+        const size_t total = src.size(), ring = size_t(W) * 123 + 45;
+        double ns = 0;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            void* px = nullptr;
+            int pitch = 0;
+            SDL_LockTexture(t, nullptr, &px, &pitch);
+            auto* dst = static_cast<uint16_t*>(px);
+            std::memcpy(dst, src.data() + ring, (total - ring) * 2);
+            std::memcpy(dst + (total - ring), src.data(), ring * 2);
+            SDL_UnlockTexture(t);
+            benchmark::ClobberMemory();
+            ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        }
+        state.counters["x memcpy"] = ns / double(state.iterations()) / copyNs;
+    } else {
+        state.SkipWithError("no texture");
+    }
+    if (t) SDL_DestroyTexture(t);
+    if (r) SDL_DestroyRenderer(r);
+    if (win) SDL_DestroyWindow(win);
+    nvplatform::SdlReleaseVideo();
+}
+BENCHMARK(BM_SdlTextureUpload)->Unit(benchmark::kMicrosecond);
 
 void BM_GlyphsDrawn(benchmark::State& state) {
     NVReport::setSink([](NVReportLevel, const std::string&) {});

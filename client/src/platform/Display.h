@@ -42,6 +42,16 @@ public:
 
     // Shows a top-down frame of 16-bit pixels (rows pitch pixels apart).
     virtual void present(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format) = 0;
+    // Shows a width x height buffer as a ring: frame position k shows buffer pixel
+    // (ringOffset + k) mod (width x height). Backends that can copy the two halves straight to
+    // the screen do so; this one composes the frame first.
+    virtual void presentRing(const uint16_t* buffer, int width, int height, int ringOffset, PixelFormat format);
+    // Shows the last presented frame again at the window's present size (after an expose or a
+    // resize), so the window is never left unpainted.
+    virtual void refresh() {}
+    // Whether the full-screen surface is 5-6-5 whatever the frame's format (then a 5-5-5 frame
+    // is converted for it); a backend that takes either format says false.
+    virtual bool fullScreenSurfaceIs565() const { return true; }
     // The last presented frame as the window holds it, converted back to 5-5-5 or 5-6-5 in the
     // format it was presented in (tests read it back). False when nothing was presented.
     virtual bool readBack(std::vector<uint16_t>& pixels, int& width, int& height) const = 0;
@@ -59,6 +69,9 @@ public:
     void messageBox(const std::string& text, const std::string& caption, bool error) {
         messageBox(text, caption, error ? MessageBoxKind::Error : MessageBoxKind::Information);
     }
+
+private:
+    std::vector<uint16_t> ringScratch_;
 };
 
 } // namespace nvplatform

@@ -64,15 +64,43 @@ bool SdlDisplay::createWindow(const std::string& title, int w, int h) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
+    // The software renderer unless SDL_RENDER_DRIVER names another: the cursor timer presents
+    // from its own thread, which a GL context would not allow.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::fprintf(stderr, "SdlDisplay: no renderer for the window: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
     SDL_StartTextInput();
     return true;
 }
 
+void SdlDisplay::releaseRenderer() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    presented_ = false;
+    lastW_ = lastH_ = 0;
+}
+
 void SdlDisplay::destroyWindow() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_) return;
+    releaseRenderer();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     fullScreen_ = false;
+}
+
+std::string SdlDisplay::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return {};
+    return info.name;
 }
 
 void SdlDisplay::show() {
@@ -135,58 +163,186 @@ int SdlDisplay::desktopBitsPerPixel() const {
 }
 
 bool SdlDisplay::setFullScreen(bool on, int w, int h) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_) return false;
-    if (!on) {
-        SDL_SetWindowFullscreen(window_, 0);
-        fullScreen_ = false;
-        return true;
-    }
-    // A desktop-sized window with the frame scaled: a 640x480 display mode may not exist.
+    // A borderless window over the whole desktop with the frame scaled by the renderer: a
+    // 640x480 display mode may not exist, and the window manager's full-screen state is not
+    // there without a window manager (the window would stay as it was, the screen black).
     (void)w;
     (void)h;
-    if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (!on) {
+        if (!fullScreen_) return true;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowResizable(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
+        SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        fullScreen_ = false;
+        refresh();
+        return true;
+    }
+    if (fullScreen_) return true;
+    SDL_Rect desk;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &desk) != 0 || desk.w <= 0 || desk.h <= 0) return false;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowResizable(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, desk.x, desk.y);
+    SDL_SetWindowSize(window_, desk.w, desk.h);
+    SDL_RaiseWindow(window_);
     fullScreen_ = true;
+    refresh();
     return true;
 }
 
-void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
-    if (!window_ || !pixels || w <= 0 || h <= 0 || pitch < w) return;
-    SDL_Surface* dst = SDL_GetWindowSurface(window_);
-    if (!dst) return;
-    Uint32 fmt = f == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), w, h, 16, pitch * 2, fmt);
-    if (!src) return;
-    SDL_Rect r{0, 0, w, h};
-    if (fullScreen_ && (dst->w != w || dst->h != h)) {
-        // Scale to the desktop keeping the frame's shape; the borders stay black.
-        double scale = std::min(double(dst->w) / w, double(dst->h) / h);
-        SDL_Rect out{0, 0, int(w * scale), int(h * scale)};
-        out.x = (dst->w - out.w) / 2;
-        out.y = (dst->h - out.h) / 2;
-        SDL_FillRect(dst, nullptr, 0);
-        SDL_BlitScaled(src, &r, dst, &out);
-    } else {
-        SDL_BlitSurface(src, &r, dst, &r);
+bool SdlDisplay::ensureTexture(int w, int h, PixelFormat f) {
+    if (texture_ && w == lastW_ && h == lastH_ && f == lastFormat_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    const Uint32 fmt = f == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    texture_ = SDL_CreateTexture(renderer_, fmt, SDL_TEXTUREACCESS_STREAMING, w, h);
+    presented_ = false;
+    if (!texture_) {
+        lastW_ = lastH_ = 0;
+        return false;
     }
-    SDL_FreeSurface(src);
-    SDL_UpdateWindowSurface(window_);
-    lastFormat_ = f;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
     lastW_ = w;
     lastH_ = h;
+    lastFormat_ = f;
+    return true;
+}
+
+namespace {
+// 5-5-5 to 5-6-5 for the screen, two pixels at a time: red and green move up one bit and the
+// new lowest green bit repeats the highest, so full green stays full on the screen.
+void to565(uint16_t* dst, const uint16_t* src, size_t n) {
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint32_t two;
+        std::memcpy(&two, src + i, 4);
+        two = ((two & 0x7FE07FE0u) << 1) | (two & 0x001F001Fu) | ((two & 0x02000200u) >> 4);
+        std::memcpy(dst + i, &two, 4);
+    }
+    if (i < n) dst[i] = uint16_t(((src[i] & 0x7FE0) << 1) | (src[i] & 0x1F) | ((src[i] & 0x0200) >> 4));
+}
+
+// Copies (or converts) count pixels to the linear positions from dstPos of a w-wide surface
+// with rows pitch pixels apart.
+void copyLinear(uint16_t* dst, int pitch, int w, size_t dstPos, const uint16_t* src, size_t count, bool convert) {
+    while (count) {
+        const size_t row = dstPos / size_t(w), col = dstPos % size_t(w);
+        // Rows lie back to back when the pitch is the width: one piece for the rest.
+        const size_t n = pitch == w ? count : std::min(count, size_t(w) - col);
+        uint16_t* out = dst + row * size_t(pitch) + col;
+        if (convert) to565(out, src, n);
+        else std::memcpy(out, src, n * 2);
+        src += n;
+        dstPos += n;
+        count -= n;
+    }
+}
+} // namespace
+
+void SdlDisplay::upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f) {
+    // The texture is always 5-6-5: a 5-5-5 frame is converted on its one way in (nearly the
+    // cost of a copy), since the renderers turn 5-6-5 into the window's pixels by table while
+    // 5-5-5 takes their slow general conversion.
+    if (!ensureTexture(w, h, PixelFormat::RGB565)) return;
+    const bool convert = f == PixelFormat::RGB555;
+    void* locked = nullptr;
+    int lockedPitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &locked, &lockedPitch) != 0 || !locked) return;
+    auto* dst = static_cast<uint16_t*>(locked);
+    const int pitch = lockedPitch / 2;
+    if (srcPitch != w) {
+        // A sub-frame of a wider picture: row by row (never a ring).
+        for (int y = 0; y < h; ++y) copyLinear(dst, pitch, w, size_t(y) * w, src + size_t(y) * srcPitch, size_t(w), convert);
+    } else {
+        const size_t total = size_t(w) * h;
+        const size_t d = ringOffset > 0 && size_t(ringOffset) < total ? size_t(ringOffset) : 0;
+        copyLinear(dst, pitch, w, 0, src + d, total - d, convert);
+        if (d) copyLinear(dst, pitch, w, total - d, src, d, convert);
+    }
+    SDL_UnlockTexture(texture_);
+    frameFormat_ = f;
+    presented_ = true;
+}
+
+bool SdlDisplay::scaledPlacement(int outW, int outH, SDL_Rect& dst) const {
+    const int w = lastW_, h = lastH_;
+    const bool covers = w >= outW && h >= outH && w - outW < 4 && h - outH < 4;
+    if (covers && !fullScreen_) return false;
+    if (w == outW && h == outH) return false;
+    const double scale = std::min(double(outW) / w, double(outH) / h);
+    dst.w = std::max(1, int(w * scale + 0.5));
+    dst.h = std::max(1, int(h * scale + 0.5));
+    dst.x = (outW - dst.w) / 2;
+    dst.y = (outH - dst.h) / 2;
+    return true;
+}
+
+void SdlDisplay::show_locked() {
+    if (!renderer_ || !texture_ || !presented_) return;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return;
+    SDL_Rect dst{0, 0, lastW_, lastH_};
+    const bool scaled = scaledPlacement(outW, outH, dst);
+    // A logical size makes the renderer scale the frame and give mouse events in frame
+    // coordinates; none shows it as it lies.
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    const int wantW = scaled ? lastW_ : 0, wantH = scaled ? lastH_ : 0;
+    if (lw != wantW || lh != wantH) SDL_RenderSetLogicalSize(renderer_, wantW, wantH);
+    if (scaled || lastW_ < outW || lastH_ < outH) {
+        // The borders around the frame are black.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_Rect whole{0, 0, lastW_, lastH_};
+    SDL_RenderCopy(renderer_, texture_, &whole, &whole);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!window_ || !renderer_ || !pixels || w <= 0 || h <= 0 || pitch < w) return;
+    upload(pixels, pitch, w, h, 0, f);
+    show_locked();
+}
+
+void SdlDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!window_ || !renderer_ || !buffer || w <= 0 || h <= 0) return;
+    upload(buffer, w, w, h, ringOffset, f);
+    show_locked();
+}
+
+void SdlDisplay::refresh() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    show_locked();
 }
 
 bool SdlDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
-    if (!window_ || lastW_ == 0) return false;
-    SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s) return false;
-    w = std::min(lastW_, s->w);
-    h = std::min(lastH_, s->h);
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!window_ || !renderer_ || !texture_ || !presented_) return false;
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return false;
+    // The frame drawn as it lies into the renderer's back buffer and read from there; the
+    // next present draws the whole window again.
+    w = std::min(lastW_, outW);
+    h = std::min(lastH_, outH);
+    if (w <= 0 || h <= 0) return false;
+    SDL_Rect r{0, 0, w, h};
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (lw || lh) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    SDL_RenderCopy(renderer_, texture_, &r, &r);
     px.assign(static_cast<size_t>(w) * h, 0);
-    Uint32 fmt = lastFormat_ == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    int rc = SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, fmt, px.data(), w * 2);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return rc == 0;
+    const Uint32 fmt = frameFormat_ == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    const bool ok = SDL_RenderReadPixels(renderer_, &r, fmt, px.data(), w * 2) == 0;
+    if (lw || lh) SDL_RenderSetLogicalSize(renderer_, lw, lh);
+    return ok;
 }
 
 void SdlDisplay::showSystemCursor(bool s) {
@@ -215,6 +371,14 @@ void SdlDisplay::pointerPosition(int& x, int& y) const {
     if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
     x = gx - wx;
     y = gy - wy;
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    int outW = 0, outH = 0;
+    SDL_Rect dst{0, 0, lastW_, lastH_};
+    if (renderer_ && presented_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 &&
+        scaledPlacement(outW, outH, dst)) {
+        x = (x - dst.x) * lastW_ / dst.w;
+        y = (y - dst.y) * lastH_ / dst.h;
+    }
 }
 
 void SdlDisplay::captureMouse(bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
+#include <mutex>
 
 #include "platform/Clipboard.h"
 #include "platform/Display.h"
@@ -8,6 +9,9 @@
 
 struct SDL_Window;
 struct SDL_Cursor;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace nvplatform {
 
@@ -39,6 +43,9 @@ public:
     bool setFullScreen(bool on, int w, int h) override;
     bool isFullScreen() const override { return fullScreen_; }
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
+    void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
+    void refresh() override;
+    bool fullScreenSurfaceIs565() const override { return false; }
     bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
     void showSystemCursor(bool s) override;
     void setWaitCursor(bool w) override;
@@ -49,15 +56,35 @@ public:
     void messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) override;
 
     SDL_Window* window() const { return window_; }
+    // The name of the renderer that shows the frames ("software", "opengl", ...), or empty.
+    std::string rendererName() const;
 
 private:
+    // Copies the frame (a ring from ringOffset) into the 16-bit streaming texture: two linear
+    // pieces straight into the locked texture, the only copy of the frame.
+    void upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f);
+    bool ensureTexture(int w, int h, PixelFormat f);
+    // Where the frame goes in the window: as it lies when it covers the window (the frame is
+    // the window's size rounded up to 4), else scaled to fit with its shape kept, centred.
+    bool scaledPlacement(int outW, int outH, SDL_Rect& dst) const;
+    // Shows the texture in the window; the caller holds lock_.
+    void show_locked();
+    void releaseRenderer();
+
     bool video_ = false;
     std::string videoError_; // why video did not start
     SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
     SDL_Cursor* waitCursor_ = nullptr;
     bool fullScreen_ = false;
-    PixelFormat lastFormat_ = PixelFormat::RGB555;
+    int windowedX_ = 0, windowedY_ = 0, windowedW_ = 640, windowedH_ = 480;
+    bool presented_ = false;
+    PixelFormat lastFormat_ = PixelFormat::RGB565; // the texture's
+    PixelFormat frameFormat_ = PixelFormat::RGB555; // the last frame's
     int lastW_ = 0, lastH_ = 0;
+    // The cursor timer presents from its own thread; SDL's renderer is not shared unguarded.
+    mutable std::recursive_mutex lock_;
 };
 
 class SdlEvents : public Events {

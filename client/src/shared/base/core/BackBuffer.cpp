@@ -142,8 +142,9 @@ void InitDirectDraw() {
     gumpOffsetY = 0;
     BackBufferRecreate();
     pageFlipping = configValues().pageFlip ? 1 : 0;
-    // The full-screen surface is a 16-bit 5-6-5 surface, as the usual 16-bit modes are.
-    surfaceIs565 = 1;
+    // The surface's format: 5-6-5 as the usual 16-bit modes are, unless the display takes
+    // frames in their own format.
+    surfaceIs565 = d->fullScreenSurfaceIs565() ? 1 : 0;
     fullScreenActive = 1;
 }
 
@@ -159,26 +160,18 @@ bool PresentRing(nvplatform::Display* d, const uint16_t* back, int w, int h, boo
                  bool fullScreen, bool gdiFullScreen, bool surface565) {
     if (!d || !back || w <= 0 || h <= 0) return false;
     const auto f555 = nvplatform::PixelFormat::RGB555, f565 = nvplatform::PixelFormat::RGB565;
-    if (!fullScreen || gdiFullScreen) {
-        // The window (or a device context of the full-screen surface): the display converts
-        // as the device context did; d = 0 goes out as it lies.
-        if (ringOffset == 0) {
-            d->present(back, w, h, w, back565 ? f565 : f555);
-            return true;
-        }
-        std::vector<uint16_t>& s = surface();
-        s.resize(size_t(w) * h);
-        CopyRing(s.data(), w, back, w, h, ringOffset, false);
-        d->present(s.data(), w, h, w, back565 ? f565 : f555);
+    const bool convert = fullScreen && !gdiFullScreen && surface565 && !back565;
+    if (!convert) {
+        // The window, a device context of the full-screen surface, or a surface of the frame's
+        // own format: the display takes the ring's two halves straight from the buffer.
+        d->presentRing(back, w, h, ringOffset, back565 ? f565 : f555);
         return true;
     }
-    // The locked surface: two linear pieces, converted when the surface is 5-6-5 and the
-    // buffer is not.
+    // The locked 5-6-5 surface with a 5-5-5 buffer: two linear pieces, converted on the way.
     std::vector<uint16_t>& s = surface();
     s.resize(size_t(w) * h);
-    const bool convert = surface565 && !back565;
-    CopyRing(s.data(), w, back, w, h, ringOffset, convert);
-    d->present(s.data(), w, h, w, (surface565 || back565) ? f565 : f555);
+    CopyRing(s.data(), w, back, w, h, ringOffset, true);
+    d->present(s.data(), w, h, w, f565);
     return true;
 }
 

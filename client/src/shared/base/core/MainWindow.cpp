@@ -107,7 +107,12 @@ void translateEvent(const nvplatform::Event& e) {
         break;
     case EventType::Resized: {
         int w = e.width, h = e.height;
-        if (w > 0 && h > 0) {
+        if (w > 0 && h > 0 && fullScreenActive) {
+            // In full screen the window covers the desktop but the screen is the full-screen
+            // mode, which the display scales up: the size message says the mode's size.
+            w = screenWidth;
+            h = screenHeight;
+        } else if (w > 0 && h > 0) {
             // The window manager's size request passes through the same rules as
             // WM_WINDOWPOSCHANGING; a corrected size is given back to the window.
             int aw = w, ah = h;
@@ -326,7 +331,11 @@ LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM
     case WM_MDIACTIVATE:
         if (lParam == hMainWindow) onActivate();
         return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: return 0;
+    case WM_PAINT:
+        // The last frame again, at the window's present size: nothing is left unpainted
+        // until the next frame is drawn.
+        if (nvplatform::HasCurrent()) display()->refresh();
+        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return onKeyDown(hwnd, message, wParam, lParam);
     case WM_KEYUP:
