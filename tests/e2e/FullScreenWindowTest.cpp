@@ -80,12 +80,14 @@ void StartOwnXvfb() {
     }
     close(fds[0]);
     if (number.empty()) {
+        std::fprintf(stderr, "no X server of its own; the shared display is used\n");
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
         return;
     }
     gXvfb = pid;
     std::atexit(StopOwnXvfb);
+    std::fprintf(stderr, "own X server on :%s\n", number.c_str());
     setenv("DISPLAY", (":" + number).c_str(), 1);
 }
 
@@ -204,9 +206,11 @@ protected:
     // Waits (bounded) until the screen shows the quadrants in the rectangle, dispatching the
     // window's messages meanwhile (the expose of a newly mapped window among them); answers
     // the wrong samples of the last screenshot.
-    int shownWrong(int rx, int ry, int rw, int rh, Screenshot* last = nullptr) {
+    // With `frames` the back buffer is presented again each time, as the program's frames do.
+    int shownWrong(int rx, int ry, int rw, int rh, Screenshot* last = nullptr, bool frames = true) {
         int wrong = -1;
         pumpUntil([&] {
+            if (frames) PresentFrame();
             Screenshot s = TakeScreenshot(x11, deskW, deskH);
             wrong = s.w ? wrongQuadrantSamples(s, rx, ry, rw, rh) : -1;
             if (last) *last = std::move(s);
@@ -289,7 +293,7 @@ TEST_F(FullScreenWindowTest, ResizeMakesTheBackBufferOfTheWindowAndNeverLeavesIt
     windowRect(wx, wy, ww, wh);
     ASSERT_EQ(ww, 804);
     // Before the next frame the last one is shown again, filling the window: not unpainted.
-    EXPECT_EQ(shownWrong(wx, wy, 804, 600), 0);
+    EXPECT_EQ(shownWrong(wx, wy, 804, 600, nullptr, false), 0);
 
     // The next frame is laid out over the whole new size, pixel for pixel.
     DrawQuadrants();

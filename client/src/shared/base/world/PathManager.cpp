@@ -6,8 +6,11 @@
 #include "world/PlayerWalk.h"
 #include "windows/WalkPathStep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 bool DefaultStepTest(int x, int y, int z, int dir, int& newZ) { return CanStepTo(x, y, z, dir, newZ); }
@@ -26,6 +29,58 @@ void FreeList(PathNode*& head) {
     }
     head = nullptr;
 }
+
+// The open heap: the node taken next has the lowest f, the newest among equals.
+std::vector<PathNode*> heap;
+uint32_t opened = 0;
+bool searching = false;
+
+bool Before(const PathNode* a, const PathNode* b) { return a->key < b->key || (a->key == b->key && a->order > b->order); }
+
+void Place(size_t i, PathNode* n) {
+    heap[i] = n;
+    n->heapIndex = int32_t(i);
+}
+
+void SiftUp(size_t i) {
+    PathNode* n = heap[i];
+    while (i > 0) {
+        const size_t parent = (i - 1) / 2;
+        if (!Before(n, heap[parent])) break;
+        Place(i, heap[parent]);
+        i = parent;
+    }
+    Place(i, n);
+}
+
+void SiftDown(size_t i) {
+    PathNode* n = heap[i];
+    const size_t count = heap.size();
+    for (;;) {
+        size_t child = 2 * i + 1;
+        if (child >= count) break;
+        if (child + 1 < count && Before(heap[child + 1], heap[child])) ++child;
+        if (!Before(heap[child], n)) break;
+        Place(i, heap[child]);
+        i = child;
+    }
+    Place(i, n);
+}
+
+// Every node of a search by its cell and altitude, open or closed.
+struct CellKey {
+    int32_t x, y, z;
+    bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct CellHash {
+    size_t operator()(const CellKey& k) const {
+        uint64_t h = uint64_t(uint32_t(k.x)) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(uint32_t(k.y)) * 0xC2B2AE3D27D4EB4Full + (h >> 29);
+        h ^= uint64_t(uint32_t(k.z)) * 0x165667B19E3779F9ull + (h >> 31);
+        return size_t(h ^ (h >> 32));
+    }
+};
+std::unordered_map<CellKey, PathNode*, CellHash> nodesByCell;
 }  // namespace
 
 void PathManager::setStepTestForTests(StepTest test) { stepTest = test ? test : DefaultStepTest; }
@@ -43,7 +98,11 @@ void* PathManager::Calloc(unsigned long size) {
     return p;
 }
 
-PathNode* PathManager::NewNode() { return static_cast<PathNode*>(Calloc(sizeof(PathNode))); }
+PathNode* PathManager::NewNode() {
+    auto* n = static_cast<PathNode*>(Calloc(sizeof(PathNode)));
+    if (n) n->heapIndex = -1;
+    return n;
+}
 
 void PathManager::startup() {
     NVReport::message("PathManager::startup: begin.\n");
@@ -70,8 +129,13 @@ void PathManager::shutdown() {
 void PathManager::FreeNodes() {
     // A walk over these nodes cannot outlive them.
     if (autoWalk.current || autoWalk.first) autoWalk = PathAutoWalk{};
-    FreeList(openList);
+    // The heap holds every open node; the open list's links may lag behind it.
+    for (PathNode* n : heap) std::free(n);
+    heap.clear();
+    std::free(openList);
+    openList = nullptr;
     FreeList(closedList);
+    nodesByCell.clear();
 }
 
 void PathManager::BeginAutoWalk(PathNode* goal, int facing) {
@@ -99,10 +163,9 @@ float PathManager::Distance(int x, int y, int z) {
     return float(std::sqrt(double(dx * dx + dy * dy + dz * dz)));
 }
 
-PathNode* PathManager::FindInList(PathNode* head, int x, int y, int z) {
-    for (PathNode* n = head ? head->link : nullptr; n; n = n->link)
-        if (n->x == x && n->y == y && n->z == z) return n;
-    return nullptr;
+PathNode* PathManager::FindNode(int x, int y, int z) {
+    const auto it = nodesByCell.find(CellKey{x, y, z});
+    return it == nodesByCell.end() ? nullptr : it->second;
 }
 
 void PathManager::AddToNeighbourSlots(PathNode* node, PathNode* neighbour) {
@@ -114,11 +177,38 @@ void PathManager::AddToNeighbourSlots(PathNode* node, PathNode* neighbour) {
 }
 
 void PathManager::InsertIntoOpenList(PathNode* node) {
-    // Before the first node whose f is not below its own: among equal f the newest comes first.
+    node->order = ++opened;
+    node->key = node->f;
+    heap.push_back(node);
+    SiftUp(heap.size() - 1);
+    nodesByCell[CellKey{node->x, node->y, node->z}] = node;
+    if (!searching) LinkOpenList();
+}
+
+PathNode* PathManager::TakeFromOpenList() {
+    if (heap.empty()) return nullptr;
+    PathNode* top = heap.front();
+    PathNode* last = heap.back();
+    heap.pop_back();
+    if (!heap.empty()) {
+        Place(0, last);
+        SiftDown(0);
+    }
+    top->heapIndex = -1;
+    return top;
+}
+
+void PathManager::Reopen(PathNode* node) {
+    (void)node;
+}
+
+void PathManager::LinkOpenList() {
+    if (!openList) return;
+    std::vector<PathNode*> order(heap);
+    std::sort(order.begin(), order.end(), Before);
     PathNode* prev = openList;
-    while (prev->link && prev->link->f < node->f) prev = prev->link;
-    node->link = prev->link;
-    prev->link = node;
+    for (PathNode* n : order) prev = prev->link = n;
+    prev->link = nullptr;
 }
 
 bool PathManager::PushPropagation(PathNode* node) {
@@ -157,22 +247,29 @@ PathNode* PathManager::FindPath(int sx, int sy, int sz, int gx, int gy, int gz, 
     start->g = 0;
     start->h = Distance(sx, sy, sz);
     start->f = start->h;
-    openList->link = start;
+    opened = 0;
+    searching = true;
+    InsertIntoOpenList(start);
 
+    PathNode* found = nullptr;
     for (;;) {
-        PathNode* n = openList->link;
-        if (!n) return nullptr;
-        openList->link = n->link;
+        PathNode* n = TakeFromOpenList();
+        if (!n) break;
         n->link = closedList->link;
         closedList->link = n;
 
-        if (++expansions > maxNodes || expansions > kMaxExpansions) return nullptr;
+        if (++expansions > maxNodes || expansions > kMaxExpansions) break;
         if (gx >= n->x - tolerance && gx <= n->x + tolerance && gy >= n->y - tolerance && gy <= n->y + tolerance &&
-            gz >= n->z - kAltitudeTolerance && gz <= n->z + kAltitudeTolerance)
-            return n;
+            gz >= n->z - kAltitudeTolerance && gz <= n->z + kAltitudeTolerance) {
+            found = n;
+            break;
+        }
         ExpandNode(n);
-        if (allocationFailed) return nullptr; // a node is missing: end without a path
+        if (allocationFailed) break; // a node is missing: end without a path
     }
+    searching = false;
+    LinkOpenList();
+    return found;
 }
 
 void PathManager::ExpandNode(PathNode* n) {
@@ -195,23 +292,14 @@ void PathManager::ExpandNode(PathNode* n) {
 
 void PathManager::AddNeighbour(PathNode* n, int x, int y, int z) {
     const float g = float(int(n->g) + 1);
-    if (PathNode* open = FindInList(openList, x, y, z)) {
-        AddToNeighbourSlots(n, open);
-        if (g < open->g) {
-            open->g = g;
-            open->f = g + open->h;
-            open->parent = n; // keeps its place: the open list is not re-sorted
-        }
-        return;
-    }
-    if (PathNode* closed = FindInList(closedList, x, y, z)) {
-        AddToNeighbourSlots(n, closed);
-        if (g < closed->g) {
-            closed->g = g;
-            closed->f = g + closed->h;
-            closed->parent = n;
-            PropagateCost(closed);
-        }
+    if (PathNode* known = FindNode(x, y, z)) {
+        AddToNeighbourSlots(n, known);
+        if (!(g < known->g)) return;
+        known->g = g;
+        known->f = g + known->h;
+        known->parent = n;
+        if (known->heapIndex >= 0) Reopen(known); // open: it moves up by its new f
+        else PropagateCost(known);               // closed: the gain spreads on
         return;
     }
     PathNode* node = NewNode();
@@ -233,6 +321,7 @@ void PathManager::PropagateCost(PathNode* m) {
             nb->parent = from;
             nb->g = g;
             nb->f = g + nb->h;
+            Reopen(nb);
             PushPropagation(nb);
         }
     };

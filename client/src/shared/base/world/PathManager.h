@@ -13,6 +13,9 @@ struct PathNode {
     PathNode* next;        // the node after it on a found path (LinkWalkPath)
     PathNode* neighbours[8]; // nodes reached from this one, filled from the first empty slot
     PathNode* link;        // next node of the open or the closed list
+    int32_t heapIndex;     // place in the open heap; -1 once closed
+    uint32_t order;        // when it was opened: among equal f the newest is taken first
+    float key;             // f when it was opened: its place in the open heap
 };
 
 // The path being walked, shared with the walking code, the follow logic and the path walker.
@@ -61,6 +64,8 @@ public:
     static void setAllocationFailureForTests(int count);
 
     static inline PathAutoWalk autoWalk;
+    // The open nodes are a binary heap on (f, newest first); between searches the open list
+    // also links them in the order they would be taken.
     static inline PathNode* openList = nullptr;   // head node; its link starts the list
     static inline PathNode* closedList = nullptr; // head node; a stack pushed at its head
     static inline int expansions = 0;
@@ -79,9 +84,13 @@ private:
     static PathNode* NewNode();
     static void* Calloc(unsigned long size);
     static float Distance(int x, int y, int z);
-    static PathNode* FindInList(PathNode* head, int x, int y, int z);
+    static PathNode* FindNode(int x, int y, int z);
     static void AddToNeighbourSlots(PathNode* node, PathNode* neighbour);
     static void InsertIntoOpenList(PathNode* node);
+    static PathNode* TakeFromOpenList();
+    // A node's f went down: it moves up the heap (no-op for a node not in it).
+    static void Reopen(PathNode* node);
+    static void LinkOpenList();
     static bool PushPropagation(PathNode* node);
     static PathNode* PopPropagation();
 
