@@ -9,6 +9,9 @@
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include "render/ViewRing.h"
 
 #include <X11/Xlib.h>
@@ -33,12 +36,10 @@ namespace {
 // Xlib taken at run time, so the test needs no link line of its own.
 struct X11 {
     void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    decltype(&XOpenDisplay) open = lib ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(lib, "XOpenDisplay")) : nullptr;
-    decltype(&XCloseDisplay) close = lib ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(lib, "XCloseDisplay")) : nullptr;
     decltype(&XGetImage) getImage = lib ? reinterpret_cast<decltype(&XGetImage)>(dlsym(lib, "XGetImage")) : nullptr;
-    decltype(&XDefaultRootWindow) root =
-        lib ? reinterpret_cast<decltype(&XDefaultRootWindow)>(dlsym(lib, "XDefaultRootWindow")) : nullptr;
-    bool ok() const { return open && close && getImage && root; }
+    decltype(&XGetWindowAttributes) attributes =
+        lib ? reinterpret_cast<decltype(&XGetWindowAttributes)>(dlsym(lib, "XGetWindowAttributes")) : nullptr;
+    bool ok() const { return getImage && attributes; }
 };
 
 // A virtual X server of this test's own: other tests open windows on the shared display at
@@ -87,8 +88,22 @@ void StartOwnXvfb() {
     }
     gXvfb = pid;
     std::atexit(StopOwnXvfb);
-    std::fprintf(stderr, "own X server on :%s\n", number.c_str());
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    const std::string name = ":" + number;
+    // Bounded wait until the server takes a client, so SDL finds it and does not fall back
+    // to another video driver.
+    void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    auto open = lib ? reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(lib, "XOpenDisplay")) : nullptr;
+    auto close = lib ? reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(lib, "XCloseDisplay")) : nullptr;
+    for (int i = 0; open && close && i < 200; ++i) {
+        if (Display* d = open(name.c_str())) {
+            close(d);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "own X server on %s\n", name.c_str());
+    setenv("DISPLAY", name.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
 }
 
 // The screen as the X server holds it: 0xRRGGBB per pixel.
@@ -105,11 +120,22 @@ bool Near(uint32_t a, uint32_t b) {
     return true;
 }
 
-Screenshot TakeScreenshot(const X11& x, int w, int h) {
+// The window's client area as the X server holds it, read on SDL's own connection (the
+// server that shows the window, whatever else runs).
+Screenshot TakeScreenshot(const X11& x, SDL_Window* window) {
     Screenshot s;
-    Display* dpy = x.open(nullptr);
-    if (!dpy) return s;
-    XImage* img = x.getImage(dpy, x.root(dpy), 0, 0, unsigned(w), unsigned(h), AllPlanes, ZPixmap);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return s;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    XWindowAttributes attr;
+    if (w <= 0 || h <= 0 || !x.attributes(info.info.x11.display, info.info.x11.window, &attr)) return s;
+    // The server's own size of the window: an image beyond it is an error.
+    w = std::min(w, attr.width);
+    h = std::min(h, attr.height);
+    XImage* img = x.getImage(info.info.x11.display, info.info.x11.window, 0, 0, unsigned(w), unsigned(h), AllPlanes,
+                             ZPixmap);
     if (img) {
         s.w = w, s.h = h;
         s.px.resize(size_t(w) * h);
@@ -117,7 +143,6 @@ Screenshot TakeScreenshot(const X11& x, int w, int h) {
             for (int xx = 0; xx < w; ++xx) s.px[size_t(yy) * w + xx] = uint32_t(XGetPixel(img, xx, yy)) & 0xFFFFFF;
         XDestroyImage(img);
     }
-    x.close(dpy);
     return s;
 }
 
@@ -144,6 +169,7 @@ protected:
         // Video stays up to the end of the program (see the other window tests).
         if (!nvplatform::SdlAcquireVideo()) GTEST_SKIP() << "the display cannot be opened";
         if (!x11.ok()) GTEST_SKIP() << "no Xlib";
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11") << "screenshots are taken from X";
         nullPlatform = nvplatform::Install(nvplatform::CreatePlatform(nvplatform::BackendKind::Sdl));
         sdl = dynamic_cast<nvplatform::SdlDisplay*>(nvplatform::Current().display.get());
         ASSERT_NE(sdl, nullptr);
@@ -187,7 +213,7 @@ protected:
     }
     // The window's place on the screen and its client size.
     void windowRect(int& x, int& y, int& w, int& h) {
-        sdl->getPosition(x, y);
+        x = y = 0; // screenshots are of the window itself
         sdl->getClientSize(w, h);
     }
     // Counts the sample points of each quadrant of the rectangle whose colour is not that
@@ -206,12 +232,16 @@ protected:
     // Waits (bounded) until the screen shows the quadrants in the rectangle, dispatching the
     // window's messages meanwhile (the expose of a newly mapped window among them); answers
     // the wrong samples of the last screenshot.
-    // With `frames` the back buffer is presented again each time, as the program's frames do.
+    // With `frames` the picture is drawn and presented again each time, as the program's
+    // frames do (a late size message makes a new, black back buffer).
     int shownWrong(int rx, int ry, int rw, int rh, Screenshot* last = nullptr, bool frames = true) {
         int wrong = -1;
         pumpUntil([&] {
-            if (frames) PresentFrame();
-            Screenshot s = TakeScreenshot(x11, deskW, deskH);
+            if (frames) {
+                DrawQuadrants();
+                PresentFrame();
+            }
+            Screenshot s = TakeScreenshot(x11, sdl->window());
             wrong = s.w ? wrongQuadrantSamples(s, rx, ry, rw, rh) : -1;
             if (last) *last = std::move(s);
             return wrong == 0;
@@ -252,7 +282,7 @@ TEST_F(FullScreenWindowTest, AltEnterShowsTheFrameScaledOverTheWholeScreenAndBac
     }));
     DrawQuadrants();
     PresentFrame();
-    sdl->getPosition(wx, wy);
+    wx = wy = 0;
     // 640x480 scaled to fit the desktop with its shape kept, centred.
     const double scale = std::min(double(deskW) / 640, double(deskH) / 480);
     const int sw = int(640 * scale), sh = int(480 * scale);
