@@ -228,7 +228,8 @@ int QmReadChunk(QmPlayer* p) {
         case QmChunkKind::AudioHeader:
             if (payload > QmPlayer::kAudioChunkMax) {
                 NVReport::warning("movie: audio header of %zu bytes\n", payload);
-                return SkipBytes(p, payload) ? -2 : -2;
+                SkipBytes(p, payload);
+                return -2;
             }
             if (!ReadExactly(p, p->chunk.data(), payload)) return -2;
             ParseAudioHeader(p, p->chunk.data(), payload);
