@@ -267,6 +267,8 @@ TEST_F(MoviePlayerTest, BrokenFilesPlayWhatIsValidAndNeverCrash) {
     files.push_back(withChunk("pIQT", {32, 0, 16, 0, 50, 0, 0, 3, 0xFF, 0xFF, 0xFF}, first));
     files.push_back(withChunk("kVGT", {16, 0, 16, 0, 0, 0, 255, 255, 0, 0, 0, 0}, first));  // palette past the chunk
     files.push_back(withChunk("SCHl", {0, 0, 0, 0, 0xFD, 0x82, 1, 9, 0x84, 1, 3, 0x8A}, 0));  // 9 channels, rate 3
+    // No channels, then a record cut short: the audio that follows must not be read as any width.
+    files.push_back(withChunk("SCHl", {0, 0, 0, 0, 0xFD, 0x82, 1, 0, 0x84, 2}, first));
     {
         std::vector<uint8_t> f = good;  // a size past the end of the file
         std::vector<uint8_t> tail;

@@ -42,11 +42,7 @@ bool SkipBytes(QmPlayer* p, size_t n) { return std::fseek(p->file, static_cast<l
 
 // The records of an audio header: 4 bytes, records skipped up to 0xFD, then the ones that count
 // up to 0x8A. Values are big-endian and signed by their length.
-void ParseAudioHeader(QmPlayer* p, const uint8_t* d, size_t n) {
-    p->bitsPerSample = 16;
-    p->channels = 1;
-    p->rate = 22050;
-    p->compression = 0;
+void ReadAudioRecords(QmPlayer* p, const uint8_t* d, size_t n) {
     size_t at = 4;
     while (at < n && d[at] != 0xFD) {
         if (at + 1 >= n) return;
@@ -69,6 +65,15 @@ void ParseAudioHeader(QmPlayer* p, const uint8_t* d, size_t n) {
             default: break;
         }
     }
+}
+
+void ParseAudioHeader(QmPlayer* p, const uint8_t* d, size_t n) {
+    p->bitsPerSample = 16;
+    p->channels = 1;
+    p->rate = 22050;
+    p->compression = 0;
+    // A header cut short keeps the records read so far, and they are checked all the same.
+    ReadAudioRecords(p, d, n);
     if (p->channels != 1 && p->channels != 2) {
         NVReport::warning("movie: audio header with %d channels; audio is dropped\n", p->channels);
         p->compression = -1;
