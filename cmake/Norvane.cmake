@@ -19,7 +19,7 @@ nv_glob_library(nv_src ${CMAKE_SOURCE_DIR}/src)
 
 # the platform layer: backends pick their own system libraries
 nv_glob_library(nv_platform ${NV_CLIENT_DIR}/platform)
-target_link_libraries(nv_platform PUBLIC PkgConfig::SDL2)
+target_link_libraries(nv_platform PUBLIC PkgConfig::SDL2 PkgConfig::FFMPEG)
 if(FLUIDSYNTH_FOUND)
   target_link_libraries(nv_platform PUBLIC PkgConfig::FLUIDSYNTH)
   target_compile_definitions(nv_platform PUBLIC NV_HAVE_FLUIDSYNTH=1)

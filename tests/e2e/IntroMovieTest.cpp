@@ -3,12 +3,16 @@
 // while it plays and comes back after, and the main menu follows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "gump/CButtonGump.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "media/MusicManager.h"
 #include "media/movie/IntroMovie.h"
 #include "media/movie/QmMovie.h"
+#include "media/movie/AviPlayback.h"
+#include "support/AviFixture.h"
 #include "support/ProgramDriver.h"
 
 namespace {
@@ -60,6 +64,34 @@ TEST(IntroMovieE2E, TheMainMenuButtonPlaysItAgain) {
     EXPECT_GE(program.PresentCount() - presentsBefore, m.framesPresented);
     EXPECT_EQ(MusicManager::enabled, 1);
     EXPECT_NE(CGumpManager::mainMenuGump, nullptr) << "a fresh main menu after the movie";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(IntroMovieE2E, WithOnlyTheAviFileTheFallbackPlaysIt) {
+    nvtest::ProgramDriver::Options o;
+    o.withShard = false;
+    o.config = {{"ShowIntroAnim", "on"}};
+    bool written = false;
+    o.prepareInstall = [&](const std::string& dir) {
+        std::remove((dir + "/music/intro.wve").c_str());
+        written = nvtest::WriteTestAvi(dir + "/music/intro.avi");
+    };
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(written) << "the ffmpeg tool";
+    const AviPlaybackResult& r = LastIntroAvi();
+    ASSERT_TRUE(r.opened) << r.error;
+    EXPECT_EQ(r.picturesShown, nvtest::kAviPictures);
+    EXPECT_FALSE(r.skipped);
+    EXPECT_GT(r.soundBytesQueued, 0u) << "its sound went into the shared output";
+    const uint16_t last = r.lastCentre;  // the window's 5-5-5 frame: blue
+    EXPECT_GE(last & 31, 28);
+    EXPECT_LE((last >> 10 & 31) + (last >> 5 & 31), 3);
+    EXPECT_FALSE(introMoviePlaying);
+    EXPECT_EQ(MusicManager::enabled, 1) << "music comes back after the movie";
+    program.WaitTicks(2);
+    EXPECT_NE(CGumpManager::mainMenuGump, nullptr);
+    EXPECT_TRUE(program.SaveFrame("after-avi"));
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -94,6 +94,7 @@ bool ProgramDriver::Start() {
         }
         datagen::WriteConfigFile(installDir_ + "/nv.cfg", cfg);
     }
+    if (options_.prepareInstall) options_.prepareInstall(installDir_);
 
     // The null backend, on a clock and a timer that move only when the driver says.
     auto platform = nvplatform::CreatePlatform(nvplatform::BackendKind::Null);

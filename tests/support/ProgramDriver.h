@@ -6,6 +6,7 @@
 // steps the test reads the presented frame, the gumps and what the shard received. Nothing of
 // the program's own wiring is replaced.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ public:
         testshard::ShardOptions shard;
         // Extra nv.cfg lines (name, value), written over the install's own.
         std::vector<std::pair<std::string, std::string>> config;
+        // Changes to the written install before the program starts (files added or removed).
+        std::function<void(const std::string& installDir)> prepareInstall;
     };
     ProgramDriver();
     explicit ProgramDriver(Options options);

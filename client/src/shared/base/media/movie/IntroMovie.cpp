@@ -11,6 +11,7 @@
 #include "media/AudioOutput.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
+#include "media/movie/AviPlayback.h"
 #include "media/movie/QmMovie.h"
 #include "platform/Display.h"
 #include "platform/Files.h"
@@ -24,6 +25,7 @@ bool introMoviePlaying = false;
 namespace {
 
 QmMovieParams gIntro;
+AviPlaybackResult gIntroAvi;
 
 constexpr uint32_t kWindowedFlags = 0x840060;   // audio, callback, doubled width, scan lines
 constexpr uint32_t kFullScreenFlags = 0x84006C; // and centred both ways
@@ -55,6 +57,7 @@ std::string FindMovie(const char* name) {
 }  // namespace
 
 const QmMovieParams& LastIntroMovie() { return gIntro; }
+const AviPlaybackResult& LastIntroAvi() { return gIntroAvi; }
 
 void PlayIntroMovie() {
     if (!nvplatform::HasCurrent()) return;
@@ -100,8 +103,22 @@ void PlayIntroMovie() {
 }
 
 void PlayIntroAvi() {
+    if (!nvplatform::HasCurrent()) return;
+    nvplatform::Platform& platform = nvplatform::Current();
+    nvplatform::Display* display = platform.display.get();
+    if (!display || !display->hasWindow() || !platform.clock) return;
     std::string path = FindMovie("music\\intro.avi");
     if (path.empty()) return;  // music and sound stay as they were
-    // Playing the fallback movie needs a video decoder that this build does not carry.
-    NVReport::warning("PlayIntroAvi: '%s' found, but this build plays only the .wve movie\n", path.c_str());
+    const std::string host = nvplatform::FindPathIgnoringCase(nvplatform::ToHostPath(path)).value_or(path);
+    // The sound effects share the one output with the movie's sound, so they need not stop.
+    const int musicWasOn = MusicManager::enabled;
+    MusicManager::Enable(0);
+    introMoviePlaying = true;
+    MouseManager::ShowCursor(0);
+    gIntroAvi = PlayAviFile(host, *display, MediaAudioOutput(), *platform.clock, CApp::use565 != 0, IntroPlayerCallback);
+    if (!gIntroAvi.opened)
+        NVReport::warning("PlayIntroAvi: '%s' could not be played: %s\n", path.c_str(), gIntroAvi.error.c_str());
+    MouseManager::ShowCursor(1);
+    introMoviePlaying = false;
+    MusicManager::Enable(musicWasOn);
 }

@@ -11,3 +11,5 @@ void PlayIntroAvi();
 // The record of the last playback (tests read what it did).
 struct QmMovieParams;
 const QmMovieParams& LastIntroMovie();
+struct AviPlaybackResult;
+const AviPlaybackResult& LastIntroAvi();

@@ -1,0 +1,50 @@
+#pragma once
+// A video file read and decoded by FFmpeg's libraries: pictures scaled to the size the caller
+// asks in the window's 16-bit format, sound resampled to 16-bit stereo at the output's rate.
+// The file is outside input: whatever it holds, decoding ends or fails with a reason, never
+// past a buffer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+
+namespace nvplatform {
+
+class VideoFile {
+public:
+    ~VideoFile();
+    VideoFile(const VideoFile&) = delete;
+    VideoFile& operator=(const VideoFile&) = delete;
+
+    // Opens `path` for pictures of width x height (each 1 to 4096) in `format`. Null, with the
+    // reason in `why`, when the file cannot be read or holds neither pictures nor sound.
+    static std::unique_ptr<VideoFile> open(const std::string& path, int width, int height, PixelFormat format,
+                                           std::string* why);
+
+    bool hasPictures() const;
+    bool hasSound() const;
+
+    // Reads and decodes the next packet of the file; false once everything is decoded.
+    bool step();
+    bool ended() const;
+
+    // The pictures decoded and not yet taken, oldest first: the oldest (width x height pixels, no
+    // padding) and its time from the start of the file in milliseconds. takePicture() drops it.
+    size_t picturesWaiting() const;
+    const uint16_t* picture() const;
+    int64_t pictureMs() const;
+    void takePicture();
+
+    // Sound decoded and not yet taken: interleaved left, right at Audio::kOutputRate. The caller
+    // erases what it has used.
+    std::vector<int16_t>& sound();
+
+private:
+    struct State;
+    explicit VideoFile(std::unique_ptr<State> s);
+    std::unique_ptr<State> s_;
+};
+
+} // namespace nvplatform
