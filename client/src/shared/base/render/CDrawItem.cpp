@@ -61,6 +61,7 @@ void CDrawItem::ListInCellAt(int cellX, int cellY, int key) {
     LinkBetween(head, prev, at);
     inDrawList = 1;
     CalcScreenRect();
+    WidenCellBounds(cellX, cellY, screenRect);
     if (!IsHidden()) DirtyItemRect();
 }
 
@@ -79,10 +80,12 @@ void CDrawItem::InsertIntoCell(int x, int y, int key, int32_t* shiftOf) {
         at = at->nextDraw;
     }
     LinkBetween(head, prev, at);
+    WidenCellBounds(x + shift, y - shift, screenRect);
     if (!IsHidden()) DirtyItemRect();
 }
 
 void CDrawItem::UnlinkFromCell(int cellX, int cellY, const char* warning) {
+    ++DrawMapThingie::listingChanges;
     if (nextDraw) nextDraw->prevDraw = prevDraw;
     if (prevDraw) {
         prevDraw->nextDraw = nextDraw;
@@ -102,6 +105,7 @@ void CDrawItem::UnlinkFromCell(int cellX, int cellY, const char* warning) {
 }
 
 void CDrawItem::LinkBetween(CDrawItem*& head, CDrawItem* prev, CDrawItem* at) {
+    ++DrawMapThingie::listingChanges;
     nextDraw = at;
     prevDraw = prev;
     if (at) at->prevDraw = this;

@@ -1,6 +1,7 @@
 #include "render/DrawManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -16,6 +17,39 @@
 #include "world/MapManager.h"
 
 namespace {
+constexpr ClipRect kNoBounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+constexpr ClipRect kAllBounds{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+
+void Widen(ClipRect& b, const ClipRect& r) {
+    b.left = std::min(b.left, r.left);
+    b.top = std::min(b.top, r.top);
+    b.right = std::max(b.right, r.right);
+    b.bottom = std::max(b.bottom, r.bottom);
+}
+
+// The draw pass's own test: edges count as meeting.
+bool Meets(const ClipRect& s, const ClipRect& world) {
+    return s.top <= world.bottom && s.bottom >= world.top && s.left <= world.right && s.right >= world.left;
+}
+
+void DrawListedItem(CDrawItem* item, const ClipRect& rect) {
+    if (!item->IsHidden()) {
+        item->DrawClip(rect);
+    } else if (item->IsObject()) {
+        // A hidden roof piece is drawn see-through instead of vanishing.
+        const auto* obj = dynamic_cast<const CObj*>(item);
+        if (obj && (CObjectManager::ItemTile(obj->graphic).flags & TileFlag::RoofClip)) {
+            StaticTileData* rec = CObjectManager::ItemTileForWrite(obj->EffectiveGraphic());
+            if (rec) {
+                const uint32_t saved = rec->flags;
+                rec->flags |= TileFlag::Translucent;
+                item->DrawClip(rect);
+                rec->flags = saved;
+            }
+        }
+    }
+}
+
 // The order is a fixed table; it is ready before anything at all runs.
 struct DrawOrderInit {
     DrawOrderInit() { BuildDrawOrder(); }
@@ -52,6 +86,8 @@ void DrawManager::shutdown() {
 void ResetDrawTable() {
     for (auto& row : DrawMapThingie::table)
         for (CDrawItem*& h : row) h = nullptr;
+    for (auto& row : DrawMapThingie::bounds)
+        for (ClipRect& b : row) b = kNoBounds;
     DrawManager::tableBaseX = DrawManager::tableBaseY = 0;
     DrawManager::windowBaseX = DrawManager::windowBaseY = -128;
 }
@@ -65,6 +101,8 @@ CDrawItem* GetTopDrawItemInCell(int x, int y) {
     while (i->nextDraw) i = i->nextDraw;
     return i;
 }
+
+void WidenCellBounds(int column, int row, const ClipRect& r) { Widen(DrawMapThingie::bounds[row & 63][column & 63], r); }
 
 bool RectsOverlap(const ClipRect& a, const ClipRect& b) {
     return a.right > b.left && a.left < b.right && a.bottom > b.top && a.top < b.bottom;
@@ -85,29 +123,21 @@ void DrawCellsInRect(const ClipRect& rect) {
     const int bx = DrawManager::tableBaseX, by = DrawManager::tableBaseY;
     for (int n = 0; n < DrawManager::drawOrderCount; ++n) {
         const int off = DrawManager::drawOrder[n];
-        CDrawItem* item = DrawMapThingie::table[(by + (off >> 6)) & 63][(bx + (off & 63)) & 63];
+        const int row = (by + (off >> 6)) & 63, column = (bx + (off & 63)) & 63;
+        ClipRect& bounds = DrawMapThingie::bounds[row][column];
+        if (!Meets(bounds, world)) continue;
+        // The walk measures the cell afresh (drawing may change a picture) unless the lists
+        // changed under it; then the cell is walked in full next time.
+        const uint32_t changes = DrawMapThingie::listingChanges;
+        ClipRect seen = kNoBounds;
+        CDrawItem* item = DrawMapThingie::table[row][column];
         while (item) {
             CDrawItem* next = item->nextDraw;
-            const ClipRect& s = item->screenRect;
-            if (s.top <= world.bottom && s.bottom >= world.top && s.left <= world.right && s.right >= world.left) {
-                if (!item->IsHidden()) {
-                    item->DrawClip(rect);
-                } else if (item->IsObject()) {
-                    // A hidden roof piece is drawn see-through instead of vanishing.
-                    const auto* obj = dynamic_cast<const CObj*>(item);
-                    if (obj && (CObjectManager::ItemTile(obj->graphic).flags & TileFlag::RoofClip)) {
-                        StaticTileData* rec = CObjectManager::ItemTileForWrite(obj->EffectiveGraphic());
-                        if (rec) {
-                            const uint32_t saved = rec->flags;
-                            rec->flags |= TileFlag::Translucent;
-                            item->DrawClip(rect);
-                            rec->flags = saved;
-                        }
-                    }
-                }
-            }
+            if (Meets(item->screenRect, world)) DrawListedItem(item, rect);
+            if (DrawMapThingie::listingChanges == changes) Widen(seen, item->screenRect);
             item = next;
         }
+        bounds = DrawMapThingie::listingChanges == changes ? seen : kAllBounds;
     }
 }
 

@@ -37,11 +37,21 @@ public:
 class DrawMapThingie {
 public:
     static inline CDrawItem* table[64][64] = {};
+    // Per cell, a rectangle (world pixels, edges inclusive) that holds the picture of every
+    // item listed there, so that the draw pass skips cells away from its rectangle. It grows
+    // when an item is linked in and is made tight again whenever the pass walks the cell.
+    // A picture changes only while its item is listed or drawn; both are seen here.
+    static inline ClipRect bounds[64][64] = {};
+    // Counts every link and unlink: a walk that saw it move cannot trust what it measured.
+    static inline uint32_t listingChanges = 0;
 };
+
+// Widens the bounds of table cell (column, row) to hold r (an item's new picture there).
+void WidenCellBounds(int column, int row, const ClipRect& r);
 
 // Fills DrawManager::drawOrder (runs by static initialisation; calling it again is harmless).
 void BuildDrawOrder();
-// All heads null, table base 0, window base (-128, -128).
+// All heads null, all bounds empty, table base 0, window base (-128, -128).
 void ResetDrawTable();
 // Draws everything listed that meets rect (view coordinates) into the back buffer.
 void DrawCellsInRect(const ClipRect& rect);
