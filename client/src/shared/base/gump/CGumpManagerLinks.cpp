@@ -13,6 +13,7 @@
 #include "gump/CInputControlGump.h"
 #include "render/MobileActions.h"
 #include "windows/CShopGump.h"
+#include "windows/CStackGump.h"
 #include "windows/CStatusGump.h"
 #include "world/CObj.h"
 
@@ -73,6 +74,8 @@ void CGumpManager::KillFocus() {
             former->OnEnter();
         } else if (former->IsGenericGump()) {
             static_cast<GenericGump*>(former)->OnKillFocus();
+        } else if (former->IsStackGump()) {
+            static_cast<CStackGump*>(former)->Redraw(0);  // without its caret
         }
     }
     if (CApp::inGame) CApp::RedrawInputLine();

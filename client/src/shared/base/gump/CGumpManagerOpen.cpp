@@ -7,12 +7,14 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
 #include "render/CDrawItem.h"
 #include "render/SpanOps.h"
 #include "windows/CContainerGump.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CRadarGump.h"
 #include "windows/CShopGump.h"
+#include "windows/CStackGump.h"
 #include "windows/CStatusGump.h"
 #include "windows/OptionsGump.h"
 #include "world/CMobile.h"
@@ -79,7 +81,16 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
     CGump* gump = nullptr;
     switch (id) {
     case 7: return NotBuilt(id, "journal");
-    case 49: return NotBuilt(id, "amount");
+    case 49: {
+        if (!object) {
+            NVReport::warning("CGumpManager::OpenGump: gump type 49 (amount) needs a pile; nothing opened.\n");
+            return nullptr;
+        }
+        int px = 0, py = 0;
+        MouseManager::GetPosition(&px, &py);
+        gump = new CStackGump(px - 50, py - 37, object);
+        break;
+    }
     case 8:
         if (!object || !object->IsMobile()) {
             NVReport::warning("CGumpManager::OpenGump: a status window needs a mobile; nothing opened.\n");
@@ -124,14 +135,10 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
         if (w <= 0 || h <= 0)
             NVReport::warning("CGumpManager::OpenGump: gump art %d is missing; the window has no size.\n", id);
         if (containerFlag) {
+            // The window links its container back to itself; its destructor clears the link.
             gump = new CContainerGump(object, id);
-            // The container points back at its window; the window's destructor clears it.
-            if (object && object->IsContainer()) {
-                auto* box = static_cast<CContainerObj*>(static_cast<CObj*>(object));
-                if (!box->containerGump) box->containerGump = gump;
-            }
-            gump->width = w;
-            gump->height = h;
+            w = gump->width;
+            h = gump->height;
             if (CApp::offsetGumps) {
                 cascadeX += 16;
                 cascadeY += 16;

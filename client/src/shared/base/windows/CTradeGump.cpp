@@ -23,7 +23,8 @@ CTradeGump::CTradeGump(CDrawItem* mobile, uint32_t playerContainer, uint32_t oth
         acceptBoxes[i] = new CToggleControlGump();
         CGumpManager::AddGump(acceptBoxes[i], this, 1);
         if (CContainerObj* c = FindContainer(containerSerials[i])) {
-            containerGumps[i] = new CContainerGump(c, -1);
+            containerGumps[i] = new CContainerGump(c, 82);
+            containerGumps[i]->tradeGump = this;
             CGumpManager::AddGump(containerGumps[i], this, 1);
             c->containerGump = containerGumps[i];
         }

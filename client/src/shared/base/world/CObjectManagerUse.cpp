@@ -96,7 +96,5 @@ void CObjectManager::GetObject(CObj* object, int amount) {
     uint8_t out[PacketBuffer::kMaxPacket];
     PacketManager::BuildPickUpItem(out, h.serial, h.amount);
     PacketManager::Send(out);
-    CGump* drag = new CDragGump();
-    CGumpManager::AddGump(drag, nullptr, 0);
-    heldItem.dragGump = drag;
+    new CDragGump();  // it links itself at the top, takes the capture and becomes heldItem.dragGump
 }
