@@ -21,6 +21,7 @@
 #include "gump/CButtonGump.h"
 #include "gump/CToggleControlGump.h"
 #include "gump/CWaitingGump.h"
+#include "gump/MouseManager.h"
 #include "login/LoginServices.h"
 #include "platform/CredentialStore.h"
 #include "world/CObjectManager.h"
@@ -333,6 +334,43 @@ TEST(LoginScreensE2E, LogoutAndLogInAgainLeavesNothingOfTheFirstSession) {
 std::vector<InputStep> Click(int x, int y) {
     return {InputStep::Move(x, y), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1), InputStep::Release(),
             InputStep::Wait(1)};
+}
+
+TEST(LoginScreensE2E, AServerThatNeverAnswersLeavesTheWaitingBoxWhoseButtonGoesBack) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.WaitTicks(1);
+    const int freshMenu = CountGumps(CGumpManager::firstGump);
+    program.Run(TypeLogin("silent", "secret"));
+    program.Run({InputStep::Key(usage::Enter)});
+    auto waiting = [] { return dynamic_cast<CWaitingGump*>(CGumpManager::waitingGump); };
+    ASSERT_TRUE(program.WaitUntil([&] { return !Packets(program.ShardSeen(), 0x80, false).empty(); }));
+    program.WaitTicks(20);
+    CWaitingGump* box = waiting();
+    ASSERT_NE(box, nullptr) << "still waiting for the answer";
+    ASSERT_NE(box->button, nullptr);
+    ASSERT_TRUE(box->button->visible);
+    ASSERT_TRUE(program.SaveFrame("waiting"));
+    EXPECT_EQ(CGumpManager::caldMapGump, nullptr);
+    int x = 0, y = 0;
+    CGump::GumpToScreenCoords(box->button, &x, &y);
+    program.Run(Click(x + box->button->width / 2, y + box->button->height / 2));
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::waitingGump == nullptr; }));
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("back-at-the-menu"));
+    ASSERT_NE(dynamic_cast<CMainMenuGump*>(CGumpManager::mainMenuGump), nullptr);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_TRUE(Panel()->visible) << "the cancel shows the account login again";
+    EXPECT_EQ(CGumpManager::focusGump == Panel()->accountField || CGumpManager::focusGump == Panel()->passwordField,
+              true) << "and it takes the keys again";
+    EXPECT_EQ(CountGumps(CGumpManager::firstGump), freshMenu) << "nothing of the box is left";
+    EXPECT_EQ(MouseManager::busyCount, 0);
+    // A second try goes out on the same connection.
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([&] { return Packets(program.ShardSeen(), 0x80, false).size() == 2; }));
+    EXPECT_EQ(program.ShardSeen().loginConnections, 1);
+    EXPECT_NE(CGumpManager::waitingGump, nullptr);
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 TEST(LoginScreensE2E, ClickedShardAndDeletedCharacters) {

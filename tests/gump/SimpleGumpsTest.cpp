@@ -12,6 +12,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CSignGump.h"
 #include "gump/CWaitingGump.h"
+#include "gump/MouseManager.h"
 #include "gump/CYesNoGump.h"
 #include "net/PacketManager.h"
 #include "support/MemoryGumpArt.h"
@@ -70,7 +71,7 @@ TEST_F(SimpleGumps, WaitingBoxTakesTheFocusAndGivesItBack) {
     auto* field = new CGump;
     CGumpManager::AddGump(field, nullptr);
     CGumpManager::SetFocus(field);
-    auto* box = new CWaitingGump(-1, -1, "Connecting... ", nullptr, 0, 1, 0, 0);
+    auto* box = new CWaitingGump(-1, -1, "Connecting... ", nullptr, 0, 0, 0, 0);
     CGumpManager::AddGump(box, nullptr);
     EXPECT_EQ(CGumpManager::focusGump, box);
     EXPECT_EQ(box->width, 2 * 8 + 115);
@@ -80,12 +81,37 @@ TEST_F(SimpleGumps, WaitingBoxTakesTheFocusAndGivesItBack) {
     EXPECT_EQ(box->button->visible, 1);
     EXPECT_EQ(box->button->y, box->height - 20);
     EXPECT_TRUE(box->HitTest(0, 0));  // the frame's corner pixel
+    EXPECT_EQ(box->button->pressedArt, 1155) << "a message box confirms";
+    EXPECT_EQ(box->button->hoverArt, 1154);
     box->OnChar(13);                  // Enter acts as the OK button: the box goes
     EXPECT_EQ(CGumpManager::focusGump, field);
 
+    // A large busy box: the cancel button, the busy cursor while it lives, hit everywhere, fixed
+    // in place; Enter acts as its button even while the button is hidden.
+    const int busyBefore = MouseManager::busyCount;
+    auto* wait = new CWaitingGump(-1, -1, "Please wait", field, 1, 1, 0, 0);
+    CGumpManager::AddGump(wait, nullptr);
+    EXPECT_EQ(wait->width, 2 * 8 + 268);
+    EXPECT_EQ(wait->height, 2 * 8 + 124);
+    EXPECT_EQ(wait->x, 320 - wait->width / 2);
+    EXPECT_EQ(wait->y, 240 - wait->height / 2);
+    EXPECT_EQ(wait->button->pressedArt, 1152);
+    EXPECT_EQ(wait->button->hoverArt, 1151);
+    EXPECT_EQ(MouseManager::busyCount, busyBefore + 1);
+    EXPECT_TRUE(wait->HitTest(wait->width / 2, wait->height / 2));
+    const int x0 = wait->x;
+    wait->OnLButtonDown(10, 10);
+    wait->OnDrag(60, 60);
+    wait->OnLButtonUp(60, 60);
+    EXPECT_EQ(wait->x, x0);
+    wait->button->visible = 0;
+    field->visible = 0;
+    wait->OnChar(13);
+    EXPECT_EQ(MouseManager::busyCount, busyBefore) << "the busy cursor ends with the box";
+    EXPECT_EQ(CGumpManager::focusGump, nullptr) << "the box is gone; its owner was hidden";
+
     auto* quiet = new CWaitingGump(-1, -1, "Please wait", nullptr, 0, 0, 0, 0);
     CGumpManager::AddGump(quiet, nullptr);
-    EXPECT_EQ(quiet->button->visible, 0);
     delete field;  // the former holder goes first: the box forgets it
     delete quiet;
     EXPECT_EQ(CGumpManager::focusGump, nullptr);

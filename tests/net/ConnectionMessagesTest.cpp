@@ -143,7 +143,8 @@ TEST_F(ConnectionMessages, LossShowsConnectionLostOnceAndDropsTheItemOnTheCursor
     auto* box = dynamic_cast<CWaitingGump*>(CGumpManager::waitingGump);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text, "Connection lost");
-    EXPECT_EQ(box->okButton, 0);
+    EXPECT_EQ(box->busy, 0) << "a message box with OK";
+    EXPECT_EQ(box->large, 0);
     EXPECT_EQ(holdingItem, 0);
     EXPECT_EQ(heldItem.dragGump, nullptr);
     EXPECT_EQ(heldItem.serial, 0u);

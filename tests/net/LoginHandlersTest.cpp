@@ -319,7 +319,7 @@ TEST_F(LoginHandlers, LoginDeniedShowsItsTextAndGivesTheLoginBack) {
     };
     for (const Case& c : cases) {
         acct->inputEnabled = 0;
-        CGumpManager::waitingGump = new CWaitingGump("Verifying Account... ", acct);
+        CGumpManager::waitingGump = new CWaitingGump(-1, -1, "Verifying Account... ", acct, 1, 1, 0, 0);
         CGumpManager::AddGump(CGumpManager::waitingGump, nullptr, 0);
         Feed(PacketManager::HandleLoginDenied, Bytes{0x82, c.reason});
         EXPECT_EQ(CGumpManager::waitingGump, nullptr) << int(c.reason);

@@ -246,7 +246,8 @@ TEST_F(StateHandlers, SequenceOpenCloseAndItsMessages) {
     ASSERT_NE(recording, nullptr);
     Route(Bytes().u8(0x7B).u8(0).b);
     EXPECT_EQ(BoxText(), recvstate::kAlreadySequencing);
-    EXPECT_EQ(Box()->okButton, 0);
+    EXPECT_EQ(Box()->large, 0);
+    EXPECT_EQ(Box()->busy, 0) << "a message box: OK, no cancel";
     EXPECT_EQ(sequencing, 1);
     EXPECT_EQ(currentSequence, recording);  // the recording goes on
     delete CGumpManager::modalGump;
@@ -363,7 +364,8 @@ TEST_F(StateHandlers, ErrorCodesShowTheirBoxes) {
         EXPECT_EQ(CGumpManager::tutorialGump == nullptr, c.code == 5);
         ASSERT_NE(Box(), nullptr);
         EXPECT_EQ(Box()->text, c.text);
-        EXPECT_EQ(Box()->okButton, 1);
+        EXPECT_EQ(Box()->large, 1) << "a message box of the login steps";
+        EXPECT_EQ(Box()->busy, 0);
         EXPECT_EQ(Box()->logOutOnOk, c.logOut);
         EXPECT_EQ(Box()->owner, c.ownerIsAccountLogin ? acct : static_cast<CGump*>(select));
         while (CGumpManager::firstGump) delete CGumpManager::firstGump;

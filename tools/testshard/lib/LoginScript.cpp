@@ -21,6 +21,7 @@ bool accountAccepted(const ShardOptions& o, const std::string& name, const std::
 // 0x80: name char[30], password char[30], login key.
 void onAccountLogin(ShardConnection& c, const uint8_t* p, size_t) {
     const ShardOptions& o = c.shard.Options();
+    if (o.silentAccounts.count(FieldText(p + 1, 30))) return;
     const auto refused = o.refusedAccounts.find(FieldText(p + 1, 30));
     if (refused != o.refusedAccounts.end()) {
         c.Send(ShardPacket(kLoginDenied, false).U8(refused->second).Done());
@@ -63,6 +64,7 @@ void onSelectServer(ShardConnection& c, const uint8_t* p, size_t) {
 ShardOptions DemoShardOptions() {
     ShardOptions o;
     o.refusedAccounts = {{"inuse", 1}, {"blocked", 2}};
+    o.silentAccounts = {"silent"};
     o.refusedPassword = "wrong";
     o.shards = {
         {7, "Norvane Prime", 0, 35, 0x7F000001u, ShardRelay::Open},

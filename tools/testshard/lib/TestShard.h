@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,8 @@ struct ShardOptions {
     std::string password;
     // Account names refused with the login-denied reason given (checked before the password).
     std::map<std::string, uint8_t> refusedAccounts;
+    // Account names the login server reads and never answers (the client's waiting box stays).
+    std::set<std::string> silentAccounts;
     // With no account set: a password refused with reason 0 for every name (empty: none).
     std::string refusedPassword;
     uint8_t nextLoginKey = 0x2A;

@@ -5,6 +5,7 @@
 #include "core/LanguageManager.h"
 #include "core/NVReport.h"
 #include "gump/CGumpManager.h"
+#include "gump/CButtonGump.h"
 #include "gump/CWaitingGump.h"
 #include "net/CClientSock.h"
 #include "net/PacketBuffer.h"
@@ -164,13 +165,16 @@ int CApp::ConnectToLoginServer() {
 }
 
 namespace {
-void ShowWaiting(const char* text, CGump* owner) {
+// A large busy box whose cancel button shows the owner again (a step whose wait cannot be
+// cancelled hides the button; Enter still works).
+void ShowWaiting(const char* text, CGump* owner, bool buttonShown) {
     if (CGumpManager::waitingGump) {
         CGump* old = CGumpManager::waitingGump;
         CGumpManager::waitingGump = nullptr;
         delete old;
     }
-    auto* g = new CWaitingGump(text, owner);
+    auto* g = new CWaitingGump(-1, -1, text, owner, 1, 1, 0, 0);
+    if (!buttonShown && g->button) g->button->visible = 0;
     CGumpManager::AddGump(g, nullptr, 0);
     CGumpManager::waitingGump = g;
 }
@@ -183,14 +187,14 @@ const char* UserLanguage() {
 } // namespace
 
 void CApp::VerifyAccount(const char* account, const char* pass, uint8_t loginKey) {
-    ShowWaiting("Verifying Account... ", CGumpManager::acctLoginGump);
+    ShowWaiting("Verifying Account... ", CGumpManager::acctLoginGump, true);
     uint8_t packet[PacketBuffer::kMaxPacket];
     PacketManager::BuildAccountLogin(packet, account ? account : "", pass ? pass : "", loginKey);
     PacketManager::Send(packet);
 }
 
 void CApp::EnterWorld(const char* character, const char* pass, int slot) {
-    ShowWaiting("Entering Caldmere...", CGumpManager::playCharGump);
+    ShowWaiting("Entering Caldmere...", CGumpManager::playCharGump, true);
     (void)pass;  // the character login carries no password
     uint8_t packet[PacketBuffer::kMaxPacket];
     PacketManager::BuildLoginCharacter(packet, character ? character : "", static_cast<uint32_t>(slot), UserLanguage(),
@@ -200,7 +204,7 @@ void CApp::EnterWorld(const char* character, const char* pass, int slot) {
 }
 
 void CApp::CreateCharacter() {
-    ShowWaiting("Creating character... ", CGumpManager::cityChoiceGump);
+    ShowWaiting("Creating character... ", CGumpManager::cityChoiceGump, false);
     uint8_t packet[PacketBuffer::kMaxPacket];
     PacketManager::BuildCreateCharacter(packet, newCharacter, name, password, static_cast<uint32_t>(defaultChar),
                                         UserLanguage(), OwnAddress());

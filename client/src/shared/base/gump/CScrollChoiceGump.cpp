@@ -72,7 +72,7 @@ CScrollChoiceGump::~CScrollChoiceGump() {
     }
     // A shard was chosen: the box stays until the relay answers. Its button (and Enter) log out
     // to a fresh main menu, so a server that never answers cannot hold the player here.
-    auto* box = new CWaitingGump(-1, -1, "Connecting... ", nullptr, 0, 1, 1, 0);
+    auto* box = new CWaitingGump(-1, -1, "Connecting... ", nullptr, 1, 1, 1, 0);
     if (CGumpManager::waitingGump) delete CGumpManager::waitingGump;
     CGumpManager::waitingGump = box;
     CGumpManager::AddGump(box, nullptr, 0);

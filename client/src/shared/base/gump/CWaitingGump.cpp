@@ -11,18 +11,32 @@
 #include "gump/CGumpManager.h"
 #include "gump/DialogMoving.h"
 #include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
+#include "render/UnicodeFont.h"
 
 namespace {
 constexpr int kFrameArt = 2600;
-constexpr int kButtonArt = 1153;  // pressed 1155, hover 1154
 constexpr size_t kMaxText = 511;
+constexpr size_t kMaxUnits = 255;
+
+// The normal cursor, asked for as the world asks for it (the login screens keep theirs).
+void NormalCursorRequest() {
+    const int saved = CApp::inGame;
+    CApp::inGame = 1;
+    MouseManager::SetCursor(17);
+    CApp::inGame = saved;
+}
 }  // namespace
 
-CWaitingGump::CWaitingGump(const char* t, CGump* o) : text(t ? t : ""), owner(o) {
+CWaitingGump::CWaitingGump(int px, int py, const char* t, CGump* o, int isBusy, int isLarge, int logOut, int wide,
+                           const uint16_t* unicode)
+    : text(t ? t : ""), owner(o), busy(isBusy), large(isLarge), logOutOnOk(logOut), utf16(wide) {
     name = "waiting gump";
     if (text.size() > kMaxText) text.resize(kMaxText);
+    for (const uint16_t* u = unicode; u && *u && unicodeText.size() < kMaxUnits; ++u)
+        unicodeText.push_back(char16_t(*u));
     numFrames = 2;
     frames = frameTable;
     previousFocus = CGumpManager::focusGump;
@@ -30,10 +44,24 @@ CWaitingGump::CWaitingGump(const char* t, CGump* o) : text(t ? t : ""), owner(o)
     CGumpManager::focusGump = this;
     CApp::RedrawInputLine();
     Build();
+    if (px != -1) x = normalX = px;
+    if (py != -1) y = normalY = py;
+    if (busy && large) {
+        busyCursor = 1;
+        MouseManager::BeginBusy();
+        NormalCursorRequest();
+    }
 }
 
 CWaitingGump::~CWaitingGump() {
     if (CGumpManager::waitingGump == this) CGumpManager::waitingGump = nullptr;
+    if (CGumpManager::modalGump == this) CGumpManager::modalGump = nullptr;
+    if (CGumpManager::serverMessageGump == this) CGumpManager::serverMessageGump = nullptr;
+    if (busyCursor) {
+        busyCursor = 0;
+        MouseManager::EndBusy();
+        NormalCursorRequest();
+    }
     for (GumpFrame& f : frameTable) {
         FreeBMP(f.pBMP);
         f.pBMP = nullptr;
@@ -52,8 +80,8 @@ CWaitingGump::~CWaitingGump() {
 void CWaitingGump::Build() {
     int w = 0, h = 0;
     GetGumpArtSize(kFrameArt, &w, &h);
-    width = 2 * w + 115;
-    height = 2 * h + 33;
+    width = large ? 2 * w + 268 : 2 * w + 115;
+    height = large ? 2 * h + 124 : 2 * h + 33;
     pitch = width;
     const int cx = CApp::inGame ? GraphicManager::getGameplayWindowCenterX() : 320;
     const int cy = CApp::inGame ? GraphicManager::getGameplayWindowCenterY() : 240;
@@ -66,37 +94,51 @@ void CWaitingGump::Build() {
     if (frameTable[1].pBMP) DrawResizePic(kFrameArt, frameTable[1].pBMP, 0);
     if (BMP* b = frameTable[0].pBMP) {
         if (frameTable[1].pBMP) std::memcpy(b->pixels(), frameTable[1].pBMP->pixels(), b->pixelCount() * 2);
-        std::string shown = text;
-        if (utf16) {  // the 8-bit fonts show the text's ASCII part
-            shown.clear();
-            for (char16_t c : unicodeText) shown.push_back(c < 0x80 ? char(c) : '?');
-        }
+        const int right = large ? 312 : 159, bottom = large ? 168 : 77, wrap = large ? 268 : 115;
         // Cut to the bitmap too: a frame art smaller than the usual one makes a smaller box.
-        const ClipRect clip{44, 44, std::min(159, int(b->width)), std::min(77, int(b->height))};
-        FontManager::DrawstringBuf(44, 44, 1, 902, shown.c_str(), 115, b->pixels(), b->width, clip, 0, 0, 1);
+        const ClipRect clip{44, 44, std::min(right, int(b->width)), std::min(bottom, int(b->height))};
+        if (utf16 && !unicodeText.empty()) {
+            std::u16string shown = unicodeText;
+            const int font = UnicodeGetFont(), space = UnicodeGetSpaceWidth(), smooth = UnicodeGetAntiAlias();
+            UnicodeSetFont(0);
+            UnicodeSetSpaceWidth(6);
+            UnicodeSetAntiAlias(0);
+            UnicodeDrawStringWrap(b->pixels(), wrap, b->width, reinterpret_cast<const uint16_t*>(shown.c_str()), 44, 44,
+                                  1, clip, 1);
+            UnicodeSetFont(font);
+            UnicodeSetSpaceWidth(space);
+            UnicodeSetAntiAlias(smooth);
+        } else {
+            FontManager::DrawstringBuf(44, 44, large ? 2 : 1, 902, text.c_str(), wrap, b->pixels(), b->width, clip, 0,
+                                       0, 1);
+        }
     }
+    // A busy box cancels, a message box confirms.
+    const int art = busy ? 1150 : 1153;
     int bw = 0, bh = 0;
-    GetGumpArtSize(kButtonArt, &bw, &bh);
+    GetGumpArtSize(art, &bw, &bh);
     if (!button) {
-        button = new CButtonGump(0, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CWaitingGump::PressOk),
-                                 kButtonArt, 1155, 0);
-        button->hoverArt = 1154;
+        button = new CButtonGump(0, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CWaitingGump::PressOk), art,
+                                 busy ? 1152 : 1155, 0);
+        button->hoverArt = busy ? 1151 : 1154;
         CGumpManager::AddGump(button, this);
     }
     button->x = button->normalX = (width - bw) / 2;
     button->y = button->normalY = height - 2 * bh;
-    button->visible = okButton ? 1 : 0;
 }
 
 bool CWaitingGump::HitTest(int px, int py) {
     const BMP* b = frameTable[0].pBMP;
     if (!b || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
-    return b->pixels()[size_t(py) * b->width + px] != 0;
+    return large || b->pixels()[size_t(py) * b->width + px] != 0;
 }
 
 void CWaitingGump::OnLButtonDown(int px, int py) { DialogPress(this, moving, px, py, CGumpManager::modalGump != this); }
 void CWaitingGump::OnLButtonUp(int, int) { DialogRelease(moving); }
-void CWaitingGump::OnDrag(int px, int py) { DialogDrag(this, moving, px, py); }
+// A large box stays where it is.
+void CWaitingGump::OnDrag(int px, int py) {
+    if (!large) DialogDrag(this, moving, px, py);
+}
 
 void CWaitingGump::OnChar(int code) {
     if (code == 13) PressOk();

@@ -7,18 +7,18 @@
 class CButtonGump;
 
 // The waiting box of the login steps and of server messages: a framed text centred on the game
-// view, an OK button (hidden when the box has none) and the window shown again on OK. It takes
-// the keyboard focus while it lives and gives it back when it goes.
+// view and one button. A busy box (a step waiting for the server) has the cancel button and, when
+// large, the busy cursor while it lives; a message box has the OK button. The button (or Enter,
+// also while a creator has hidden the button) shows the owner again, then logs out to the main
+// menu (logOutOnOk) or closes the box. It takes the keyboard focus while it lives and gives it
+// back when it goes.
 class CWaitingGump : public CGump {
 public:
-    CWaitingGump(const char* text, CGump* owner);
-    // The full form: x and y of -1 centre it; the OK button (or Enter) gives the owner its input
-    // back and then logs out to the main menu (logOutOnOk) or closes the box. A UTF-16 text comes
-    // as code units in host order, NUL-terminated.
-    CWaitingGump(int x, int y, const char* text, CGump* owner, int ownerFlag, int okButton, int logOutOnOk,
-                 int utf16, const uint16_t* unicodeText = nullptr);
+    // x and y of -1 centre it. A UTF-16 text comes as code units in host order, NUL-terminated.
+    CWaitingGump(int x, int y, const char* text, CGump* owner, int busy, int large, int logOutOnOk, int utf16,
+                 const uint16_t* unicodeText = nullptr);
     ~CWaitingGump() override;
-    // What the OK button does (a box without one ignores it).
+    // What the button does.
     void PressOk();
 
     bool HitTest(int x, int y) override;
@@ -35,9 +35,10 @@ public:
     CGump* previousFocus = nullptr;
     CButtonGump* button = nullptr;
     std::string text;
-    CGump* owner = nullptr;
-    int ownerFlag = 0;
-    int okButton = 0;
+    CGump* owner = nullptr;  // shown again by the button
+    int busy = 0;
+    int large = 0;
+    int busyCursor = 0;
     int logOutOnOk = 0;
     int utf16 = 0;
     std::u16string unicodeText;

@@ -12,6 +12,7 @@
 #include "core/NVReport.h"
 #include "gump/CGumpManager.h"
 #include "gump/CToggleControlGump.h"
+#include "gump/CButtonGump.h"
 #include "gump/CWaitingGump.h"
 #include "gump/ShowWaitingGump.h"
 #include "login/AccountCredentials.h"
@@ -37,10 +38,13 @@ void DeleteWaitingGump() {
     delete old;
 }
 
-// A box of the sequence: centred, stored as the one waiting box and added on top.
-CWaitingGump* PutUpBox(const char* text, CGump* showAgain, int logOut) {
+// A box of the sequence, large: centred, stored as the one waiting box and added on top. A busy
+// box cancels (its button may be hidden; Enter still works), a message box confirms.
+enum class BoxKind { Message, Cancel, CancelHidden };
+CWaitingGump* PutUpBox(const char* text, CGump* showAgain, BoxKind kind) {
     DeleteWaitingGump();
-    auto* box = new CWaitingGump(-1, -1, text, showAgain, 1, 1, logOut, 0);
+    auto* box = new CWaitingGump(-1, -1, text, showAgain, kind != BoxKind::Message, 1, 0, 0);
+    if (kind == BoxKind::CancelHidden && box->button) box->button->visible = 0;
     CGumpManager::waitingGump = box;
     CGumpManager::AddGump(box, nullptr, 0);
     return box;
@@ -57,12 +61,12 @@ void CloseConnection() {
 bool ConnectIfNeeded(CGump* asker) {
     if (pClientSock && pClientSock->IsOpen()) return true;
     Hide(asker);
-    PutUpBox("Connecting... ", CGumpManager::mainMenuGump, 0);
+    PutUpBox("Connecting... ", CGumpManager::mainMenuGump, BoxKind::Cancel);
     // The connect blocks: the box is drawn first so that it shows meanwhile.
     CGumpManager::DrawAllGumps(ClipRect{0, 0, screenWidth, screenHeight}, 1);
     if (!CApp::ConnectToLoginServer()) {
         DeleteWaitingGump();
-        PutUpBox(kConnectFailed, asker, 0);
+        PutUpBox(kConnectFailed, asker, BoxKind::Message);
         return false;
     }
     DeleteWaitingGump();
@@ -239,7 +243,7 @@ void OnDeleteCharYes(CDeleteCharGump* question) {
     }
     DeleteWaitingGump();
     delete question;
-    PutUpBox("Deleting character... ", select, 0);
+    PutUpBox("Deleting character... ", select, BoxKind::CancelHidden);
     uint8_t packet[PacketBuffer::kMaxPacket];
     PacketManager::BuildDeleteCharacter(packet, "", uint32_t(k), pClientSock ? pClientSock->ownAddress : 0);
     if (pClientSock) pClientSock->SendPacket(packet);

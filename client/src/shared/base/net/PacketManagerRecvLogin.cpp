@@ -174,7 +174,7 @@ void KeepNextLoginKey(uint8_t key) {
 void ServersDown() {
     DeleteAndClear(CGumpManager::waitingGump);
     SetLoginInputEnabled(CGumpManager::acctLoginGump, 0);
-    auto* box = new CWaitingGump(-1, -1, kServersDown, CGumpManager::acctLoginGump, 1, 1, 0, 0);
+    auto* box = new CWaitingGump(-1, -1, kServersDown, CGumpManager::acctLoginGump, 0, 1, 0, 0);
     CGumpManager::waitingGump = box;
     CGumpManager::AddGump(box, nullptr, 0);
     CApp::reconnectOnLoss = 0;
@@ -437,7 +437,7 @@ void PacketManager::HandleServerRelay(uint8_t* packet, int length) {
 
     if (address == 0) {
         DeleteAndClear(CGumpManager::waitingGump);
-        auto* box = new CWaitingGump(-1, -1, kShardFull, CGumpManager::acctLoginGump, 1, 1, 0, 0);
+        auto* box = new CWaitingGump(-1, -1, kShardFull, CGumpManager::acctLoginGump, 0, 1, 0, 0);
         CGumpManager::waitingGump = box;
         CGumpManager::AddGump(box, nullptr, 0);
         CApp::reconnectOnLoss = 0;
