@@ -134,18 +134,20 @@ TEST_F(StateHandlers, WarModeRedrawsThePlayerAndItsWindows) {
     CGumpManager::AddGump(status, nullptr, 0);
     CGumpManager::AddGump(doll, nullptr, 0);
     CGumpManager::AddGump(other, nullptr, 0);
+    // Each window paints itself once when it is made; the counts below are the repaints since.
+    const int statusBefore = status->redraws, otherBefore = other->redraws;
     ASSERT_TRUE(pPlayerObject->inDrawList);
     pPlayerObject->screenRect = ClipRect{-7, -7, -7, -7}; // recomputed when listed again
     Route(Bytes().u8(0x72).u8(1).u8(0).u8(0).u8(0).b);
     EXPECT_TRUE(pPlayerObject->warMode);
     EXPECT_TRUE(pPlayerObject->inDrawList);
     EXPECT_NE(pPlayerObject->screenRect.left, -7);
-    EXPECT_EQ(status->redraws, 1);
-    EXPECT_EQ(other->redraws, 0);
+    EXPECT_EQ(status->redraws, statusBefore + 1);
+    EXPECT_EQ(other->redraws, otherBefore);
     EXPECT_EQ(std::vector<int>(doll->warButtonArt, doll->warButtonArt + 3), (std::vector<int>{2024, 2025, 2026}));
     Route(Bytes().u8(0x72).u8(0).u8(0).u8(0).u8(0).b);
     EXPECT_EQ(std::vector<int>(doll->warButtonArt, doll->warButtonArt + 3), (std::vector<int>{2021, 2022, 2023}));
-    EXPECT_EQ(status->redraws, 2);
+    EXPECT_EQ(status->redraws, statusBefore + 2);
 
     CMapGump view;
     CGump* savedView = GraphicManager::pMapGump;

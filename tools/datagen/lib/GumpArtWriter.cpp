@@ -2,6 +2,7 @@
 
 #include "ByteWriter.h"
 #include "LoginArtWriter.h"
+#include "PaperdollArtWriter.h"
 #include "WindowArtWriter.h"
 #include "RadarWriter.h"
 
@@ -52,6 +53,8 @@ GumpArtWriter MakeInstallGumpArt() {
     AddLoginArt(g);
     AddWindowArt(g);
     AddRadarArt(g);
+    AddPaperdollArt(g);
+    AddStatusArt(g);
     return g;
 }
 

@@ -1,6 +1,7 @@
 #include "TileDataWriter.h"
 
 #include "ByteWriter.h"
+#include "PaperdollArtWriter.h"
 #include "WorldWriter.h"
 
 namespace datagen {
@@ -80,6 +81,7 @@ TileDataWriter MakeInstallTileData() {
     item(tiles::kSword, "longsword", 0x400000 | 0x4000, 7, 1).animation = 0x3D;
     item(tiles::kShirt, "shirt", 0x400000 | 0x4000, 1, 1).animation = 0x1E;
     item(tiles::kCorpse, "corpse", 0x200000, 255, 6);
+    AddEquipmentTiles(t);
     return t;
 }
 

@@ -13,20 +13,6 @@ const uint16_t kParchment = Rgb(27, 24, 17);
 const uint16_t kBrown = Rgb(12, 7, 3);
 const uint16_t kText = Rgb(4, 3, 2);
 
-// Pictures of one button: ids[0] normal, ids[1] pressed (darker, label one pixel down-right),
-// ids[2] hover (lighter); a negative id is skipped.
-void ButtonArt(GumpArtWriter& g, const int ids[3], int w, int h, uint16_t face, const std::string& label) {
-    const uint16_t faces[3] = {face, uint16_t((face >> 1) & 0x3DEF), uint16_t(((face >> 1) & 0x3DEF) + 0x3DEF)};
-    for (int s = 0; s < 3; ++s) {
-        if (ids[s] < 0) continue;
-        Canvas c(w, h, faces[s]);
-        c.Border(0, 0, w, h, kText);
-        const int shift = s == 1 ? 1 : 0;
-        c.Text(label, shift, shift, w, h, s == 1 ? kParchment : kText, 11);
-        g.setImage(ids[s], w, h, c.pixels);
-    }
-}
-
 // A nine-piece frame of 10-pixel edges: a dark outer line, a light inner line, a plain centre.
 void FramePieces(GumpArtWriter& g, int base, uint16_t fill, uint16_t line) {
     constexpr int e = 10, m = 20;
@@ -45,6 +31,18 @@ void FramePieces(GumpArtWriter& g, int base, uint16_t fill, uint16_t line) {
 }
 
 }  // namespace
+
+void ButtonArt(GumpArtWriter& g, const int ids[3], int w, int h, uint16_t face, const std::string& label) {
+    const uint16_t faces[3] = {face, uint16_t((face >> 1) & 0x3DEF), uint16_t(((face >> 1) & 0x3DEF) + 0x3DEF)};
+    for (int s = 0; s < 3; ++s) {
+        if (ids[s] < 0) continue;
+        Canvas c(w, h, faces[s]);
+        c.Border(0, 0, w, h, kText);
+        const int shift = s == 1 ? 1 : 0;
+        c.Text(label, shift, shift, w, h, s == 1 ? kParchment : kText, 11);
+        g.setImage(ids[s], w, h, c.pixels);
+    }
+}
 
 void AddWindowArt(GumpArtWriter& g) {
     // 2070: the question box, 160 x 110, its text area at (33, 30)-(148, 63).

@@ -8,6 +8,7 @@ void InstallGameScript(ShardScript& script);
 void InstallWorldScript(ShardScript& script);
 void InstallLoginFlowScript(ShardScript& script);
 void InstallWalkScript(ShardScript& script);
+void InstallPaperdollScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -15,6 +16,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallWorldScript(script);
     InstallLoginFlowScript(script);
     InstallWalkScript(script);
+    InstallPaperdollScript(script);
 }
 
 } // namespace testshard

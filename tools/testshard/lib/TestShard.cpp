@@ -160,6 +160,19 @@ void ShardScript::On(ShardConnection::Kind kind, uint8_t id, ShardHandler handle
     handlers_[{static_cast<int>(kind), id}] = std::move(handler);
 }
 
+void ShardScript::Chain(ShardConnection::Kind kind, uint8_t id, ShardHandler handler) {
+    const ShardHandler* before = Find(kind, id);
+    if (!before) {
+        On(kind, id, std::move(handler));
+        return;
+    }
+    ShardHandler first = *before;
+    On(kind, id, [first, handler](ShardConnection& c, const uint8_t* p, size_t n) {
+        first(c, p, n);
+        handler(c, p, n);
+    });
+}
+
 const ShardHandler* ShardScript::Find(ShardConnection::Kind kind, uint8_t id) const {
     auto it = handlers_.find({static_cast<int>(kind), id});
     return it == handlers_.end() ? nullptr : &it->second;

@@ -111,6 +111,9 @@ using ShardHandler = std::function<void(ShardConnection&, const uint8_t* packet,
 class ShardScript {
 public:
     void On(ShardConnection::Kind kind, uint8_t id, ShardHandler handler);
+    // Adds a handler after the one already installed for the id (both run, the earlier first):
+    // packets that several groups answer, each for the serials it knows (0x06, 0x34, 0x5D).
+    void Chain(ShardConnection::Kind kind, uint8_t id, ShardHandler handler);
     const ShardHandler* Find(ShardConnection::Kind kind, uint8_t id) const;
 
 private:

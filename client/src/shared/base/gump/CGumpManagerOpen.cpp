@@ -96,7 +96,7 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
             NVReport::warning("CGumpManager::OpenGump: a status window needs a mobile; nothing opened.\n");
             return nullptr;
         }
-        gump = new CStatusGump(object);
+        gump = new CStatusGump(object, object->IsPlayer() ? 0 : 1);
         break;
     case 10:
         if (!object || !object->IsMobile()) {
