@@ -323,6 +323,36 @@ int CPaperdollGump::LayerAt(int px, int py, int withBackpack) {
     return -1;
 }
 
+// ------------------------------------------------------------------ the held item
+
+DropAnswer CPaperdollGump::DropHeldItem(int px, int py, bool previewShown) {
+    CMobile* mobile = Mobile();
+    if (!mobile) return DropAnswer::Refused;
+    const int layer = LayerAt(px, py, 1);
+    CDynamicObj* under = layer > 0 ? mobile->layers[layer] : nullptr;
+    if (under && under->IsContainer()) {
+        EndHeldItemPreview();
+        SendHeldItemDrop(under->serial, 0xFFFF, 0xFFFF, 0);
+        return DropAnswer::Taken;
+    }
+    if (!previewShown) return DropAnswer::Refused;
+    EndHeldItemPreview();
+    SendHeldItemWear(mobile->serial);
+    return DropAnswer::Taken;
+}
+
+void CPaperdollGump::ShowHeldItemPreview(int layer) {
+    pressedLayer = layer;
+    mailbagPressed = 0;
+    Invalidate();
+}
+
+void CPaperdollGump::EndHeldItemPreview() {
+    if (pressedLayer == -1) return;
+    pressedLayer = -1;
+    Invalidate();
+}
+
 // ------------------------------------------------------------------ the mouse
 
 void CPaperdollGump::OnMouseOver(int, int) {
@@ -396,13 +426,18 @@ void CPaperdollGump::StartItemDrag() {
         CDynamicObj* item = mobile && pressedLayer < kEquipmentLayers ? mobile->layers[pressedLayer] : nullptr;
         if (item && isOwn && pPlayerObject && !pPlayerObject->IsDead()) {
             CObjectManager::GetObject(item, 0);
+            // The drag starts here: this paperdoll previews the item it lost until it lands.
+            if (holdingItem && Valid(heldItem.dragGump) && heldItem.dragGump->IsDragGump())
+                static_cast<CDragGump*>(heldItem.dragGump)->hoverPaperdoll = this;
             needsRebuild = 1;
             leftDown = dragged = clickState = 0;
         }
         return;
     }
     if (pressedLayer == kMailbagLayer && isOwn && CApp::enableMessenger && mailbagPressed) {
-        // The greeting-card drag is the messenger's; the message tells what it is for.
+        auto* drag = new CDragGump(mailbagArt);  // adds itself and takes the capture
+        drag->isMailbag = 1;
+        mailbagDragGump = drag;
         AddSystemMessage(0, 3, "Drag the mailbag to another player to give them your greeting card.");
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gump/CGump.h"
+#include "windows/HeldItemDrop.h"
 
 class CButtonGump;
 class CMobile;
@@ -11,7 +12,7 @@ class CMobile;
 // into frame 0, rebuilt at the next draw after Invalidate), its name, and on the player's own
 // paperdoll the column of buttons. Worn items can be named, used and picked up from it; a
 // carried item dropped on it is worn (the drag gump asks LayerAt). The caller adds it.
-class CPaperdollGump : public CGump {
+class CPaperdollGump : public CGump, public HeldItemDropTarget {
 public:
     CPaperdollGump(int x, int y, CGump* parent, CMobile* mobile, int flag, int width, int height, const char* title,
                    uint8_t flags);
@@ -29,6 +30,12 @@ public:
     bool IsPaperdollGump() const override { return true; }
     bool UsesColorKey() const override { return true; }
     bool IsClosedByCloseAll() const override { return true; }
+
+    // The held item released over the paperdoll: into a worn container under the point, else
+    // worn when this paperdoll previews it, else refused.
+    DropAnswer DropHeldItem(int x, int y, bool previewShown) override;
+    void ShowHeldItemPreview(int layer) override;
+    void EndHeldItemPreview() override;
 
     // The art of the war-mode button (normal, pressed, hover), as the player's mode shows it.
     void SetWarModeButtonArt(int normal, int pressed, int over);
