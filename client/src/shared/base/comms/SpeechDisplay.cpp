@@ -1,5 +1,6 @@
 #include "comms/SpeechDisplay.h"
 
+#include "comms/CUnicodeBarkGump.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
@@ -14,14 +15,6 @@
 ShownUnicodeSpeech lastUnicodeSpeech;
 
 namespace {
-// Overhead texts are drawn in the 8-bit fonts until the Unicode bark exists: characters
-// beyond Latin-1 show as '?'.
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) out += c < 256 ? static_cast<char>(c) : '?';
-    return out;
-}
-
 void SetSpeaker(const char* name, uint8_t prefixMode) {
     std::snprintf(TextManager::speakerName, sizeof TextManager::speakerName, "%s", name);
     TextManager::barkPrefixMode = prefixMode;
@@ -54,22 +47,34 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
         return;
     }
     if (CApp::IsIgnoredSerial(serial)) return;
-    const std::string line = Narrow(shown);
     switch (kind) {
     case 6:
         SetSpeaker(name, 3);
-        speaker->AddBark(line.c_str(), hue, font, CGumpManager::FindParentGump(speaker), 0);
+        AddUnicodeBark(speaker, shown.c_str(), hue, font, language, CGumpManager::FindParentGump(speaker));
         return;
     case 7:
         SetSpeaker(name, 2);
-        speaker->ReplaceBarks(line.c_str(), hue, font, nullptr);
+        ReplaceUnicodeBarks(speaker, shown.c_str(), hue, font, language, nullptr);
         return;
     default:
         SetSpeaker(name, 2);
-        speaker->TrimBarks();
-        speaker->AddBark(line.c_str(), hue, font, nullptr, 0);
+        AddUnicodeBark(speaker, shown.c_str(), hue, font, language, nullptr);
         return;
     }
+}
+
+CBarkGump* AddUnicodeBark(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
+                          CGump* attachedGump) {
+    if (!speaker) return nullptr;
+    speaker->TrimBarks();
+    return new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump);
+}
+
+CBarkGump* ReplaceUnicodeBarks(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
+                               CGump* attachedGump) {
+    if (!speaker) return nullptr;
+    speaker->ClearBarks();
+    return new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump);
 }
 
 void ReportSkillChange(int /*index*/, int /*value*/) {}

@@ -4,12 +4,21 @@
 
 #include "comms/ObscenityFilter.h"
 
-// The speech services the world packets call (least forms until the speech windows are
-// built): Unicode speech display, the obscenity mask and the skill change report. Each
+// The speech services the world packets call: Unicode speech display (over the speaker or as a
+// system message), the obscenity mask and the skill change report (least form). The display
 // remembers its last call so that callers can be checked.
 void ShowUnicodeSpeech(uint32_t serial, int graphic, int type, int hue, int font, const char* language,
                        const char* name, const uint16_t* text);
 void ReportSkillChange(int index, int value);
+
+class CBarkGump;
+class CGump;
+class CObj;
+// A Unicode bark over the speaker after trimming its older ones, or replacing its non-kept ones.
+CBarkGump* AddUnicodeBark(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
+                          CGump* attachedGump);
+CBarkGump* ReplaceUnicodeBarks(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
+                               CGump* attachedGump);
 
 struct ShownUnicodeSpeech {
     uint32_t serial = 0;

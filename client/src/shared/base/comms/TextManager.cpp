@@ -1,5 +1,9 @@
 #include "comms/TextManager.h"
 
+#include "comms/CBarkGump.h"
+#include "comms/CUnicodeBarkGump.h"
+#include "render/FontManager.h"
+
 #include "core/CApp.h"
 #include "platform/Files.h"
 #include "core/NVReport.h"
@@ -7,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -67,16 +72,44 @@ void TextManager::shutdown() {
     started = 0;
 }
 
+namespace {
+// The prefix of the next line (by barkPrefixMode), used up by it.
+std::string TakePrefix() {
+    std::string prefix;
+    if (TextManager::barkPrefixMode == 2 && TextManager::speakerName[0])
+        prefix = std::string(TextManager::speakerName, strnlen(TextManager::speakerName, sizeof TextManager::speakerName)) + ": ";
+    else if (TextManager::barkPrefixMode == 3)
+        prefix = "You see: ";
+    TextManager::barkPrefixMode = 1;
+    TextManager::speakerName[0] = 0;
+    return prefix;
+}
+
+void Append(std::string shown) {
+    if (TextManager::journal.size() >= TextManager::kMaxJournalLines)
+        TextManager::journal.erase(TextManager::journal.begin(),
+                                   TextManager::journal.end() - (TextManager::kMaxJournalLines - 1));
+    TextManager::journal.push_back(std::move(shown));
+}
+} // namespace
+
 int TextManager::AddJournalLine(const std::string& line) {
     if (journalMuted) return static_cast<int>(journal.size());
-    std::string shown = line;
-    if (barkPrefixMode == 2 && speakerName[0]) shown = std::string(speakerName) + ": " + line;
-    else if (barkPrefixMode == 3) shown = "You see: " + line;
-    if (journal.size() >= kMaxJournalLines) journal.erase(journal.begin(), journal.end() - (kMaxJournalLines - 1));
-    journal.push_back(shown);
+    std::string shown = TakePrefix() + line;
     LogJournalLine(shown.c_str());
-    barkPrefixMode = 1;
-    speakerName[0] = 0;
+    Append(std::move(shown));
+    return static_cast<int>(journal.size());
+}
+
+int TextManager::AddJournalLineUnicode(const std::u16string& line) {
+    if (journalMuted) return static_cast<int>(journal.size());
+    std::u16string wide;
+    for (char c : TakePrefix()) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    wide += line;
+    LogJournalLineUnicode(wide.c_str());
+    std::string narrow;
+    for (char16_t c : wide) narrow += c < 256 ? static_cast<char>(c) : '?';
+    Append(std::move(narrow));
     return static_cast<int>(journal.size());
 }
 
@@ -105,18 +138,21 @@ void TextManager::LogJournalLineUnicode(const char16_t* text) {
     if (f) CheckJournalWrite(f, std::fprintf(f, "%s\n", narrow.c_str()) >= 0);
 }
 
-void AddSystemMessage(int /*hue*/, int /*font*/, const char* text) {
-    if (!text) return;
+CBarkGump* AddSystemMessage(int hue, int font, const char* text) {
+    if (!text) return nullptr;
     TextManager::barkPrefixMode = 1;
-    TextManager::AddJournalLine(text);
+    if (!FontManager::FontExists(font)) {
+        // Nothing can be drawn, but the message is not lost: the journal still has it.
+        TextManager::AddJournalLine(text);
+        return nullptr;
+    }
+    return new CBarkGump(nullptr, text, hue, font, nullptr, 0);
 }
 
-void AddUnicodeSystemMessage(int /*hue*/, int /*font*/, const char16_t* text, const char*) {
-    if (!text) return;
-    std::string narrow;
-    for (const char16_t* p = text; *p; ++p) narrow += *p < 256 ? static_cast<char>(*p) : '?';
+CBarkGump* AddUnicodeSystemMessage(int hue, int font, const char16_t* text, const char* language) {
+    if (!text) return nullptr;
     TextManager::barkPrefixMode = 1;
-    TextManager::AddJournalLine(narrow);
+    return new CUnicodeBarkGump(nullptr, text, hue, font, language, nullptr);
 }
 
 bool IsJournalFileOpen() { return gJournalFile != nullptr; }

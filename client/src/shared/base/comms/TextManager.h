@@ -11,6 +11,9 @@ public:
     // Adds the line (with the prefix of barkPrefixMode, which then returns to 1), dropping the
     // oldest beyond 100 lines, and logs it to the journal file; returns the line count.
     static int AddJournalLine(const std::string& line);
+    // The same for a UTF-16 line: the journal keeps it in 8 bits ('?' beyond Latin-1), the
+    // journal file gets it whole.
+    static int AddJournalLineUnicode(const std::u16string& line);
     // One line to the journal file when SaveJournal and JournalSaveFile ask for it.
     static void LogJournalLine(const char* text);
     static void LogJournalLineUnicode(const char16_t* text);
@@ -23,11 +26,14 @@ public:
     static inline int started = 0;
 };
 
-// A system message line at the foot of the game view; it also goes to the journal.
-void AddSystemMessage(int hue, int font, const char* text);
+class CBarkGump;
+
+// A system message line at the foot of the game view; it also goes to the journal. Null when
+// the font does not exist (the journal still gets the line).
+CBarkGump* AddSystemMessage(int hue, int font, const char* text);
 // The same with the text first.
-inline void AddSystemMessage(const char* text, int hue, int font) { AddSystemMessage(hue, font, text); }
-void AddUnicodeSystemMessage(int hue, int font, const char16_t* text, const char* language);
+inline CBarkGump* AddSystemMessage(const char* text, int hue, int font) { return AddSystemMessage(hue, font, text); }
+CBarkGump* AddUnicodeSystemMessage(int hue, int font, const char16_t* text, const char* language);
 
 // The journal save file, opened by the journal log on first use.
 bool IsJournalFileOpen();

@@ -6,6 +6,7 @@
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "core/MemoryManager.h"
+#include "core/NVReport.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GenericGump.h"
@@ -17,6 +18,10 @@
 #include "windows/CStatusGump.h"
 #include "world/CObj.h"
 
+namespace {
+bool LiveGump(const CGump* g) { return g && MemoryManager::isLive(g) && g->magic == MemoryManager::VALID_OBJECT_BIT_PATTERN; }
+} // namespace
+
 CGump* CGumpManager::BarkAttachedTo(CGump* bark) {
     auto* b = dynamic_cast<CBarkGump*>(bark);
     return b ? b->attachedGump : nullptr;
@@ -24,8 +29,7 @@ CGump* CGumpManager::BarkAttachedTo(CGump* bark) {
 
 bool CGumpManager::BarkIsFromMobileOrCorpse(CGump* bark) {
     auto* b = dynamic_cast<CBarkGump*>(bark);
-    if (!b || !b->speaker || !MemoryManager::isLive(b->speaker)) return false;
-    return b->speaker->IsMobile() || b->speaker->IsCorpse();
+    return b && b->IsFromMobileOrCorpse();
 }
 
 void CGumpManager::RaiseBill(CGump* shop) {
@@ -33,8 +37,20 @@ void CGumpManager::RaiseBill(CGump* shop) {
     if (s && s->bill && MemoryManager::isLive(s->bill)) s->bill->BringToFront(1);
 }
 
-// Speech bubbles keep no lifetime yet; they go with their speaker.
-void CGumpManager::UpdateBarks() {}
+void CGumpManager::UpdateBarks() {
+    const uint32_t now = CApp::TickCount();
+    CGump* saved = iterNext;
+    for (CGump* g = firstGump; g; g = iterNext) {
+        if (!LiveGump(g)) {
+            NVReport::message("CGumpManager::UpdateBarks: either pointer 'pGump' is not valid, or the data it points "
+                              "to is not valid. breaking out of loop.\n");
+            break;
+        }
+        iterNext = g->next;
+        if (g->IsBarkGump() && static_cast<CBarkGump*>(g)->Expired(now)) delete g;
+    }
+    iterNext = saved;
+}
 
 void CGumpManager::UpdateRadar() {
     if (!radarGump || !radarGump->IsRadarGump()) return;
@@ -81,6 +97,17 @@ void CGumpManager::KillFocus() {
     if (CApp::inGame) CApp::RedrawInputLine();
 }
 
-void CGumpManager::RepositionBarks() {}
+void CGumpManager::RepositionBarks() {
+    CGump* saved = iterNext;
+    for (CGump* g = firstGump; g; g = iterNext) {
+        iterNext = g->next;
+        if (!LiveGump(g) || !g->IsBarkGump()) continue;
+        auto* head = static_cast<CBarkGump*>(g);
+        if (head->newer) continue; // only the newest of a chain leads it
+        for (CBarkGump* b = head; b; b = b->older) b->FollowSpeaker();
+        if (head->speaker) head->RestackChain();
+    }
+    iterNext = saved;
+}
 
 const uint16_t* CGumpManager::GetTooltipText(int) { return nullptr; }

@@ -53,7 +53,7 @@ void PacketManager::ShowAsciiMessage(uint32_t serial, int, int type, int hue, in
     switch (type) {
     case 0: case 2: case 3: case 4: case 8: case 9: {
         CObj* speaker = system ? nullptr : Find(serial);
-        if (!speaker) return AddSystemMessage(hue, font, text);
+        if (!speaker) return void(AddSystemMessage(hue, font, text));
         if (CApp::IsIgnoredSerial(serial)) return;
         SetSpeaker(name);
         TextManager::barkPrefixMode = 2;
@@ -64,11 +64,11 @@ void PacketManager::ShowAsciiMessage(uint32_t serial, int, int type, int hue, in
         char line[1536];
         if (system) std::snprintf(line, sizeof line, "[System]: %s", text);
         else std::snprintf(line, sizeof line, "%s: %s", name, text);
-        return AddSystemMessage(hue, font, line);
+        return void(AddSystemMessage(hue, font, line));
     }
     case 6: {
         CObj* speaker = system ? nullptr : Find(serial);
-        if (!speaker) return AddSystemMessage(hue, font, text);
+        if (!speaker) return void(AddSystemMessage(hue, font, text));
         if (CApp::IsIgnoredSerial(serial)) return;
         SetSpeaker(name);
         TextManager::barkPrefixMode = 3;
@@ -77,7 +77,7 @@ void PacketManager::ShowAsciiMessage(uint32_t serial, int, int type, int hue, in
     }
     case 7: case 10: {
         CObj* speaker = system ? nullptr : Find(serial);
-        if (!speaker) return AddSystemMessage(hue, font, text);
+        if (!speaker) return void(AddSystemMessage(hue, font, text));
         if (CApp::IsIgnoredSerial(serial)) return;
         SetSpeaker(name);
         TextManager::barkPrefixMode = 2;

@@ -1,6 +1,7 @@
 // Object messages and per-tick movement of the object manager.
 #include <cstdlib>
 
+#include "comms/CBarkGump.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/MainWindow.h"
@@ -318,7 +319,11 @@ bool StepMobile(CMobile* m) {
         m->AddToDrawList();
         m->DirtyAttachedLights();
     }
-    (void)stepped;
+    if (stepped && m->barks) {
+        // Its texts walk with it.
+        for (CBarkGump* b = m->barks; b; b = b->older) b->FollowSpeaker();
+        m->barks->RestackChain();
+    }
     return true;
 }
 }  // namespace

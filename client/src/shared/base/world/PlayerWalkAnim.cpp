@@ -4,6 +4,7 @@
 
 #include "core/CApp.h"
 #include "core/Globals.h"
+#include "gump/CGumpManager.h"
 #include "media/SoundManager.h"
 #include "render/CLandTile.h"
 #include "render/DrawManager.h"
@@ -204,6 +205,7 @@ void UpdatePlayerWalk() {
     if (dX || dY) {
         if (std::abs(dX) < screenWidth && std::abs(dY) < screenHeight / 2) ScrollView(dX, dY);
         else DirtyWholeView();
+        CGumpManager::RepositionBarks();
     }
 
     player->AddToDrawList();

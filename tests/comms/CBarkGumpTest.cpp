@@ -1,0 +1,237 @@
+// Barks over speakers and system messages: placement inside the view, the chains of one
+// speaker and of the system stack, lifetimes and expiry, following a moved speaker, the
+// outline and the translucent drawing of a covered bark.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "comms/CBarkGump.h"
+#include "comms/CUnicodeBarkGump.h"
+#include "core/Globals.h"
+#include "render/FontManager.h"
+#include "render/GraphicManager.h"
+#include "render/ViewRender.h"
+#include "support/WorldFixture.h"
+#include "tools/datagen/lib/FontWriter.h"
+#include "world/CMobile.h"
+
+namespace {
+// Every character 6 pixels wide, lines 15 pixels high: a wrap width of 200 holds 33 characters.
+int SixWide(int) { return 6; }
+constexpr int kLine = 15;
+constexpr int kFont = 3;
+
+class BarkTest : public nvtest::WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        std::vector<datagen::FontSlot> slots(25);
+        slots[kFont] = datagen::MakeBlockFont(kLine, 3, 0x7FFF, SixWide);
+        slots[5] = datagen::MakeBlockFont(10, 2, 0x7FFF, SixWide); // lines under 15 pixels
+        slots[6] = datagen::MakeBlockFont(250, 2, 0x7FFF, SixWide); // two lines are taller than the view
+        const auto bytes = datagen::EncodeFontsMul(slots);
+        ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+        screenWidth = 640;
+        screenHeight = 480;
+        GraphicManager::setGameplayWindowPixelWidthAndHeight(640, 480);
+        viewScreenOffsetX = viewScreenOffsetY = 0;
+        now = 1000;
+        CApp::tickSource = [] { return now; };
+        CApp::scaleBarkTimes = 1;
+        CApp::barkTimeModifier = 100;
+        speaker = new CMobile(0x00000200u, 400, 0);
+        speaker->AddToWorld(nvtest::kCenterX + 2, nvtest::kCenterY, 0);
+        Place(speaker, 300, 200);
+    }
+    void TearDown() override {
+        CApp::tickSource = nullptr;
+        WorldFixture::TearDown();
+        FontManager::clearFonts();
+    }
+    // The speaker's picture 40 x 60 with its top centre at (cx, top) in world pixels.
+    static void Place(CObj* o, int cx, int top) { o->screenRect = ClipRect{cx - 20, top, cx + 20, top + 60}; }
+    static int Count(const CBarkGump* b) {
+        int n = 0;
+        for (; b; b = b->older) ++n;
+        return n;
+    }
+    static inline uint32_t now = 0;
+    CMobile* speaker = nullptr;
+};
+
+TEST_F(BarkTest, SpeechStandsCentredOverTheSpeakerAndLivesFourSecondsALine) {
+    viewScreenOffsetX = 100;
+    viewScreenOffsetY = 50;
+    CBarkGump* b = speaker->AddBark("hello", 33, kFont, nullptr, 0); // 30 x 15
+    ASSERT_EQ(speaker->barks, b);
+    EXPECT_EQ(b->width, 30);
+    EXPECT_EQ(b->height, kLine);
+    // Anchor: centre 300 - 100 = 200; top 200 - 50 + 4 = 154.
+    EXPECT_EQ(b->x, 200 - 15);
+    EXPECT_EQ(b->y, 154 - 15);
+    EXPECT_EQ(b->lifetime, 4000);
+    EXPECT_TRUE(b->IsGameAreaRelative());
+    EXPECT_EQ(CGumpManager::firstGump, b);
+
+    // 40 characters wrap into two lines of 33 and 6 at most: two lines, eight seconds.
+    CBarkGump* two = speaker->AddBark("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbb", 33, kFont, nullptr, 0);
+    EXPECT_EQ(two->height, 2 * kLine);
+    EXPECT_EQ(two->lifetime, 8000);
+    CApp::scaleBarkTimes = 0;
+    EXPECT_EQ(speaker->AddBark("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbb", 33, kFont, nullptr, 0)->lifetime, 4000);
+    CApp::scaleBarkTimes = 1;
+    // A line under 15 pixels gets no lifetime and goes at the next tick.
+    EXPECT_EQ(speaker->AddBark("small", 33, 5, nullptr, 0)->lifetime, 0);
+    now += 1;
+    CGumpManager::Update();
+    EXPECT_EQ(Count(speaker->barks), 2);
+    EXPECT_EQ(speaker->barks->text, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbb");
+}
+
+TEST_F(BarkTest, ExpiredBarksAreDeletedByTheGumpManager) {
+    CBarkGump* first = speaker->AddBark("one", 0, kFont, nullptr, 0);
+    now += 2000;
+    speaker->AddBark("two", 0, kFont, nullptr, 0);
+    now += 2000; // first: exactly 4000, still alive
+    CGumpManager::Update();
+    EXPECT_EQ(Count(speaker->barks), 2);
+    EXPECT_EQ(speaker->barks->older, first);
+    now += 1;
+    CGumpManager::Update();
+    ASSERT_EQ(Count(speaker->barks), 1);
+    EXPECT_EQ(speaker->barks->text, "two");
+    now += 2000;
+    CGumpManager::Update();
+    EXPECT_EQ(speaker->barks, nullptr);
+    EXPECT_EQ(CBarkGump::liveCount, 0);
+}
+
+TEST_F(BarkTest, AFourthBarkDropsTheOldestAndTheNewestStandsLowest) {
+    CBarkGump* kept = speaker->AddBark("kept", 0, kFont, nullptr, 1);
+    speaker->AddBark("b", 0, kFont, nullptr, 0);
+    speaker->AddBark("c", 0, kFont, nullptr, 0);
+    speaker->AddBark("d", 0, kFont, nullptr, 0);
+    std::vector<std::string> texts;
+    for (CBarkGump* b = speaker->barks; b; b = b->older) texts.push_back(b->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"d", "c", "kept"}));
+    EXPECT_EQ(kept, speaker->barks->older->older);
+    // Newest lowest, each older one directly above.
+    const CBarkGump* d = speaker->barks;
+    EXPECT_EQ(d->y, 204 - kLine);
+    EXPECT_EQ(d->older->y, d->y - kLine);
+    EXPECT_EQ(d->older->older->y, d->y - 2 * kLine);
+}
+
+TEST_F(BarkTest, PlacementKeepsInsideTheViewAndAChainAboveTheTopIsLaidDownward) {
+    Place(speaker, 635, 200); // right edge: centre 635
+    CBarkGump* b = speaker->AddBark("edge", 0, kFont, nullptr, 0);
+    EXPECT_EQ(b->x + b->width, 640 - 1);
+    EXPECT_EQ(b->wantedX, 635 - 12);
+    speaker->DeleteAllBarks();
+
+    Place(speaker, 300, 10); // anchor y 14: a bark of 15 would start above the view
+    CBarkGump* one = speaker->AddBark("one", 0, kFont, nullptr, 0);
+    EXPECT_EQ(one->y, 0);
+    CBarkGump* two = speaker->AddBark("two", 0, kFont, nullptr, 0);
+    // The older one wants -16: the chain is laid from y 0 downward, newest last.
+    EXPECT_EQ(one->y, 0);
+    EXPECT_EQ(two->y, kLine);
+}
+
+TEST_F(BarkTest, AChainTallerThanTheViewLosesItsOldestButNeverTheNewest) {
+    // Kept barks are not trimmed: five of 7 lines (105 pixels) make 525 > 479.
+    std::string seven;
+    for (int i = 0; i < 7; ++i) seven += std::string(32, 'x') + " ";
+    CBarkGump* first = speaker->AddBark(seven.c_str(), 0, kFont, nullptr, 1);
+    EXPECT_EQ(first->height, 7 * kLine);
+    for (int i = 0; i < 3; ++i) speaker->AddBark(seven.c_str(), 0, kFont, nullptr, 1);
+    EXPECT_EQ(Count(speaker->barks), 4);
+    CBarkGump* last = speaker->AddBark(seven.c_str(), 0, kFont, nullptr, 1);
+    EXPECT_EQ(Count(speaker->barks), 4);
+    EXPECT_EQ(CBarkGump::liveCount, 4);
+    // Taller than the view's top: laid from y 0 downward, the newest lowest.
+    EXPECT_EQ(speaker->barks, last);
+    EXPECT_EQ(last->y, 3 * 105);
+    // One bark taller than the view alone is kept, at the top.
+    const std::string giant = std::string(32, 'g') + " " + std::string(32, 'g'); // two lines of 250
+    speaker->AddBark(giant.c_str(), 0, 6, nullptr, 0);
+    EXPECT_EQ(Count(speaker->barks), 1);
+    EXPECT_EQ(speaker->barks->height, 500);
+    EXPECT_EQ(speaker->barks->y, 0);
+}
+
+TEST_F(BarkTest, SystemMessagesStackAtTheBottomLeft) {
+    CBarkGump* one = AddSystemMessage(0, kFont, "first");
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->x, 0);
+    EXPECT_EQ(one->y + one->height, 480 - 45);
+    EXPECT_EQ(CGumpManager::lastBarkGump, one);
+    CBarkGump* two = AddSystemMessage(0, kFont, "second");
+    EXPECT_EQ(CGumpManager::lastBarkGump, two);
+    EXPECT_EQ(two->y + two->height, 480 - 45);
+    EXPECT_EQ(one->y, two->y - kLine);
+    delete two;
+    EXPECT_EQ(CGumpManager::lastBarkGump, one);
+    EXPECT_EQ(one->newer, nullptr);
+    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(AddSystemMessage(0, 20, "no font"), nullptr);
+}
+
+TEST_F(BarkTest, BarksFollowTheirSpeakerAndTheJournalHasThePrefix) {
+    std::snprintf(TextManager::speakerName, sizeof TextManager::speakerName, "%s", "Bob");
+    TextManager::barkPrefixMode = 2;
+    CBarkGump* b = speaker->AddBark("hi", 0, kFont, nullptr, 0);
+    EXPECT_EQ(TextManager::journal.back(), "Bob: hi");
+    EXPECT_EQ(TextManager::barkPrefixMode, 1);
+    const int x0 = b->x, y0 = b->y;
+    Place(speaker, 322, 211);
+    b->FollowSpeaker();
+    EXPECT_EQ(b->x, x0 + 22);
+    EXPECT_EQ(b->y, y0 + 11);
+    // The view scrolled by (5, -7): the gump manager moves every chain along.
+    viewScreenOffsetX += 5;
+    viewScreenOffsetY -= 7;
+    CGumpManager::RepositionBarks();
+    EXPECT_EQ(b->x, x0 + 17);
+    EXPECT_EQ(b->y, y0 + 18);
+}
+
+TEST_F(BarkTest, ACoveredBarkIsDrawnHalfTranslucent) {
+    std::vector<uint16_t> back(640 * 480, 0x0000);
+    CGumpManager::passBackBuffer = back.data();
+    CBarkGump* older = AddSystemMessage(0, kFont, "aaaa");
+    CBarkGump* newer = AddSystemMessage(0, kFont, "bb");
+    older->x = newer->x = 10;
+    older->y = newer->y = 10;
+    EXPECT_TRUE(IsCovered(older));
+    EXPECT_FALSE(IsCovered(newer));
+    std::fill(back.begin(), back.end(), uint16_t(0x7C00)); // red under both
+    older->Draw(ClipRect{0, 0, 640, 480});
+    // Half and half of 0x7C00 and the white text.
+    const uint16_t px = back[size_t(12) * 640 + 20];
+    EXPECT_NE(px, 0x7C00);
+    EXPECT_NE(px, 0x7FFF);
+    newer->Draw(ClipRect{0, 0, 640, 480});
+    EXPECT_EQ(back[size_t(12) * 640 + 12], 0x7FFF);
+    CGumpManager::passBackBuffer = nullptr;
+}
+
+TEST(OutlineTextPixels, ZeroNeighboursOfTextBecomeTheKey) {
+    // 5 x 4 with one text pixel at (2, 1): its eight neighbours become 1; border pixels are
+    // never sources.
+    std::vector<uint16_t> p(20, 0);
+    p[1 * 5 + 2] = 9;
+    p[0] = 9; // on the border: not outlined
+    OutlineTextPixels(p.data(), 5, 4, 1);
+    const std::vector<uint16_t> want = {9, 1, 1, 1, 0,  //
+                                        0, 1, 9, 1, 0,  //
+                                        0, 1, 1, 1, 0,  //
+                                        0, 0, 0, 0, 0};
+    EXPECT_EQ(p, want);
+    std::vector<uint16_t> flat = {9, 0, 0, 0, 9, 0};
+    OutlineTextPixels(flat.data(), 3, 2, 1); // under 3 rows: unchanged
+    EXPECT_EQ(flat, (std::vector<uint16_t>{9, 0, 0, 0, 9, 0}));
+}
+} // namespace
