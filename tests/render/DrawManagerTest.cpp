@@ -230,7 +230,9 @@ TEST_F(DrawListTest, TallFiguresAreSlicedIntoBands) {
     }
     nvtest::ReportCapture reports;
     UnlistFigure(&fig, 10, 20, "mismatch", false);
-    EXPECT_EQ(fig.bigMobComponents, nullptr);
+    // The slices leave the table; the figure keeps them for its next listing.
+    EXPECT_EQ(nvtest::ListedSlices(), 0);
+    EXPECT_TRUE(nvtest::ChainUnlisted(fig));
     for (const Band& b : bands) EXPECT_TRUE(CellItems(b.cx, b.cy).empty());
     EXPECT_EQ(DrawCellHead(12, 18), nullptr);
     EXPECT_TRUE(reports.lines.empty());
@@ -245,8 +247,10 @@ TEST_F(DrawListTest, SlicesAreBounded) {
     int n = 0;
     for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 63);
+    EXPECT_EQ(nvtest::ListedSlices(), 63);
     UnlistFigure(&fig, 10, 20, "mismatch", false);
-    EXPECT_EQ(fig.bigMobComponents, nullptr);
+    EXPECT_EQ(nvtest::ListedSlices(), 0);
+    EXPECT_TRUE(nvtest::ChainUnlisted(fig));
 }
 
 // The player's figure, relisted by a purge of its cell, keeps one set of slices: the old bands
@@ -284,7 +288,66 @@ TEST_F(DrawListTest, PurgedSliceLeavesTheOwnersChain) {
     for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) ++n;
     EXPECT_EQ(n, 2);
     UnlistFigure(&fig, 10, 20, "mismatch", false);
+    EXPECT_EQ(nvtest::ListedSlices(), 0);
+    EXPECT_EQ(nvtest::ChainLength(fig), 2);
+}
+
+// Relisting places the slices of the last listing again (moved with the figure, unlisted in
+// between or not); only a taller picture makes new ones, a shorter one releases the surplus,
+// and a figure listed without slices keeps none.
+TEST_F(DrawListTest, RelistedFiguresReuseTheirSlices) {
+    TallFigure fig;
+    fig.locX = 10;
+    fig.locY = 20;
+    ListFigure(&fig, 10, 20, 1, true); // bands [40, 84), [84, 128), [128, 150)
+    std::set<CBigMobComponent*> first;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) first.insert(s);
+    ASSERT_EQ(first.size(), 3u);
+    const auto slicesAt = [&](int x, int y) {
+        std::set<CBigMobComponent*> now;
+        for (int g = 1; g <= 3; ++g) {
+            auto items = CellItems(x + g, y + g);
+            EXPECT_EQ(items.size(), 1u) << g;
+            if (items.size() == 1 && items[0]->IsBigMobComponent()) now.insert(static_cast<CBigMobComponent*>(items[0]));
+        }
+        return now;
+    };
+    struct Move {
+        int x, y;
+        bool unlistFirst;
+    } moves[] = {{11, 20, true}, {12, 21, false}, {30, 5, true}, {30, 5, false}};
+    for (const Move& m : moves) {
+        if (m.unlistFirst) UnlistFigure(&fig, fig.locX, fig.locY, "mismatch", false);
+        else fig.CDrawItem::RemoveFromDrawList();
+        fig.locX = int16_t(m.x);
+        fig.locY = int16_t(m.y);
+        ListFigure(&fig, m.x, m.y, 1, true);
+        EXPECT_EQ(slicesAt(m.x, m.y), first) << m.x << "," << m.y;
+        EXPECT_EQ(nvtest::ListedSlices(), 3);
+        EXPECT_EQ(nvtest::ChainLength(fig), 3);
+    }
+    // Taller: the three again and two new; shorter: one of them.
+    UnlistFigure(&fig, fig.locX, fig.locY, "mismatch", false);
+    fig.picture.bottom = 250; // bands up to [216, 250)
+    ListFigure(&fig, 30, 5, 1, true);
+    EXPECT_EQ(nvtest::ChainLength(fig), 5);
+    EXPECT_EQ(nvtest::ListedSlices(), 5);
+    int reused = 0;
+    for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) reused += int(first.count(s));
+    EXPECT_EQ(reused, 3);
+    UnlistFigure(&fig, fig.locX, fig.locY, "mismatch", false);
+    fig.picture.bottom = 70; // [40, 70)
+    ListFigure(&fig, 30, 5, 1, true);
+    ASSERT_EQ(nvtest::ChainLength(fig), 1);
+    EXPECT_EQ(fig.bigMobComponents->sliceTop, 40);
+    EXPECT_EQ(fig.bigMobComponents->sliceBottom, 70);
+    EXPECT_EQ(CellItems(31, 6).size(), 1u);
+    EXPECT_EQ(nvtest::ListedSlices(), 1);
+    UnlistFigure(&fig, fig.locX, fig.locY, "mismatch", false);
+    ListFigure(&fig, 30, 5, 1, false);
     EXPECT_EQ(fig.bigMobComponents, nullptr);
+    EXPECT_EQ(nvtest::ListedSlices(), 0);
+    UnlistFigure(&fig, fig.locX, fig.locY, "mismatch", false);
 }
 
 // A shifted container is found again in its shifted cell; a head that is not where the

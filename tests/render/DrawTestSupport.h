@@ -10,11 +10,13 @@
 #include "core/BackBuffer.h"
 #include "core/Globals.h"
 #include "core/NVReport.h"
+#include "render/CBigMobComponent.h"
 #include "render/CDrawItem.h"
 #include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/ViewRender.h"
 #include "render/ViewRing.h"
+#include "world/CObj.h"
 
 namespace nvtest {
 
@@ -67,6 +69,27 @@ inline std::vector<CDrawItem*> CellItems(int x, int y) {
     std::vector<CDrawItem*> v;
     for (CDrawItem* i = DrawCellHead(x, y); i; i = i->nextDraw) v.push_back(i);
     return v;
+}
+
+// The slices listed anywhere in the table.
+inline int ListedSlices() {
+    int n = 0;
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col)
+            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) n += i->IsBigMobComponent();
+    return n;
+}
+
+// A figure's slices whether listed or kept, and whether every one of them is out of the table.
+inline int ChainLength(const CContainerObj& f) {
+    int n = 0;
+    for (const CBigMobComponent* s = f.bigMobComponents; s; s = s->nextMobComp) ++n;
+    return n;
+}
+inline bool ChainUnlisted(const CContainerObj& f) {
+    for (const CBigMobComponent* s = f.bigMobComponents; s; s = s->nextMobComp)
+        if (s->inDrawList) return false;
+    return true;
 }
 
 // A back buffer of w x h pixels with guard bands of kGuard pixels before and after.

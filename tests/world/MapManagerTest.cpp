@@ -379,7 +379,7 @@ public:
     void RemoveFromDrawList() override { UnlistFigure(this, locX, locY, "mismatch", false); }
 };
 
-// Relisting a figure replaces its slices; the shift must not touch the slices it replaced.
+// Relisting a figure places its slices again; the shift must not list them a second time.
 TEST_F(MapManagerTest, ScrollAcrossTheSeamRelistsSlicedFiguresOnce) {
     MapManager::centerX = 5119;
     MapManager::centerY = 100;
@@ -406,7 +406,13 @@ TEST_F(MapManagerTest, ScrollAcrossTheSeamRelistsSlicedFiguresOnce) {
     EXPECT_EQ(slices, 3); // bands [40, 84), [84, 128), [128, 150)
     EXPECT_EQ(inTable, 3);
     fig.RemoveFromDrawList();
-    EXPECT_EQ(fig.bigMobComponents, nullptr);
+    // Out of the table; the figure keeps its slices for the next listing.
+    inTable = 0;
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col)
+            for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) inTable += i->IsBigMobComponent();
+    EXPECT_EQ(inTable, 0);
+    for (CBigMobComponent* c = fig.bigMobComponents; c; c = c->nextMobComp) EXPECT_FALSE(c->inDrawList);
 }
 
 TEST_F(MapManagerTest, LineOfSightLooksAtTheCellsBetweenOnly) {

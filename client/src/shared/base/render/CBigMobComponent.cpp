@@ -29,25 +29,33 @@ int FigureKey(const CContainerObj* f) { return f->z + (f->GetHeight() > 0 ? 1 : 
 bool drawingThroughSlice = false;
 
 CBigMobComponent::CBigMobComponent(int x, int y, int top, int bottom, CContainerObj* o) {
-    locX = int16_t(x);
-    locY = int16_t(y);
-    sliceTop = top;
-    sliceBottom = bottom;
     if (!o || DeadLink(o)) {
+        locX = int16_t(x);
+        locY = int16_t(y);
+        sliceTop = top;
+        sliceBottom = bottom;
         NVReport::fatal("CBigMobComponent::CBigMobComponent: myOwner == NULL\n");
         screenRect = ClipRect{0, top, 0, bottom};
         return; // only reached when the fatal report returns (tests)
     }
     owner = o;
-    z = o->z;
-    drawKey = o->drawKey;
-    columnKey = o->columnKey;
-    screenRect = ClipRect{o->screenRect.left, top, o->screenRect.right, bottom};
+    Place(x, y, top, bottom);
     CBigMobComponent* head = DeadLink(o->bigMobComponents) ? nullptr : o->bigMobComponents;
     nextMobComp = head;
     prevMobComp = nullptr;
     if (head) head->prevMobComp = this;
     o->bigMobComponents = this;
+}
+
+void CBigMobComponent::Place(int x, int y, int top, int bottom) {
+    locX = int16_t(x);
+    locY = int16_t(y);
+    sliceTop = top;
+    sliceBottom = bottom;
+    z = owner->z;
+    drawKey = owner->drawKey;
+    columnKey = owner->columnKey;
+    screenRect = ClipRect{owner->screenRect.left, top, owner->screenRect.right, bottom};
 }
 
 CBigMobComponent::~CBigMobComponent() {
@@ -107,12 +115,37 @@ void CBigMobComponent::DrawClip(const ClipRect& rect) {
     }
 }
 
-void ReleaseFigureSlices(CContainerObj* f, bool corpse) {
-    if (DeadLink(f->bigMobComponents)) {
-        if (corpse) NVReport::warning("%s", kDeadChain);
-        f->bigMobComponents = nullptr;
-        return;
+namespace {
+// The figure's slices, up to kMaxSlices of them; a chain holding the freed-memory fill is
+// reported (for corpses) and forgotten, a stranger's chain is cut loose.
+bool ForgetDeadChain(CContainerObj* f, bool corpse) {
+    if (!DeadLink(f->bigMobComponents)) return false;
+    if (corpse) NVReport::warning("%s", kDeadChain);
+    f->bigMobComponents = nullptr;
+    return true;
+}
+
+int ChainOf(CContainerObj* f, bool corpse, CBigMobComponent* out[kMaxSlices]) {
+    if (ForgetDeadChain(f, corpse)) return 0;
+    int n = 0;
+    CBigMobComponent* prev = nullptr;
+    for (CBigMobComponent* s = f->bigMobComponents; s && n < kMaxSlices; s = s->nextMobComp) {
+        // A stranger's slice or a loop: cut loose, never reused or freed.
+        if (s->owner != f || std::find(out, out + n, s) != out + n) {
+            if (prev) prev->nextMobComp = nullptr;
+            else f->bigMobComponents = nullptr;
+            break;
+        }
+        out[n++] = s;
+        prev = s;
+        if (DeadLink(s->nextMobComp)) break;
     }
+    return n;
+}
+} // namespace
+
+void ReleaseFigureSlices(CContainerObj* f, bool corpse) {
+    if (ForgetDeadChain(f, corpse)) return;
     int guard = 0;
     while (f->bigMobComponents && guard++ < 4096) {
         CBigMobComponent* s = f->bigMobComponents;
@@ -129,22 +162,39 @@ void ReleaseFigureSlices(CContainerObj* f, bool corpse) {
 void ListFigure(CContainerObj* f, int x, int y, int key, bool slices) {
     if (!f) return;
     f->InsertIntoCell(x, y, key, &f->cellShift);
-    if (!slices) return;
+    if (!slices) {
+        ReleaseFigureSlices(f, false);
+        return;
+    }
+    // The slices of the last listing are placed again; only a taller picture makes new ones.
+    CBigMobComponent* kept[kMaxSlices];
+    const int have = ChainOf(f, false, kept);
+    int used = 0;
     const int cx = (x + f->cellShift) & 63, cy = (y - f->cellShift) & 63;
     for (int g = 1; g <= kMaxSlices; ++g) {
         const int64_t top = int64_t(f->bandTop) + 44 * (g - 1);
         if (top >= f->screenRect.bottom) break;
         const int bottom = int(std::min<int64_t>(f->screenRect.bottom, top + 44));
-        auto* s = new CBigMobComponent(cx + g, cy + g, int(top), bottom, f);
-        s->locX = int16_t((cx + g) & 63);
-        s->locY = int16_t((cy + g) & 63);
+        CBigMobComponent* s;
+        if (used < have) {
+            s = kept[used++];
+            s->Place((cx + g) & 63, (cy + g) & 63, int(top), bottom);
+        } else {
+            s = new CBigMobComponent(cx + g, cy + g, int(top), bottom, f);
+            s->locX = int16_t((cx + g) & 63);
+            s->locY = int16_t((cy + g) & 63);
+        }
         s->AddToDrawList();
     }
+    while (used < have) kept[used++]->Release();
 }
 
 void UnlistFigure(CContainerObj* f, int x, int y, const char* warning, bool corpse) {
     if (!f || !f->inDrawList) return;
-    ReleaseFigureSlices(f, corpse);
+    // The slices leave their cells but stay with the figure for its next listing.
+    CBigMobComponent* kept[kMaxSlices];
+    const int have = ChainOf(f, corpse, kept);
+    for (int i = 0; i < have; ++i) kept[i]->CDrawItem::RemoveFromDrawList();
     if (!f->IsHidden()) f->DirtyItemRect();
     f->UnlinkFromCell(x + f->cellShift, y - f->cellShift, warning);
 }

@@ -19,6 +19,8 @@ public:
     // and not followed.
     ~CBigMobComponent() override;
 
+    // Takes the band [top, bottom) in cell (x, y) with the owner's keys and columns.
+    void Place(int x, int y, int top, int bottom);
     // Deletes the slice, unless its owner pointer holds the freed-memory fill (reported).
     void Release() override;
     // Draws the owner's picture cut to the band.
@@ -45,10 +47,12 @@ public:
 extern bool drawingThroughSlice;
 
 // The listing of corpses, mobiles and the player (their AddToDrawList / RemoveFromDrawList).
-// Rule B at the listing position (x, y), then, when slices is set, the bands below bandTop.
+// Rule B at the listing position (x, y), then, when slices is set, the bands below bandTop;
+// the slices the figure kept from its last listing are reused, surplus ones released.
 void ListFigure(CContainerObj* figure, int x, int y, int key, bool slices);
-// Releases the slices, dirties the picture unless hidden and unlinks the figure from the
-// cell of (x + cellShift, y - cellShift); a head mismatch reports warning and repairs.
+// Takes the slices out of their cells (the figure keeps them to list again), dirties the
+// picture unless hidden and unlinks the figure from the cell of (x + cellShift,
+// y - cellShift); a head mismatch reports warning and repairs.
 void UnlistFigure(CContainerObj* figure, int x, int y, const char* warning, bool corpse);
 void ReleaseFigureSlices(CContainerObj* figure, bool corpse);
 
