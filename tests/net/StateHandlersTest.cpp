@@ -154,9 +154,9 @@ TEST_F(StateHandlers, WarModeRedrawsThePlayerAndItsWindows) {
     GraphicManager::pMapGump = &view;
     CObj* marked = CObjectManager::worldObjects.head;
     ASSERT_NE(marked, nullptr);
-    view.hoveredObject = reinterpret_cast<CGump*>(marked); // the view keeps the object it marks
+    view.onObj = marked; // the view keeps the object it marks
     CApp::RequestWarMode(1);
-    EXPECT_EQ(view.hoveredObject, nullptr);
+    EXPECT_EQ(view.onObj, nullptr);
     GraphicManager::pMapGump = savedView;
     delete status;
     delete doll;

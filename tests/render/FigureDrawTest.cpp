@@ -274,7 +274,7 @@ TEST_F(FigureDrawTest, ItemUnderThePointerShowsInHighlightHue) {
     CMapGump view;
     CGump* saved = GraphicManager::pMapGump;
     GraphicManager::pMapGump = &view;
-    view.hoveredObject = reinterpret_cast<CGump*>(static_cast<CObj*>(tree));
+    view.onObj = tree;
     tree->DrawClip(kAll);
     EXPECT_EQ(std::vector<uint16_t>(buffer.bits(), buffer.bits() + 96 * 96), hued);
     GraphicManager::pMapGump = saved;

@@ -9,6 +9,7 @@ void InstallWorldScript(ShardScript& script);
 void InstallLoginFlowScript(ShardScript& script);
 void InstallWalkScript(ShardScript& script);
 void InstallPaperdollScript(ShardScript& script);
+void InstallInteractScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -17,6 +18,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallLoginFlowScript(script);
     InstallWalkScript(script);
     InstallPaperdollScript(script);
+    InstallInteractScript(script);
 }
 
 } // namespace testshard

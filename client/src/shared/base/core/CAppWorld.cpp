@@ -57,9 +57,9 @@ void CApp::RequestWarMode(int mode) {
     SendPacket(packet);
     FreeObjectRefList();
     // The highlight of the object under the pointer changes meaning with the mode: it goes.
-    if (auto* view = static_cast<CMapGump*>(GraphicManager::pMapGump); view && view->hoveredObject) {
-        const void* marked = view->hoveredObject;
-        view->hoveredObject = nullptr;
+    if (auto* view = static_cast<CMapGump*>(GraphicManager::pMapGump); view && view->onObj) {
+        const void* marked = view->onObj;
+        view->onObj = nullptr;
         // Only a placed object has a rectangle in the view (found by address, never read first).
         for (CObj* o = CObjectManager::worldObjects.head; o; o = LiveLink(o->worldLinks.next))
             if (o == marked) {

@@ -92,7 +92,10 @@ void PacketManager::RunEnterWorldSetup() {
     // Read again now that the shard and the character are known (per-character settings).
     CApp::readConfig("nv.cfg", 1);
     CApp::LoadMacros();
-    if (auto* view = dynamic_cast<CMapGump*>(GraphicManager::pMapGump)) view->inputEnabled = true;
+    if (auto* view = dynamic_cast<CMapGump*>(GraphicManager::pMapGump)) {
+        view->inputEnabled = true;
+        view->visible = 1;
+    }
     CApp::inGame = 1;
     if (pInputWindow) CInputWindow::Redraw(pInputWindow);
     CGumpManager::CloseGameGumps();

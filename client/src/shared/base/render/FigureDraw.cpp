@@ -198,7 +198,7 @@ void CMobile::DrawClip(const ClipRect& clipIn) {
     uint16_t fixedHue = 0;
     if (!s.player) {
         const auto* view = static_cast<CMapGump*>(GraphicManager::pMapGump);
-        const bool hovered = view && view->hoveredMobile == this;
+        const bool hovered = view && view->onMobile == this;
         if ((hovered && (CApp::targeting || (pPlayerObject && pPlayerObject->warMode))) ||
             (serial != 0 && serial == currentCombatant)) {
             fixedHue = uint16_t(GetNotorietyHue(this));

@@ -133,7 +133,7 @@ bool ComposeSeatedMobile(CMobile* m, const ClipRect* clip, bool drawing, int* ax
         bodyHue = hidden ? kGreyHue : m->hue;
     } else {
         const auto* view = static_cast<CMapGump*>(GraphicManager::pMapGump);
-        if (view && view->hoveredMobile == m) {
+        if (view && view->onMobile == m) {
             fixedHue = uint16_t(GetNotorietyHue(m));
             fixed = true;
             bodyHue = fixedHue;

@@ -102,8 +102,8 @@ CMobile::~CMobile() {
         item = nullptr;
     }
     CObjectManager::mobiles.Unlink(this);
-    if (auto* map = static_cast<CMapGump*>(GraphicManager::pMapGump); map && map->hoveredMobile == this)
-        map->hoveredMobile = nullptr;
+    if (auto* map = static_cast<CMapGump*>(GraphicManager::pMapGump); map && map->onMobile == this)
+        map->onMobile = nullptr;
     --CObjectManager::mobileCount;
 }
 

@@ -61,7 +61,7 @@ void CObj::DrawClip(const ClipRect& rect) {
     const int number = h & 0x3FFF;
     // The item under the pointer shows in the highlight hue.
     const auto* view = static_cast<const CMapGump*>(GraphicManager::pMapGump);
-    const bool hovered = view && static_cast<const void*>(view->hoveredObject) == static_cast<const void*>(this);
+    const bool hovered = view && view->onObj == this;
     drawHue = hovered ? 53 : number > 0 ? number - 1 : 0;
 
     uint32_t mode = greyed ? 0 : (flags & 0x60008);

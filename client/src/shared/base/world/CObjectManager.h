@@ -68,6 +68,8 @@ public:
     static LandTileData* LandTileForWrite(int landId);
 
     static CObj* GetObjectBySerial(uint32_t serial);
+    // The topmost world object under view point (x, y), land passed over; null when none.
+    static CObj* GetObjAtScreenLoc(int x, int y);
 
     static inline LandTileData* landTileData = nullptr;
     static inline StaticTileData* itemTileData = nullptr;

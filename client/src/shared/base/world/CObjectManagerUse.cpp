@@ -3,12 +3,14 @@
 
 #include "comms/TextManager.h"
 #include "core/CApp.h"
+#include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/MouseManager.h"
 #include "net/PacketManager.h"
 #include "render/GraphicManager.h"
+#include "render/PickItem.h"
 #include "windows/CDragGump.h"
 #include "windows/CMapGump.h"
 #include "world/CObj.h"
@@ -17,6 +19,17 @@
 
 HeldItem heldItem;
 int32_t holdingItem = 0;
+
+CObj* CObjectManager::GetObjAtScreenLoc(int x, int y) {
+    CDrawItem* item = FindDrawItemAt(x, y, true);
+    if (!item) return nullptr;
+    if (!MemoryManager::isLive(item) || !NV_VALIDATE_OBJECT(item)) {
+        NVReport::message("CObjectManager::GetObjAtScreenLoc: either pointer 'pItem' is not valid, or the data it "
+                          "points to is not valid. setting 'pItem = 0'.\n");
+        return nullptr;
+    }
+    return item->IsObject() ? static_cast<CObj*>(item) : nullptr;
+}
 
 void CObjectManager::UseObject(CObj* object) {
     if (!object || !object->IsDynamic()) return;
@@ -90,7 +103,7 @@ void CObjectManager::GetObject(CObj* object, int amount) {
         }
     }
     item->Release();
-    if (CMapGump* view = static_cast<CMapGump*>(GraphicManager::pMapGump)) view->hoveredObject = nullptr;
+    if (CMapGump* view = static_cast<CMapGump*>(GraphicManager::pMapGump)) view->onObj = nullptr;
     heldItem = h;
     holdingItem = 1;
     uint8_t out[PacketBuffer::kMaxPacket];

@@ -1,0 +1,257 @@
+// The mouse in the world through the whole program: clicks, double clicks and drags on objects
+// at their screen positions reach the test shard as name (0x09), use (0x06) and pick-up (0x07)
+// requests; a target request from the shard is answered by a click (0x6C) or cancelled by
+// Escape; holding the right button walks toward the pointer under the direction arrow.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comms/CBarkGump.h"
+#include "core/CApp.h"
+#include "core/Globals.h"
+#include "gump/CGumpManager.h"
+#include "gump/MouseManager.h"
+#include "render/GraphicManager.h"
+#include "render/PickItem.h"
+#include "render/ViewRender.h"
+#include "support/ProgramDriver.h"
+#include "tools/datagen/lib/CursorArtWriter.h"
+#include "tools/testshard/lib/InteractScript.h"
+#include "tools/testshard/lib/TestShard.h"
+#include "tools/testshard/lib/WorldScript.h"
+#include "windows/CMapGump.h"
+#include "world/CMobile.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
+#include "world/MapManager.h"
+#include "world/PlayerWalk.h"
+
+namespace {
+using nvtest::InputStep;
+namespace usage = nvtest::usage;
+using Packet = std::vector<uint8_t>;
+
+constexpr uint32_t kChest = 0x40003001u, kGold = 0x40003002u, kWanderer = 0x00002001u;
+
+// The packets of one id the shard received from the first'th on.
+std::vector<Packet> PacketsFrom(const testshard::ShardRecord& r, uint8_t id, size_t first) {
+    std::vector<Packet> out;
+    for (size_t i = first; i < r.gamePackets.size(); ++i)
+        if (!r.gamePackets[i].empty() && r.gamePackets[i][0] == id) out.push_back(r.gamePackets[i]);
+    return out;
+}
+
+uint32_t U32(const Packet& p, size_t at) {
+    return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
+}
+uint16_t U16(const Packet& p, size_t at) { return uint16_t(p[at] << 8 | p[at + 1]); }
+
+CMapGump* View() { return static_cast<CMapGump*>(GraphicManager::pMapGump); }
+
+class WorldInputE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nvtest::ProgramDriver::Options o;
+        o.shard = testshard::DemoShardOptions();
+        // The world's music and sounds are not under test.
+        o.config = {{"Music", "off"}, {"Sound", "off"}};
+        program = std::make_unique<nvtest::ProgramDriver>(o);
+        ASSERT_TRUE(program->Start());
+        program->WaitTicks(2);
+        // Into the world by keys: account, password, the preselected shard, the first character.
+        program->Run({InputStep::Key(usage::Tab), InputStep::Text("alice"), InputStep::Key(usage::Tab),
+                      InputStep::Text("secret"), InputStep::Wait(1), InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program->WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+        program->Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program->WaitUntil([] { return CGumpManager::playCharGump != nullptr; }));
+        program->WaitTicks(1);
+        program->Run({InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program->WaitUntil([] { return CApp::inGame == 1; }, 200));
+        program->WaitTicks(3);
+        ASSERT_NE(View(), nullptr);
+        ASSERT_TRUE(View()->inputEnabled);
+        // What the entry sent by itself (the names of the mobiles coming in) is not counted.
+        firstPacket = program->ShardSeen().gamePackets.size();
+    }
+    void TearDown() override {
+        if (program) {
+            EXPECT_EQ(program->Stop(), 0);
+        }
+    }
+
+    // A screen point on the object's own picture: the centre-most pixel of its rectangle where
+    // the world view finds it.
+    bool ScreenPointOf(uint32_t serial, int* sx, int* sy) {
+        CObj* o = CObjectManager::GetObjectBySerial(serial);
+        if (!o || !o->inDrawList) return false;
+        const ClipRect r = o->screenRect;
+        const int cx = (r.left + r.right) / 2 - viewScreenOffsetX, cy = (r.top + r.bottom) / 2 - viewScreenOffsetY;
+        for (int ring = 0; ring < 40; ++ring)
+            for (int dy = -ring; dy <= ring; ++dy)
+                for (int dx = -ring; dx <= ring; ++dx) {
+                    const int vx = cx + dx, vy = cy + dy;
+                    if (CObjectManager::GetObjAtScreenLoc(vx, vy) == o) {
+                        *sx = vx + gumpOffsetX;
+                        *sy = vy + gumpOffsetY;
+                        return true;
+                    }
+                }
+        return false;
+    }
+    // Ticks enough for the double-click time to pass.
+    void PastDoubleClick() { program->WaitTicks(8); }
+    std::vector<Packet> Packets(uint8_t id) const { return PacketsFrom(program->ShardSeen(), id, firstPacket); }
+    size_t Count(uint8_t id) const { return Packets(id).size(); }
+    bool WaitForPacket(uint8_t id, size_t count) {
+        return program->WaitUntil([&] { return Count(id) >= count; }, 60);
+    }
+    static std::string NewestBark(uint32_t serial) {
+        CObj* o = CObjectManager::GetObjectBySerial(serial);
+        return o && o->barks ? o->barks->text : std::string();
+    }
+
+    std::unique_ptr<nvtest::ProgramDriver> program;
+    size_t firstPacket = 0;
+};
+
+TEST_F(WorldInputE2E, ClickNamesAnObjectAfterTheDoubleClickTimeAndDoubleClickUsesIt) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kChest, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release()});
+    EXPECT_EQ(Count(0x09), 0u) << "the single click waits for a second press";
+    PastDoubleClick();
+    ASSERT_TRUE(WaitForPacket(0x09, 1));
+    program->WaitTicks(4);
+    const std::vector<Packet> names = Packets(0x09);
+    ASSERT_EQ(names.size(), 1u) << "only once";
+    EXPECT_EQ(U32(names[0], 1), kChest);
+    // The shard's answer, a label of its name, stands over the chest.
+    ASSERT_TRUE(program->WaitUntil([] { return NewestBark(kChest) == testshard::SceneObjectName(kChest); }));
+    ASSERT_TRUE(program->SaveFrame("named"));
+
+    // Two presses within the double-click time: one use, no name.
+    program->Run({InputStep::Press(), InputStep::Release(), InputStep::Press(), InputStep::Release()});
+    ASSERT_TRUE(WaitForPacket(0x06, 1));
+    PastDoubleClick();
+    const std::vector<Packet> uses = Packets(0x06);
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(U32(uses[0], 1), kChest);
+    EXPECT_EQ(Count(0x09), 1u) << "a double click sends no name request";
+    ASSERT_TRUE(program->WaitUntil([] { return NewestBark(kChest) == testshard::kChestUseText; }));
+    ASSERT_TRUE(program->SaveFrame("used"));
+
+    // A click on a mobile names it too; a double click on the player asks for its paperdoll.
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release()});
+    PastDoubleClick();
+    ASSERT_TRUE(WaitForPacket(0x09, 2));
+    EXPECT_EQ(U32(Packets(0x09).back(), 1), kWanderer);
+    ASSERT_TRUE(ScreenPointOf(CApp::playerSerial, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release()});
+    ASSERT_TRUE(WaitForPacket(0x06, 2));
+    EXPECT_EQ(U32(Packets(0x06).back(), 1), CApp::playerSerial);
+}
+
+TEST_F(WorldInputE2E, TargetRequestIsAnsweredByAClickAndCancelledByEscape) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kGold, &x, &y));
+    // The gold's use asks for a target.
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release()});
+    ASSERT_TRUE(program->WaitUntil([] { return CApp::targeting == 1; }, 60));
+    program->WaitTicks(1);
+    EXPECT_EQ(MouseManager::GetCursor(), MouseManager::kTargetCursor);
+    EXPECT_EQ(MouseManager::currentIndex, MouseManager::kTargetCursor + MouseManager::kPeaceOffset);
+    ASSERT_TRUE(program->SaveFrame("target-cursor"));
+    EXPECT_EQ(program->Pixel(x, y), datagen::cursors::kCursorHotColour) << "the target cursor's hot point";
+
+    // A click on the wanderer answers at once with the mobile (type 0, its serial).
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &wx, &wy));
+    program->Run({InputStep::Move(wx, wy), InputStep::Press(), InputStep::Release()});
+    ASSERT_TRUE(WaitForPacket(0x6C, 1));
+    Packet answer = Packets(0x6C).back();
+    ASSERT_EQ(answer.size(), 19u);
+    EXPECT_EQ(answer[1], 0);
+    EXPECT_EQ(U32(answer, 2), testshard::kTargetCursorId);
+    EXPECT_EQ(U32(answer, 7), kWanderer);
+    const CObj* wanderer = CObjectManager::GetObjectBySerial(kWanderer);
+    ASSERT_NE(wanderer, nullptr);
+    EXPECT_EQ(U16(answer, 11), uint16_t(wanderer->locX));
+    EXPECT_EQ(U16(answer, 13), uint16_t(wanderer->locY));
+    EXPECT_EQ(CApp::targeting, 0);
+    EXPECT_EQ(Count(0x09), 0u) << "a target click names nothing";
+
+    // Asked again, then Escape: the cancel (x 0xFFFF) goes back and targeting ends.
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release()});
+    ASSERT_TRUE(program->WaitUntil([] { return CApp::targeting == 1; }, 60));
+    program->Run({InputStep::Key(usage::Escape)});
+    ASSERT_TRUE(WaitForPacket(0x6C, 2));
+    answer = Packets(0x6C).back();
+    EXPECT_EQ(U32(answer, 7), 0u);
+    EXPECT_EQ(U16(answer, 11), 0xFFFF);
+    EXPECT_EQ(CApp::targeting, 0);
+    program->WaitTicks(2);
+    EXPECT_NE(MouseManager::currentIndex, MouseManager::kTargetCursor + MouseManager::kPeaceOffset);
+}
+
+TEST_F(WorldInputE2E, DragFromThePressPointPicksTheItemUp) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kChest, &x, &y));
+    // Press on the chest and move 10 pixels away before the double-click time: the drag starts
+    // with what lay under the press.
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Move(x + 10, y + 10), InputStep::Wait(2)});
+    ASSERT_TRUE(WaitForPacket(0x07, 1));
+    const Packet pick = Packets(0x07).back();
+    ASSERT_EQ(pick.size(), 7u);
+    EXPECT_EQ(U32(pick, 1), kChest);
+    EXPECT_EQ(U16(pick, 5), 1);
+    EXPECT_EQ(holdingItem, 1);
+    ASSERT_TRUE(program->SaveFrame("held"));
+    program->Run({InputStep::Release()});
+    PastDoubleClick();
+    EXPECT_EQ(Count(0x09), 0u) << "a drag names nothing";
+    EXPECT_EQ(Count(0x06), 0u);
+}
+
+TEST_F(WorldInputE2E, HoldingTheRightButtonWalksTowardThePointerUnderTheArrow) {
+    const int cx = gumpOffsetX + GraphicManager::getGameplayWindowPixelWidth() / 2;
+    const int cy = gumpOffsetY + GraphicManager::getGameplayWindowPixelHeight() / 2;
+    const int startX = pPlayerObject->locX, startY = pPlayerObject->locY;
+    // Right of the centre and inside the near ellipse: screen direction 2 (map north-east), walking.
+    const int px = cx + 150, py = cy;
+    program->Run({InputStep::Move(px, py), InputStep::Wait(2)});
+    EXPECT_EQ(MouseManager::GetWalkDirection(0), 2);
+    EXPECT_EQ(MouseManager::currentIndex, 2 + 8 + MouseManager::kPeaceOffset) << "the walking arrow to the right";
+    ASSERT_TRUE(program->SaveFrame("walk-arrow"));
+    EXPECT_EQ(program->Pixel(px, py), datagen::cursors::kCursorHotColour);
+    const size_t walksBefore = Count(0x02);
+    program->Run({InputStep::Press(2), InputStep::Wait(16), InputStep::Release(2)});
+    ASSERT_TRUE(program->WaitUntil([] { return walkQueueLength == 0; }, 60));
+    const std::vector<Packet> walks = Packets(0x02);
+    ASSERT_GT(walks.size(), walksBefore + 2);
+    for (size_t i = walksBefore; i < walks.size(); ++i) EXPECT_EQ(walks[i][1], 1) << "north-east, walking";
+    // Each step north-east adds one to x and takes one from y.
+    const int steps = pPlayerObject->locX - startX;
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(pPlayerObject->locY, startY - steps);
+    ASSERT_TRUE(program->SaveFrame("walked"));
+
+    // Far left of the centre (screen direction 6, map south-west, back the way it came) the arrow
+    // is the running one and the steps run.
+    const int rx = cx - 300, ry = cy;
+    program->Run({InputStep::Move(rx, ry), InputStep::Wait(2)});
+    EXPECT_EQ(MouseManager::currentIndex, 6 + MouseManager::kPeaceOffset) << "the running arrow";
+    ASSERT_TRUE(program->SaveFrame("run-arrow"));
+    EXPECT_EQ(program->Pixel(rx, ry), datagen::cursors::kCursorHotColour);
+    const size_t runsFrom = Count(0x02);
+    program->Run({InputStep::Press(2), InputStep::Wait(12), InputStep::Release(2)});
+    ASSERT_TRUE(program->WaitUntil([] { return walkQueueLength == 0; }, 60));
+    const std::vector<Packet> runs = Packets(0x02);
+    ASSERT_GT(runs.size(), runsFrom);
+    for (size_t i = runsFrom; i < runs.size(); ++i) EXPECT_EQ(runs[i][1], 0x85) << "south-west, running";
+}
+} // namespace
