@@ -220,6 +220,7 @@ void CStatusGump::CreateNameField() {
     std::memcpy(current, info.name, sizeof info.name);
     nameField->SetText(current);
     CGumpManager::AddGump(nameField, this);
+    nameField->Redraw();
     info.name[0] = 0;
     ShowChildrenOfForm();
 }
