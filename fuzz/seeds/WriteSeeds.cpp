@@ -35,6 +35,7 @@
 #include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 #include "tools/testshard/lib/LoginFlowScript.h"
+#include "tools/testshard/lib/MenuScript.h"
 #include "tools/testshard/lib/StateScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
@@ -439,6 +440,25 @@ void Dictionaries() {
 
 }  // namespace
 
+// The menu harness: two split bytes, the shard's menus and queries by their place in its table
+// (0x7C, 0xAB), then actions of five bytes (what, x, y) that hover, click, scroll and answer.
+void MenuSeeds() {
+    const testshard::MenuScene scene = testshard::DefaultMenuScene();
+    const std::vector<std::pair<std::string, std::string>> asks = {
+        {"item-menu", "item menu"}, {"text-menu", "text menu"}, {"text-query", "text query"},
+        {"number-query", "number query"}};
+    const Bytes actions = {0, 0, 75, 0, 70, 6, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 1, 0, 56, 0, 70,
+                           2, 0, 56, 0, 70, 1, 0, 56, 0, 70, 2, 0, 56, 0, 70, 7, 0, 2, 0, 0, 6, 0, 0, 0, 0,
+                           5, 0, '4', 0, 0, 5, 0, '2', 0, 0, 9, 0, 0, 0, 0, 3, 0, 10, 0, 10};
+    for (const auto& [name, words] : asks) {
+        Bytes framed = Frame({scene.Answer(words)}, 2, {0x7C, 0xAB});
+        Bytes seed = {uint8_t(framed.size()), uint8_t(framed.size() >> 8)};
+        seed.insert(seed.end(), framed.begin(), framed.end());
+        seed.insert(seed.end(), actions.begin(), actions.end());
+        Put("MenuPackets", name, seed);
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
@@ -462,6 +482,7 @@ int main(int argc, char** argv) {
     PacketSeeds();
     MadeSeeds();
     MovieSeeds();
+    MenuSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

@@ -7,6 +7,7 @@
 #include "core/CApp.h"
 #include "gump/CHelpTextGump.h"
 #include "gump/CObjPickerGump.h"
+#include "gump/CStringPickerGump.h"
 #include "gump/CToggleControlGump.h"
 #include "gump/MouseManager.h"
 #include "net/CGMSSock.h"

@@ -579,8 +579,8 @@ TEST_F(LoginHandlers, QueriesPromptsAndPages) {
     auto* q = dynamic_cast<CStringQueryGump*>(CGumpManager::firstGump);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->prompt, "Name?");
-    EXPECT_EQ(q->parentId, 3);
-    EXPECT_EQ(q->cancelAllowed, 1);
+    EXPECT_EQ(q->queryId, 3);
+    EXPECT_EQ(q->buttonFlags, 1);
     EXPECT_EQ(q->style, 2);
     EXPECT_EQ(q->maximum, 40u);
     EXPECT_EQ(q->subPrompt, "max.");

@@ -3,6 +3,7 @@
 #include "ByteWriter.h"
 #include "LoginArtWriter.h"
 #include "PaperdollArtWriter.h"
+#include "MenuArtWriter.h"
 #include "WindowArtWriter.h"
 #include "RadarWriter.h"
 
@@ -52,6 +53,7 @@ GumpArtWriter MakeInstallGumpArt() {
     g.setImage(6001, 5, 5, {0, 0, W, 0, 0, 0, G, W, G, 0, W, W, W, W, W, 0, G, W, G, 0, 0, 0, W, 0, 0});
     AddLoginArt(g);
     AddWindowArt(g);
+    AddMenuArt(g);
     AddRadarArt(g);
     AddPaperdollArt(g);
     AddStatusArt(g);

@@ -10,6 +10,7 @@ void InstallLoginFlowScript(ShardScript& script);
 void InstallWalkScript(ShardScript& script);
 void InstallPaperdollScript(ShardScript& script);
 void InstallInteractScript(ShardScript& script);
+void InstallMenuScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -19,6 +20,8 @@ void InstallDefaultScript(ShardScript& script) {
     InstallWalkScript(script);
     InstallPaperdollScript(script);
     InstallInteractScript(script);
+    // Last: the menu keywords chain after whatever else answers speech.
+    InstallMenuScript(script);
 }
 
 } // namespace testshard

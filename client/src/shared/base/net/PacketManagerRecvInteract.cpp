@@ -15,6 +15,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CHelpTextGump.h"
 #include "gump/CObjPickerGump.h"
+#include "gump/CStringPickerGump.h"
 #include "gump/CToggleControlGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
