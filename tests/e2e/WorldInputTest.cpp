@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/CBarkGump.h"
+#include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "gump/CGumpManager.h"
@@ -106,9 +106,10 @@ protected:
     bool WaitForPacket(uint8_t id, size_t count) {
         return program->WaitUntil([&] { return Count(id) >= count; }, 60);
     }
-    static std::string NewestBark(uint32_t serial) {
-        CObj* o = CObjectManager::GetObjectBySerial(serial);
-        return o && o->barks ? o->barks->text : std::string();
+    static bool JournalHas(const std::string& text) {
+        for (const std::string& line : TextManager::journal)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
     }
 
     std::unique_ptr<nvtest::ProgramDriver> program;
@@ -127,7 +128,8 @@ TEST_F(WorldInputE2E, ClickNamesAnObjectAfterTheDoubleClickTimeAndDoubleClickUse
     ASSERT_EQ(names.size(), 1u) << "only once";
     EXPECT_EQ(U32(names[0], 1), kChest);
     // The shard's answer, a label of its name, stands over the chest.
-    ASSERT_TRUE(program->WaitUntil([] { return NewestBark(kChest) == testshard::SceneObjectName(kChest); }));
+    // The shard's answer, a label of its name over the chest, reaches the journal as seen.
+    ASSERT_TRUE(program->WaitUntil([] { return JournalHas("You see: " + testshard::SceneObjectName(kChest)); }));
     ASSERT_TRUE(program->SaveFrame("named"));
 
     // Two presses within the double-click time: one use, no name.
@@ -138,7 +140,7 @@ TEST_F(WorldInputE2E, ClickNamesAnObjectAfterTheDoubleClickTimeAndDoubleClickUse
     ASSERT_EQ(uses.size(), 1u);
     EXPECT_EQ(U32(uses[0], 1), kChest);
     EXPECT_EQ(Count(0x09), 1u) << "a double click sends no name request";
-    ASSERT_TRUE(program->WaitUntil([] { return NewestBark(kChest) == testshard::kChestUseText; }));
+    ASSERT_TRUE(program->WaitUntil([] { return JournalHas(std::string(": ") + testshard::kChestUseText); }));
     ASSERT_TRUE(program->SaveFrame("used"));
 
     // A click on a mobile names it too; a double click on the player asks for its paperdoll.
@@ -241,8 +243,9 @@ TEST_F(WorldInputE2E, HoldingTheRightButtonWalksTowardThePointerUnderTheArrow) {
     ASSERT_TRUE(program->SaveFrame("walked"));
 
     // Far left of the centre (screen direction 6, map south-west, back the way it came) the arrow
-    // is the running one and the steps run.
-    const int rx = cx - 300, ry = cy;
+    // is the running one and the steps run. The point lies below the wolf's name.
+    const int rx = cx - 280, ry = cy + 60;
+    ASSERT_EQ(CGumpManager::GetGumpAt(rx, ry, nullptr, 0), View());
     program->Run({InputStep::Move(rx, ry), InputStep::Wait(2)});
     EXPECT_EQ(MouseManager::currentIndex, 6 + MouseManager::kPeaceOffset) << "the running arrow";
     ASSERT_TRUE(program->SaveFrame("run-arrow"));
