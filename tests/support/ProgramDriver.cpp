@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/CApp.h"
 #include "core/ExitPath.h"
@@ -49,7 +50,7 @@ ProgramDriver::ProgramDriver(Options options) : options_(std::move(options)), lo
 
 ProgramDriver::~ProgramDriver() {
     if (running_) Stop();
-    if (!dir_.empty()) {
+    if (!dir_.empty() && options_.folder.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -57,7 +58,7 @@ ProgramDriver::~ProgramDriver() {
 
 bool ProgramDriver::Start() {
     char tmpl[] = "/tmp/nvdrive-XXXXXX";
-    const char* d = ::mkdtemp(tmpl);
+    const char* d = !options_.folder.empty() ? options_.folder.c_str() : ::mkdtemp(tmpl);
     if (!d) {
         ADD_FAILURE() << "no temporary folder";
         return false;
@@ -68,9 +69,11 @@ bool ProgramDriver::Start() {
     ::setenv("NORVANE_SETTINGS", settings.c_str(), 1);
     ::setenv("NORVANE_RUNTIME_DIR", dir_.c_str(), 1);
 
-    // The install, exactly as norvane-mkdata writes it.
-    const int pid = nvplatform::Process::start({std::string(NV_BINARY_DIR) + "/norvane-mkdata", installDir_}, "");
-    const auto made = pid > 0 ? nvplatform::Process::wait(pid, 120000) : std::nullopt;
+    // The install, exactly as norvane-mkdata writes it (once: a second run finds it there).
+    const bool again = std::filesystem::exists(installDir_ + "/nv.cfg");
+    const int pid =
+        again ? 0 : nvplatform::Process::start({std::string(NV_BINARY_DIR) + "/norvane-mkdata", installDir_}, "");
+    const auto made = again ? std::optional<int>(0) : pid > 0 ? nvplatform::Process::wait(pid, 120000) : std::nullopt;
     if (!made || *made != 0) {
         ADD_FAILURE() << "norvane-mkdata failed";
         return false;

@@ -62,6 +62,10 @@ public:
         std::vector<std::pair<std::string, std::string>> config;
         // Changes to the written install before the program starts (files added or removed).
         std::function<void(const std::string& installDir)> prepareInstall;
+        // A folder of the test's own: the run's files go there and stay after it. An install
+        // already in it (from an earlier run) is used again, as a player starts the program a
+        // second time.
+        std::string folder;
     };
     ProgramDriver();
     explicit ProgramDriver(Options options);

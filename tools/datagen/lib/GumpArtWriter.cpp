@@ -6,6 +6,7 @@
 #include "MenuArtWriter.h"
 #include "WindowArtWriter.h"
 #include "RadarWriter.h"
+#include "SkillWindowArt.h"
 
 namespace datagen {
 
@@ -57,6 +58,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddRadarArt(g);
     AddPaperdollArt(g);
     AddStatusArt(g);
+    AddSkillWindowArt(g);
     return g;
 }
 

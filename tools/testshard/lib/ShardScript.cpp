@@ -11,6 +11,7 @@ void InstallWalkScript(ShardScript& script);
 void InstallPaperdollScript(ShardScript& script);
 void InstallInteractScript(ShardScript& script);
 void InstallMenuScript(ShardScript& script);
+void InstallSkillScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -22,6 +23,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallInteractScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
+    InstallSkillScript(script);
 }
 
 } // namespace testshard

@@ -365,6 +365,7 @@ void CApp::resetForTests() {
     }
     warModeBytes[0] = warModeBytes[1] = 0;
     warModeBytes[2] = 4;
+    lastSpell = lastSkill = -1;
     pendingWarMode = -1;
     targeting = targetType = 0;
     targetCallback = nullptr;

@@ -205,6 +205,10 @@ public:
     // The object of the last double click, and its graphic.
     static inline uint32_t lastObject = 0;
     static inline uint16_t lastObjectGraphic = 0;
+    // The spell index (0 to 63) cast last and the skill used last, -1 for none (for the macros
+    // and the spellbook's first page).
+    static inline int lastSpell = -1;
+    static inline int lastSkill = -1;
     // The counts change only through AllocShardList / AllocCityList and the free calls.
     static inline int numShards = 0;
     static inline uint32_t* shardAddrs = nullptr;

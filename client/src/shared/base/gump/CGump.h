@@ -15,6 +15,10 @@ struct GumpFrame {
 // A button callback: run as a member function of the button's owner, with no argument.
 // Subclasses pass their own members with static_cast<GumpButtonCallback>(&Class::Member).
 using GumpButtonCallback = void (CGump::*)();
+template <class T>
+GumpButtonCallback ButtonCallback(void (T::*member)()) {
+    return static_cast<GumpButtonCallback>(member);
+}
 
 // Base of every window. A gump owns its frames and its children; it registers its validity
 // word with the memory manager while it lives, so a stale gump pointer is found by a lookup.

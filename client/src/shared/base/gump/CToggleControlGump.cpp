@@ -98,9 +98,11 @@ void CToggleControlGump::OnMouseLeave() {
     if (hoverOffArt || hoverOnArt) Redraw();
 }
 
-void CToggleControlGump::DrawBitmap(CGump& g, const ClipRect& dirty) {
-    if (!g.visible || !g.frames || g.numFrames < 1 || !g.frames[0].pBMP || !CGumpManager::passBackBuffer) return;
-    const BMP* bmp = g.frames[0].pBMP;
+void CToggleControlGump::DrawBitmap(CGump& g, const ClipRect& dirty, int frame) {
+    if (!g.visible || !g.frames || frame < 0 || g.numFrames <= frame || !g.frames[frame].pBMP ||
+        !CGumpManager::passBackBuffer)
+        return;
+    const BMP* bmp = g.frames[frame].pBMP;
     int sx = 0, sy = 0;
     CGump::GumpToScreenCoords(&g, &sx, &sy);
     ClipRect r{std::max(sx, 0), std::max(sy, 0), std::min(sx + int(bmp->width), screenWidth),

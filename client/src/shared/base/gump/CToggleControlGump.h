@@ -22,8 +22,9 @@ public:
     void OnMouseLeave() override;
     bool IsToggleControlGump() const override { return true; }
 
-    // Blits frame 0's bitmap (whatever curFrame is), transparent, cut to dirty and the screen.
-    static void DrawBitmap(CGump& gump, const ClipRect& dirty);
+    // Blits frame 0's bitmap (whatever curFrame is; another frame when given), transparent, cut
+    // to dirty and the screen.
+    static void DrawBitmap(CGump& gump, const ClipRect& dirty, int frame = 0);
     // Inside frame 0's bitmap.
     static bool HitTestBounds(const CGump& gump, int x, int y);
 

@@ -13,6 +13,16 @@ using GumpRowOp = void (*)(uint16_t* destination, const uint16_t* source, int co
 
 // Width and height of an image; both 0 when it does not exist.
 void GetGumpArtSize(int artId, int* width, int* height);
+inline int GumpArtWidth(int artId) {
+    int w = 0, h = 0;
+    GetGumpArtSize(artId, &w, &h);
+    return w;
+}
+inline int GumpArtHeight(int artId) {
+    int w = 0, h = 0;
+    GetGumpArtSize(artId, &w, &h);
+    return h;
+}
 // Draws the image with its top-left corner at (x, y) into a destination of pitch x height
 // pixels, cut to it; nothing when the art does not exist.
 void DrawGumpArt(GumpRowOp rowOp, int artId, int x, int y, uint16_t* destination, int pitch, int destinationHeight);

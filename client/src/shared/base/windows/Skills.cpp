@@ -191,3 +191,27 @@ void SaveSkillGroups() {
         NVReport::fatal("SaveSkillGroups: cannot open file 'skillgump.mul' for writing.\n");
     }
 }
+
+int DeleteSkillGroupTables(int group) {
+    if (group <= 0 || group >= numSkillGroups) return 0;
+    int moved = 0;
+    for (int s = 0; s < kMaxSkills; ++s) {
+        if (skillGroupOf[s] == group) {
+            skillGroupOf[s] = 0;
+            ++moved;
+        } else if (skillGroupOf[s] > group) {
+            --skillGroupOf[s];
+        }
+    }
+    for (int g = group; g + 1 < numSkillGroups; ++g) std::memcpy(skillGroupNames[g], skillGroupNames[g + 1], kSkillGroupNameBytes);
+    std::memset(skillGroupNames[numSkillGroups - 1], 0, kSkillGroupNameBytes);
+    --numSkillGroups;
+    return moved;
+}
+
+void SetSkillGroupName(int group, const char* text) {
+    if (group < 0 || group >= kMaxSkillGroups || !text) return;
+    char* name = skillGroupNames[group];
+    std::memset(name, 0, kSkillGroupNameBytes);
+    std::memcpy(name, text, strnlen(text, kSkillGroupNameBytes - 1));
+}

@@ -35,3 +35,15 @@ bool ParseSkillGroups(const uint8_t* data, size_t size);
 size_t SerializeSkillGroups(uint8_t* out, size_t capacity);
 // Writes skillgrp.mul into the character's own folder only (through a temporary file).
 void SaveSkillGroups();
+
+// Deletes a group from the tables: its skills go to group 0 and every later group moves down
+// one number. Returns how many skills moved.
+int DeleteSkillGroupTables(int group);
+
+struct BMP;
+// Paints a vertically stretched scroll into the bitmap: the top piece (baseArt) at topY, the
+// middle pieces baseArt + 1 .. baseArt + middleCount repeated, the bottom piece
+// (baseArt + middleCount + 1) bottomMargin above the bitmap's bottom.
+void DrawScrollArt(int baseArt, int middleCount, BMP* bitmap, int topY, int bottomMargin);
+// Names a group: the text cut to 16 characters, the rest of the field cleared.
+void SetSkillGroupName(int group, const char* text);
