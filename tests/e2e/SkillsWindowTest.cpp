@@ -16,12 +16,16 @@
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldLogin.h"
+#include "tools/testshard/lib/PaperdollScript.h"
 #include "tools/testshard/lib/TestShard.h"
+#include "windows/CPaperdollGump.h"
 #include "windows/CSkillGump.h"
 
 namespace {
 using nvtest::InputStep;
 namespace usage = nvtest::usage;
+
+constexpr uint32_t kPlayer = 0x00001000u;
 
 CSkillGump* Window() { return static_cast<CSkillGump*>(CGumpManager::skillGump); }
 
@@ -32,8 +36,24 @@ std::vector<std::vector<uint8_t>> Seen(const testshard::ShardRecord& r, uint8_t 
     return out;
 }
 
+// The server opens the player's paperdoll (as it does on a double click on the player); its
+// Skills button asks for the skill list, whose arrival opens the window.
 void OpenSkills(nvtest::ProgramDriver& program) {
-    RequestSkillGump();
+    program.Shard()->SendToGame(testshard::OpenPaperdollPacket(kPlayer, "Tester the Apprentice", 0));
+    CPaperdollGump* doll = nullptr;
+    ASSERT_TRUE(program.WaitUntil([&] {
+        for (CGump* g = CGumpManager::firstGump; g && !doll; g = g->next)
+            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
+        return doll != nullptr;
+    }));
+    program.WaitTicks(2);
+    CGump* skills = nullptr;
+    for (CGump* c = doll->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2015) skills = c;
+    ASSERT_NE(skills, nullptr);
+    const ClipRect r = skills->ScreenRect();
+    program.Run({InputStep::Move((r.left + r.right) / 2, (r.top + r.bottom) / 2), InputStep::Wait(1),
+                 InputStep::Press(), InputStep::Wait(1), InputStep::Release()});
     ASSERT_TRUE(program.WaitUntil([] { return Window() != nullptr; }));
     program.WaitTicks(2);
 }
