@@ -1,7 +1,8 @@
 // The skills window in the world, by mouse and keys through the whole program against the test
-// shard: opened from the player's paperdoll, a group opened by its arrow, a skill used and its
-// lock stepped (the shard sees both and answers), a new group named in place, and the name
-// found again when the player starts the program and logs in a second time.
+// shard: opened from the player's paperdoll (a double click on the player), a group opened by
+// its arrow, a skill used and its lock stepped (the shard sees both and answers), a new group
+// named in place, and the name found again when the player starts the program and logs in a
+// second time.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -16,7 +17,7 @@
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldLogin.h"
-#include "tools/testshard/lib/PaperdollScript.h"
+#include "support/WorldPoints.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CSkillGump.h"
@@ -24,8 +25,6 @@
 namespace {
 using nvtest::InputStep;
 namespace usage = nvtest::usage;
-
-constexpr uint32_t kPlayer = 0x00001000u;
 
 CSkillGump* Window() { return static_cast<CSkillGump*>(CGumpManager::skillGump); }
 
@@ -36,14 +35,18 @@ std::vector<std::vector<uint8_t>> Seen(const testshard::ShardRecord& r, uint8_t 
     return out;
 }
 
-// The server opens the player's paperdoll (as it does on a double click on the player); its
-// Skills button asks for the skill list, whose arrival opens the window.
+// A double click on the player opens the paperdoll (the shard answers the use); its Skills
+// button asks for the skill list, whose arrival opens the window.
 void OpenSkills(nvtest::ProgramDriver& program) {
-    program.Shard()->SendToGame(testshard::OpenPaperdollPacket(kPlayer, "Tester the Apprentice", 0));
+    CGumpManager::KillFocus();
+    int px = 0, py = 0;
+    ASSERT_TRUE(nvtest::ScreenPointOf(CApp::playerSerial, &px, &py));
+    program.Run({InputStep::Move(px, py), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release(), InputStep::Wait(2)});
     CPaperdollGump* doll = nullptr;
     ASSERT_TRUE(program.WaitUntil([&] {
         for (CGump* g = CGumpManager::firstGump; g && !doll; g = g->next)
-            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
+            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == CApp::playerSerial) doll = d;
         return doll != nullptr;
     }));
     program.WaitTicks(2);
