@@ -21,9 +21,9 @@ void InstallDefaultScript(ShardScript& script) {
     InstallWalkScript(script);
     InstallPaperdollScript(script);
     InstallInteractScript(script);
+    InstallSkillScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
-    InstallSkillScript(script);
 }
 
 } // namespace testshard
