@@ -11,7 +11,11 @@
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "gump/CGumpManager.h"
+#include "gump/CButtonGump.h"
+#include "gump/CYesNoGump.h"
 #include "gump/MouseManager.h"
+#include "platform/Platform.h"
+#include "platform/null/NullBackend.h"
 #include "render/GraphicManager.h"
 #include "render/PickItem.h"
 #include "render/ViewRender.h"
@@ -21,10 +25,12 @@
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
 #include "windows/CMapGump.h"
+#include "windows/CStatusGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
+#include "world/PathManager.h"
 #include "world/PlayerWalk.h"
 
 namespace {
@@ -256,5 +262,119 @@ TEST_F(WorldInputE2E, HoldingTheRightButtonWalksTowardThePointerUnderTheArrow) {
     const std::vector<Packet> runs = Packets(0x02);
     ASSERT_GT(runs.size(), runsFrom);
     for (size_t i = runsFrom; i < runs.size(); ++i) EXPECT_EQ(runs[i][1], 0x85) << "south-west, running";
+}
+
+TEST_F(WorldInputE2E, HoldingStillOnAMobileTearsOffItsHealthBar) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &x, &y));
+    // Held without moving past the double-click time: the drag starts at the press point.
+    program->Run({InputStep::Move(x, y), InputStep::Press()});
+    PastDoubleClick();
+    ASSERT_TRUE(WaitForPacket(0x34, 1));
+    const Packet status = Packets(0x34).back();
+    ASSERT_EQ(status.size(), 10u);
+    EXPECT_EQ(status[5], 4) << "the status of a mobile";
+    EXPECT_EQ(U32(status, 6), kWanderer);
+    auto* bar = dynamic_cast<CStatusGump*>(MouseManager::pCapture);
+    ASSERT_NE(bar, nullptr) << "the torn-off bar holds the pointer";
+    EXPECT_EQ(bar->object, CObjectManager::GetObjectBySerial(kWanderer));
+    EXPECT_EQ(bar->held, 1);
+    EXPECT_EQ(statusInfo.requestedMobile, bar->object);
+    program->Run({InputStep::Move(x + 60, y + 40), InputStep::Wait(2), InputStep::Release(), InputStep::Wait(2)});
+    ASSERT_TRUE(program->SaveFrame("bar"));
+    EXPECT_EQ(Count(0x09), 0u);
+    EXPECT_EQ(Count(0x07), 0u) << "a mobile is never picked up";
+}
+
+TEST_F(WorldInputE2E, AltClickFollowsAMobileAndOnThePlayerStops) {
+    auto& events = static_cast<nvplatform::NullEvents&>(*nvplatform::Current().events);
+    int x = 0, y = 0, px = 0, py = 0;
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &x, &y));
+    ASSERT_TRUE(ScreenPointOf(CApp::playerSerial, &px, &py));
+    events.mods = nvplatform::kModAlt;
+    program->Run({InputStep::Move(px, py), InputStep::Press(), InputStep::Release()});
+    PastDoubleClick();
+    EXPECT_TRUE(JournalHas("Not following."));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release()});
+    PastDoubleClick();
+    EXPECT_TRUE(JournalHas("Now following."));
+    EXPECT_EQ(pPlayerObject->following, 1);
+    EXPECT_EQ(pPlayerObject->followSerial, kWanderer);
+    const CObj* w = CObjectManager::GetObjectBySerial(kWanderer);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(pPlayerObject->followRequest[0], pPlayerObject->locX - w->locX);
+    EXPECT_EQ(pPlayerObject->followRequest[1], pPlayerObject->locY - w->locY);
+    program->Run({InputStep::Move(px, py), InputStep::Press(), InputStep::Release()});
+    PastDoubleClick();
+    EXPECT_TRUE(JournalHas("Stopped following."));
+    EXPECT_EQ(pPlayerObject->following, 0);
+    // With Ctrl as well it is an ordinary click: the name is asked.
+    events.mods = nvplatform::kModAlt | nvplatform::kModCtrl;
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release()});
+    PastDoubleClick();
+    events.mods = 0;
+    ASSERT_TRUE(WaitForPacket(0x09, 1));
+    EXPECT_EQ(Count(0x09), 1u) << "only the Ctrl+Alt click asked for a name";
+    EXPECT_EQ(pPlayerObject->following, 0);
+}
+
+TEST_F(WorldInputE2E, DoubleRightClickWalksAPathOrSaysItCannotGetThere) {
+    const int cx = gumpOffsetX + GraphicManager::getGameplayWindowPixelWidth() / 2;
+    const int cy = gumpOffsetY + GraphicManager::getGameplayWindowPixelHeight() / 2;
+    // The roof over the house lies far above the ground: no path.
+    int rx = 0, ry = 0;
+    bool found = false;
+    for (int yy = 2; yy < 120 && !found; yy += 4)
+        for (int xx = 2; xx < GraphicManager::getGameplayWindowPixelWidth() && !found; xx += 4) {
+            CDrawItem* d = FindDrawItemAt(xx, yy, false);
+            if (d && d->IsObject() && !d->IsDynamic() && d->z >= 20) rx = xx + gumpOffsetX, ry = yy + gumpOffsetY, found = true;
+        }
+    ASSERT_TRUE(found) << "a high static in the top of the view";
+    const size_t steps = Count(0x02);
+    program->Run({InputStep::Move(rx, ry), InputStep::Press(2), InputStep::Release(2), InputStep::Press(2),
+                  InputStep::Release(2)});
+    EXPECT_TRUE(JournalHas("Can't get there"));
+    EXPECT_FALSE(PathManager::autoWalk.active);
+    program->WaitTicks(4);
+    EXPECT_LE(Count(0x02), steps + 1) << "at most the one step toward the pointer";
+    ASSERT_TRUE(program->WaitUntil([] { return walkQueueLength == 0 && walkQueueHead == 0; }, 60));
+
+    // Three cells south of the player's feet: the land there is the goal.
+    const int gx = cx, gy = cy + 3 * 44 + 22;
+    CDrawItem* goal = FindDrawItemAt(gx - gumpOffsetX, gy - gumpOffsetY, false);
+    ASSERT_NE(goal, nullptr);
+    const int goalX = goal->locX, goalY = goal->locY;
+    program->Run({InputStep::Move(gx, gy), InputStep::Press(2), InputStep::Release(2), InputStep::Press(2),
+                  InputStep::Release(2)});
+    EXPECT_TRUE(JournalHas("Pathfinding!"));
+    EXPECT_NE(MouseManager::pCapture, View()) << "the world view lets the pointer go";
+    ASSERT_TRUE(program->WaitUntil([&] { return !PathManager::autoWalk.active && walkQueueLength == 0; }, 200));
+    EXPECT_EQ(pPlayerObject->locX, goalX);
+    EXPECT_EQ(pPlayerObject->locY, goalY);
+    EXPECT_GE(Count(0x02), 3u);
+    ASSERT_TRUE(program->SaveFrame("arrived"));
+}
+
+TEST_F(WorldInputE2E, WarModeDoubleClickOnAnInnocentAsksBeforeTheAttack) {
+    // War mode as the paperdoll's button asks for it (Tab is war mode only while it is held).
+    CApp::RequestWarMode(1);
+    ASSERT_TRUE(program->WaitUntil([] { return pPlayerObject->warMode != 0; }, 60));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &x, &y));
+    ASSERT_EQ(GetNotorietyHue(static_cast<CMobile*>(CObjectManager::GetObjectBySerial(kWanderer))), 89);
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release(), InputStep::Wait(1)});
+    auto* question = dynamic_cast<CYesNoGump*>(CGumpManager::modalGump);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(Count(0x05), 0u) << "nothing before the answer";
+    EXPECT_EQ(Count(0x06), 0u) << "in war mode a mobile is not used";
+    ASSERT_TRUE(program->SaveFrame("question"));
+    // Yes, by its screen position.
+    int bx = question->yesButton->width / 2, by = question->yesButton->height / 2;
+    CGump::GumpToScreenCoords(question->yesButton, &bx, &by);
+    program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_TRUE(WaitForPacket(0x05, 1));
+    EXPECT_EQ(U32(Packets(0x05).back(), 1), kWanderer);
+    EXPECT_EQ(CGumpManager::modalGump, nullptr);
 }
 } // namespace

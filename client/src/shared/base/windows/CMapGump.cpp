@@ -166,6 +166,8 @@ void CMapGump::OnRButtonUp(int px, int py) {
     if (rightClickState == 2) {
         rightClickState = 0;
         PathToPoint(px, py);
+        // The pointer is let go here too: kept, the next press on any window would come here.
+        if (MouseManager::pCapture == this) MouseManager::SetCapture(nullptr);
         return;
     }
     if (rightWalkPending && rightClickState == 0) {
