@@ -9,6 +9,7 @@
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputWindow.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/ProgramDriver.h"
 #include "tools/testshard/lib/TestShard.h"
 
@@ -28,16 +29,7 @@ TEST(SpeechLineE2E, TypedLinesReachTheShardInTheirModes) {
     o.shard = testshard::DemoShardOptions();
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    program.WaitTicks(2);
-    // Into the world by keys: account, password, the preselected shard, the first character.
-    program.Run({InputStep::Key(usage::Tab), InputStep::Text("alice"), InputStep::Key(usage::Tab),
-                 InputStep::Text("secret"), InputStep::Wait(1), InputStep::Key(usage::Enter)});
-    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
-    program.Run({InputStep::Key(usage::Enter)});
-    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::playCharGump != nullptr; }));
-    program.WaitTicks(1);
-    program.Run({InputStep::Key(usage::Enter)});
-    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     program.WaitTicks(3);
     CGumpManager::KillFocus();
     ASSERT_NE(pInputWindow, nullptr);

@@ -1,4 +1,5 @@
 #include "ArtWriter.h"
+#include "ContainerArtWriter.h"
 #include "CursorArtWriter.h"
 
 #include <cmath>
@@ -224,6 +225,7 @@ IndexedFileWriter MakeInstallArt() {
     statics(tiles::kLantern, DrawBox(10, 18, Rgb5(28, 24, 10)));
     statics(tiles::kSword, DrawBox(4, 30, Rgb5(22, 22, 24)));
     AddCursorArt(art);
+    AddContainerItemArt(art);
     return art;
 }
 

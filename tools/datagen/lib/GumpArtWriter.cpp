@@ -4,6 +4,7 @@
 #include "LoginArtWriter.h"
 #include "PaperdollArtWriter.h"
 #include "MenuArtWriter.h"
+#include "ContainerArtWriter.h"
 #include "WindowArtWriter.h"
 #include "RadarWriter.h"
 #include "SkillWindowArt.h"
@@ -55,6 +56,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddLoginArt(g);
     AddWindowArt(g);
     AddMenuArt(g);
+    AddContainerArt(g);
     AddRadarArt(g);
     AddPaperdollArt(g);
     AddStatusArt(g);

@@ -2,6 +2,7 @@
 
 #include "ByteWriter.h"
 #include "PaperdollArtWriter.h"
+#include "ContainerArtWriter.h"
 #include "WorldWriter.h"
 
 namespace datagen {
@@ -82,6 +83,7 @@ TileDataWriter MakeInstallTileData() {
     item(tiles::kShirt, "shirt", 0x400000 | 0x4000, 1, 1).animation = 0x1E;
     item(tiles::kCorpse, "corpse", 0x200000, 255, 6);
     AddEquipmentTiles(t);
+    AddContainerItemTiles(t);
     return t;
 }
 

@@ -12,6 +12,7 @@ void InstallPaperdollScript(ShardScript& script);
 void InstallInteractScript(ShardScript& script);
 void InstallMenuScript(ShardScript& script);
 void InstallSkillScript(ShardScript& script);
+void InstallContainerScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -22,6 +23,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallPaperdollScript(script);
     InstallInteractScript(script);
     InstallSkillScript(script);
+    InstallContainerScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }
