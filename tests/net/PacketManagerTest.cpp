@@ -451,6 +451,10 @@ TEST_F(PacketManagerSend, TargetAnswers) {
     mobile.z = -5;
     arm();
     PacketManager::SendTargetForObject(&mobile);
+    // The new last target's health bar asks for its status first (0x34, type 4, the serial).
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], R({0x34, 0xED, 0xED, 0xED, 0xED, 4, 0, 0, 4, 0x56}));
+    sent.erase(sent.begin());
     expectAnswer({{1, B(0)}, {2, D(0x01020304)}, {6, B(3)}, {7, D(0x456)}, {11, W(1000)},
                   {13, W(2000)}, {15, W(0xFFFB)}, {17, W(0x0190)}});
     EXPECT_EQ(CApp::lastTarget, 0x456u);

@@ -8,6 +8,7 @@
 #include "WindowArtWriter.h"
 #include "RadarWriter.h"
 #include "SkillWindowArt.h"
+#include "TargetBarArt.h"
 
 namespace datagen {
 
@@ -61,6 +62,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddPaperdollArt(g);
     AddStatusArt(g);
     AddSkillWindowArt(g);
+    AddTargetBarArt(g);
     return g;
 }
 

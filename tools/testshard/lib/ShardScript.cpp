@@ -13,6 +13,7 @@ void InstallInteractScript(ShardScript& script);
 void InstallMenuScript(ShardScript& script);
 void InstallSkillScript(ShardScript& script);
 void InstallContainerScript(ShardScript& script);
+void InstallCombatScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -24,6 +25,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallInteractScript(script);
     InstallSkillScript(script);
     InstallContainerScript(script);
+    InstallCombatScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

@@ -98,7 +98,7 @@ void CToggleControlGump::OnMouseLeave() {
     if (hoverOffArt || hoverOnArt) Redraw();
 }
 
-void CToggleControlGump::DrawBitmap(CGump& g, const ClipRect& dirty, int frame) {
+void CToggleControlGump::DrawBitmap(CGump& g, const ClipRect& dirty, int frame, GumpRowOp rowOp) {
     if (!g.visible || !g.frames || frame < 0 || g.numFrames <= frame || !g.frames[frame].pBMP ||
         !CGumpManager::passBackBuffer)
         return;
@@ -111,9 +111,14 @@ void CToggleControlGump::DrawBitmap(CGump& g, const ClipRect& dirty, int frame) 
     ClipRect clip;
     ClipRectToRect(r, dirty, &clip);
     if (clip.right <= clip.left || clip.bottom <= clip.top) return;
-    CopyPixelRows(clip.bottom - clip.top, clip.right - clip.left,
-                  CGumpManager::passBackBuffer + size_t(clip.top) * screenWidth + clip.left,
-                  bmp->pixels() + size_t(clip.top - sy) * bmp->width + (clip.left - sx), screenWidth, bmp->width);
+    uint16_t* dst = CGumpManager::passBackBuffer + size_t(clip.top) * screenWidth + clip.left;
+    const uint16_t* src = bmp->pixels() + size_t(clip.top - sy) * bmp->width + (clip.left - sx);
+    if (!rowOp) {
+        CopyPixelRows(clip.bottom - clip.top, clip.right - clip.left, dst, src, screenWidth, bmp->width);
+        return;
+    }
+    for (int row = clip.top; row < clip.bottom; ++row, dst += screenWidth, src += bmp->width)
+        rowOp(dst, src, clip.right - clip.left);
 }
 
 bool CToggleControlGump::HitTestBounds(const CGump& g, int px, int py) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "gump/CGump.h"
+#include "gump/GumpArt.h"
 
 // A check box with its label drawn into its own bitmap; a release flips it and tells the owner.
 class CToggleControlGump : public CGump {
@@ -22,9 +23,9 @@ public:
     void OnMouseLeave() override;
     bool IsToggleControlGump() const override { return true; }
 
-    // Blits frame 0's bitmap (whatever curFrame is; another frame when given), transparent, cut
-    // to dirty and the screen.
-    static void DrawBitmap(CGump& gump, const ClipRect& dirty, int frame = 0);
+    // Blits frame 0's bitmap (whatever curFrame is; another frame when given), transparent (or
+    // through the row operator given), cut to dirty and the screen.
+    static void DrawBitmap(CGump& gump, const ClipRect& dirty, int frame = 0, GumpRowOp rowOp = nullptr);
     // Inside frame 0's bitmap.
     static bool HitTestBounds(const CGump& gump, int x, int y);
 

@@ -24,6 +24,7 @@
 #include "net/PacketManagerRecvWorld.h"
 #include "render/FontManager.h"
 #include "windows/CPaperdollGump.h"
+#include "windows/LastTargetGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
 

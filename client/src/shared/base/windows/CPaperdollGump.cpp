@@ -31,7 +31,6 @@
 #include "world/CObjectManager.h"
 #include "world/TileData.h"
 
-uint32_t combatantGumpSerial = 0;
 
 const int kPaperdollDefaultOrder[25] = {20, 5, 4, 3, 24, 19, 13, 17, 8, 9, 14, 15, 7,
                                         23, 22, 12, 10, 11, 16, 18, 6, 1, 2, 21, 25};
@@ -556,4 +555,3 @@ void CPaperdollGump::OnHelpButton() {
     PacketManager::Send(packet);
 }
 
-void OpenCombatantGump(CMobile* mobile) { combatantGumpSerial = mobile ? mobile->serial : 0; }

@@ -93,6 +93,3 @@ extern const int kPaperdollAlternativeOrder[25];
 // The yes answer of the paperdoll's quit question: logs out to a new main menu.
 void OnQuitToMainMenuYes();
 
-// Replaces the combatant health bar with one for the mobile (least form: remembers its serial).
-void OpenCombatantGump(CMobile* mobile);
-extern uint32_t combatantGumpSerial;

@@ -1,29 +1,37 @@
 #include "windows/LastTargetGump.h"
 
+#include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "windows/CTargetGump.h"
 #include "world/CMobile.h"
 
 namespace {
-CGump* lastBar = nullptr;
+CTargetGump* BarOfKind(int kind) {
+    for (int i = 0; i < CTargetGump::barCount; ++i)
+        if (CTargetGump::bars[i]->kind == kind) return CTargetGump::bars[i];
+    return nullptr;
+}
 
-// The bar may have been closed since: only a gump still in the top-level list is ours.
-bool StillOpen(const CGump* bar) {
-    for (const CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (g == bar) return true;
-    return false;
+CTargetGump* Replace(CMobile* mobile, int kind) {
+    if (CTargetGump* old = BarOfKind(kind)) delete old;
+    auto* bar = new CTargetGump(mobile);
+    CGumpManager::AddGump(bar, nullptr, 0);
+    bar->kind = kind;
+    return bar;
 }
 }  // namespace
 
-CGump* LastTargetGump() {
-    if (lastBar && !StillOpen(lastBar)) lastBar = nullptr;
-    return lastBar;
-}
+CGump* LastTargetGump() { return BarOfKind(1); }
+CGump* CombatantGump() { return BarOfKind(2); }
 
 void OpenLastTargetGump(CMobile* mobile) {
     if (!mobile) return;
-    if (CGump* old = LastTargetGump()) delete old;
-    auto* bar = new CTargetGump(mobile->serial);
-    CGumpManager::AddGump(bar, nullptr, 0);
-    lastBar = bar;
+    Replace(mobile, 1);
+    CApp::lastTargetKind = 1;
+    CApp::lastTarget = mobile->serial;
+}
+
+void OpenCombatantGump(CMobile* mobile) {
+    if (!mobile) return;
+    Replace(mobile, 2);
 }
