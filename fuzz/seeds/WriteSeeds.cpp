@@ -13,6 +13,7 @@
 
 #include "core/CApp.h"
 #include "core/Config.h"
+#include "gump/DesktopFile.h"
 #include "net/Huffman.h"
 #include "net/PacketBuffer.h"
 #include "tools/datagen/lib/AnimWriter.h"
@@ -459,6 +460,33 @@ void MenuSeeds() {
     }
 }
 
+// The macro reader's seeds (key names as its harness knows them) and a desktop file with a
+// record of every kind.
+void MacroAndDesktopSeeds() {
+    PutText("MacroFile", "two-macros",
+            "F1 0 0 0\nSay hello there\nDelay 3\nBow \nWalk NE\nOpen Overview\nArm/Disarm RightHand\n########\n"
+            "Num 7 1 0 0\r\nYell over here\r\n#\r\n\r\nUnknown 0 0 0\nSay skipped\n#\n");
+    PutText("MacroFile", "eleven-actions", "1 0 1 0\nBow \nBow \nBow \nBow \nBow \nBow \nBow \nBow \nBow \nBow \nBow \n#\n");
+    DesktopFile file;
+    file.playerSerial = 0x1000;
+    for (uint8_t kind = 0; kind < DSK_KINDS; ++kind) {
+        DesktopRecord r;
+        r.kind = kind;
+        r.x = 10 * kind;
+        r.y = 5 * kind;
+        r.width = 200;
+        r.height = 150;
+        r.serial = 0x40000000u + kind;
+        r.value = 1;
+        for (int i = 0; i < 8; ++i) r.words[i] = 100 + i;
+        file.records.push_back(r);
+    }
+    Put("DesktopFile", "every-kind", FormatDesktopFile(file));
+    Bytes cut = FormatDesktopFile(file);
+    cut.resize(cut.size() - 3);
+    Put("DesktopFile", "cut-short", cut);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
@@ -483,6 +511,7 @@ int main(int argc, char** argv) {
     MadeSeeds();
     MovieSeeds();
     MenuSeeds();
+    MacroAndDesktopSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CApp.h"
+#include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
 

@@ -13,6 +13,7 @@
 #include "lib/MovieWriter.h"
 #include "lib/MultiWriter.h"
 #include "lib/RadarWriter.h"
+#include "lib/KeyNamesWriter.h"
 #include "lib/RegionWriter.h"
 #include "lib/SoundWriter.h"
 #include "lib/TileDataWriter.h"
@@ -61,6 +62,7 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteMusicFiles(dir) && ok;     // music\*.mid: the 49 songs of the table
     ok = datagen::WriteIntroMovie(dir + "/music/intro.wve") && ok;  // every frame kind and audio form
     ok = datagen::WriteRadarColors(dir) && ok;    // radarcol.mul: land and static colours of the world
+    ok = datagen::WriteKeyNames(dir) && ok;       // keynames.txt: the macro keys' names by scan code
     return ok;
 }
 

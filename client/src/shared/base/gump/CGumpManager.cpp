@@ -149,15 +149,6 @@ void CGumpManager::Update() {
     updateNext = saved;
 }
 
-void CGumpManager::SaveDesktop() {
-    ++desktopSaves;
-    SaveSkillGroups();
-}
-void CGumpManager::LoadDesktop() {
-    LoadSkillGroups();
-    LoadSkillNames();
-}
-void CGumpManager::RequestNextSavedContainer() {}
 
 void CGumpManager::RecreateBackBuffer() {
     ++backBufferRecreations;

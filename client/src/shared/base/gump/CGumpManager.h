@@ -1,10 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "render/Bmp.h"
 
 class CGump;
 class CDrawItem;
+
+// A window place the desktop restore keeps for a window that opens later.
+struct SavedGumpRecord {
+    uint8_t kind = 0;  // 0 paperdoll, 3 container, 4 skills, 5 spellbook
+    uint32_t serial = 0;
+    int32_t minimized = 0;
+    uint8_t page = 0;
+    uint16_t width = 0, height = 0;
+    int32_t x = 0, y = 0;
+};
 
 // The static manager of all gumps: the top-level list (topmost first), the focus, the modal
 // gump and the single open gump of each kind.
@@ -118,6 +129,32 @@ public:
     static void ApplySavedContainerPlace(uint32_t serial, CGump* gump, CGump* spellbook);
     static inline uint8_t windowStateDefault = 1;
     static inline uint8_t noContainerPlaces = 1;
+
+    // The desktop restore (gump/CGumpManagerDesktop.cpp): the places of windows that open
+    // later, when the server's answer arrives; the containers still to be asked for.
+    using SavedGump = SavedGumpRecord;
+    static constexpr int kMaxSavedGumps = 50;
+    static inline SavedGump savedGumps[kMaxSavedGumps] = {};
+    static inline int numSavedGumps = 0;
+    static inline uint8_t loadingDesktop = 0;
+    static inline uint8_t backpackReopened = 0;
+    static inline uint32_t lastContainerRequest = 0;
+    static inline uint32_t savedContainerQueue[kMaxSavedGumps] = {};
+    static inline int numSavedContainers = 0;
+    // The first saved record of the kind, taken out of the table (false when none waits).
+    static bool TakeSavedGump(uint8_t kind, SavedGump* out);
+    static inline int savedHelpX = -1, savedHelpY = -1;
+    // Kept placements: x (-1 none), y, width, height, then (chat) user list width, input pane
+    // height; minimised last.
+    static inline int32_t savedChatX = -1;
+    static inline int32_t savedChatPlacement[7] = {};
+    static inline int32_t chatWasOpen = 0;
+    static inline int32_t savedGMChatPlacement[5] = {-1, 0, 0, 0, 0};
+    static inline int32_t savedWebPagePlacement[5] = {-1, 0, 0, 0, 0};
+    static inline int32_t savedMessagesPlacement[5] = {-1, 0, 0, 0, 0};
+    // The desktop file of the current character (per-character, else the slot's), relative to
+    // the install folder; empty when there is none.
+    static std::string DesktopFileName();
 
     // The gumps' save-under buffer, kept at least as large as the back buffer (std::malloc
     // family: whoever grows it frees the old one with std::free).

@@ -33,4 +33,3 @@ CGump* CGumpManager::FindParentGump(CDrawItem* object) {
     return nullptr;
 }
 
-void CGumpManager::ApplySavedContainerPlace(uint32_t, CGump*, CGump*) {}

@@ -34,6 +34,8 @@ void SendDisconnectAndDropConnection() {
 
 void LogoutToMainMenu() {
     NVReport::message("LogoutToMainMenu: back to the main menu.\n");
+    // Leaving the world keeps the character's window layout and macros for the next login.
+    CGumpManager::SaveDesktop();
     SendDisconnectAndDropConnection();
     CApp::inGame = 0;
     CApp::reconnectOnLoss = 0;

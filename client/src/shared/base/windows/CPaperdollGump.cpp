@@ -105,9 +105,13 @@ CPaperdollGump::CPaperdollGump(int px, int py, CGump*, CMobile* mobile, int, int
     name = "paperdoll gump";
     artId = -1;
     if (mobile) mobileSerial = mobile->serial;
-    // Restored from the saved desktop: the first paperdoll record gives the place (the desktop
-    // restore is not built yet; the given place holds).
     isOwn = mobile && mobile->IsPlayer();
+    // Restored from the saved desktop: the first paperdoll record gives the place.
+    CGumpManager::SavedGump saved;
+    if (isOwn && CGumpManager::TakeSavedGump(0, &saved)) {
+        x = normalX = minimizedX = saved.x;
+        y = normalY = minimizedY = saved.y;
+    }
     if (CApp::enableMessenger) mailbagArt = 4001;
 
     int fw = 0, fh = 0;
