@@ -1,6 +1,7 @@
 #include "gump/DesktopFile.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 // Positions and sizes a desktop can hold: far beyond any screen, yet never near overflow.
@@ -68,8 +69,11 @@ int DesktopPayloadSize(uint8_t kind) {
     }
 }
 
-bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* out, std::string* error) {
-    *out = DesktopFile{};
+bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* result, std::string* error) {
+    *result = DesktopFile{};
+    // Filled here and handed over only whole: a caller never sees part of a damaged file.
+    DesktopFile file;
+    DesktopFile* out = &file;
     char why[120];
     Reader r(data, size);
     if (!r.Has(4)) {
@@ -149,6 +153,7 @@ bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* out, std::s
         }
         out->records.push_back(rec);
     }
+    *result = std::move(file);
     return true;
 }
 
