@@ -152,6 +152,30 @@ std::vector<Bytes> WorldPackets() {
     return p;
 }
 
+// The backpack's window with contents that a careless server sends: an item in a container
+// nobody knows, one far outside the window, piles of 0 and of 65535, then the window again.
+std::vector<Bytes> ContainerPackets() {
+    using namespace testshard;
+    std::vector<Bytes> p = WorldPackets();
+    p.resize(4);
+    p.push_back(Bytes{0x24, 0x40, 0x00, 0x00, 0x10, 0x00, 0x3C});
+    ShardPacket list(0x3C, true);
+    list.U16(5);
+    auto item = [&](uint32_t s, uint16_t g, uint16_t amount, uint16_t x, uint16_t y, uint32_t c) {
+        list.U32(s).U16(g).U8(0).U16(amount).U16(x).U16(y).U32(c).U16(0);
+    };
+    item(0x40000040, 0x0EED, 0, 40, 50, 0x40000010);
+    item(0x40000041, 0x0EED, 65535, 60, 70, 0x40000010);
+    item(0x40000042, 0x0F13, 1, 60000, 60000, 0x40000010);
+    item(0x40000043, 0x0F13, 1, 10, 10, 0x4FFFFFFF);
+    item(0x40000044, 0x0E75, 1, 80, 90, 0x40000010);
+    p.push_back(list.Done());
+    p.push_back(ContainerAddItemPacket(0x40000045, 0x0EED, 3, 0xFFFF, 0xFFFF, 0x40000044, 0));
+    p.push_back(Bytes{0x24, 0x40, 0x00, 0x00, 0x44, 0x00, 0x09});
+    p.push_back(Bytes{0x24, 0x40, 0x00, 0x00, 0x10, 0x00, 0x3C});
+    return p;
+}
+
 std::vector<Bytes> StatePackets() {
     using namespace testshard;
     std::vector<Bytes> p = {TimeOfDayPacket(12, 30, 0), FeaturesPacket(0x0003), LoginCompletePacket()};
@@ -161,6 +185,7 @@ std::vector<Bytes> StatePackets() {
 void PacketSeeds() {
     const std::vector<Bytes> world = WorldPackets();
     Put("WorldPackets", "scene", Frame(world, 1));
+    Put("WorldPackets", "containers", Frame(ContainerPackets(), 1));
     std::vector<Bytes> state = StatePackets();
     state.insert(state.begin(), world.begin(), world.begin() + 5);
     Put("StatePackets", "scene-and-state", Frame(state, 1));

@@ -13,10 +13,16 @@
 #include "gump/CGumpManager.h"
 #include "support/EnterWorldByKeys.h"
 #include "support/ProgramDriver.h"
+#include "support/WorldPoints.h"
+#include "render/CDrawItem.h"
+#include "render/GraphicManager.h"
+#include "render/PickItem.h"
+#include "world/MapManager.h"
 #include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CContainerGump.h"
 #include "windows/CDragGump.h"
+#include "windows/CPaperdollGump.h"
 #include "windows/CStackGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
@@ -242,6 +248,120 @@ TEST_F(ContainerE2E, BackpackItemsMoveBetweenWindowsAndAPileIsSplit) {
         program.Run({InputStep::Move(px, py), InputStep::Press(2), InputStep::Release(2), InputStep::Wait(2)});
         EXPECT_EQ(WindowOf(box::kPouch), nullptr);
     }
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+CPaperdollGump* OwnPaperdoll() {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (g->IsPaperdollGump() && g->object == pPlayerObject) return static_cast<CPaperdollGump*>(g);
+    return nullptr;
+}
+
+// A screen point over the world view (no window over it) on land whose drop cell, under the
+// foot of a w x h picture, lies `distance` cells from the player on the longer axis.
+bool GroundPointAt(int distance, int w, int h, int* sx, int* sy) {
+    CGump* view = GraphicManager::pMapGump;
+    if (!view) return false;
+    for (int ring = 0; ring < 200; ring += 2)
+        for (int dy = -ring; dy <= ring; dy += 2)
+            for (int dx = -ring; dx <= ring; dx += 2) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const int x = screenWidth / 2 + dx, y = screenHeight / 2 + dy;
+                if (CGumpManager::GetGumpAt(x, y, nullptr, 0) != view) continue;
+                int vx = x, vy = y, fx = x + w / 2 - 22, fy = y + h / 2 - 22;
+                CGump::ScreenToGumpCoords(view, &vx, &vy);
+                CGump::ScreenToGumpCoords(view, &fx, &fy);
+                CDrawItem* under = FindDrawItemAt(vx, vy, false);
+                CDrawItem* foot = FindDrawItemAt(fx, fy, false);
+                if (!under || !under->IsLand() || !foot || !foot->IsLand()) continue;
+                const int cx = std::abs(foot->locX - MapManager::centerX), cy = std::abs(foot->locY - MapManager::centerY);
+                if (std::max(cx, cy) != distance) continue;
+                *sx = x, *sy = y;
+                return true;
+            }
+    return false;
+}
+
+TEST_F(ContainerE2E, BackpackFromThePaperdollItemsOntoTheGroundAndIntoTheChest) {
+    EnterWorld();
+    // The paperdoll by a double click on the player, the backpack by a double click on it there.
+    int px = 0, py = 0;
+    ASSERT_TRUE(program.WaitUntil([&] { return nvtest::ScreenPointOf(pPlayerObject->serial, &px, &py); }, 50));
+    program.Run({InputStep::Move(px, py), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release(), InputStep::Wait(2)});
+    ASSERT_TRUE(program.WaitUntil([] { return OwnPaperdoll() != nullptr; }, 100));
+    Settle();
+    CPaperdollGump* doll = OwnPaperdoll();
+    int bx = -1, by = -1;
+    for (int y = 0; y < doll->height && bx < 0; ++y)
+        for (int x = 0; x < doll->width && bx < 0; ++x)
+            if (doll->LayerAt(x, y, 1) == 21) bx = x, by = y;
+    ASSERT_GE(bx, 0) << "the backpack shows on the paperdoll";
+    At(doll, &bx, &by);
+    program.Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release(), InputStep::Wait(2)});
+    ASSERT_TRUE(program.WaitUntil([] { return WindowOf(box::kBackpack) != nullptr; }, 100));
+    const auto uses = Seen(program, 0x06);
+    ASSERT_FALSE(uses.empty());
+    EXPECT_EQ(U32(uses.back(), 1), box::kBackpack);
+    Settle();
+    CContainerGump* pack = WindowOf(box::kBackpack);
+
+    // The ruby onto the land two cells away: the drop names the cell and the ground.
+    int gx = 0, gy = 0;
+    ASSERT_TRUE(GroundPointAt(2, 16, 16, &gx, &gy));  // the ruby's picture
+    DragFromTo(pack, 110 + 8, 72 + 8, gx, gy);
+    ASSERT_TRUE(program.WaitUntil([&] { return Seen(program, 0x08).size() == 1; }, 50));
+    {
+        const auto drop = Seen(program, 0x08).back();
+        EXPECT_EQ(U32(drop, 1), box::kRuby);
+        EXPECT_EQ(U32(drop, 10), 0xFFFFFFFFu);
+        const int cellX = U16(drop, 5), cellY = U16(drop, 7);
+        EXPECT_EQ(std::max(std::abs(cellX - MapManager::centerX), std::abs(cellY - MapManager::centerY)), 2);
+        ASSERT_TRUE(program.WaitUntil(
+            [&] {
+                CDynamicObj* ruby = Item(box::kRuby);
+                return ruby && !ruby->parent && ruby->locX == cellX && ruby->locY == cellY;
+            },
+            50))
+            << "the shard laid it there";
+    }
+    program.WaitTicks(3);
+    ASSERT_TRUE(program.SaveFrame("ruby-on-the-ground"));
+    {
+        int rx = 0, ry = 0;
+        ASSERT_TRUE(nvtest::ScreenPointOf(box::kRuby, &rx, &ry));
+        program.Run({InputStep::Move(rx + 60, ry + 60), InputStep::Wait(2)});
+        program.ReadFrame();
+        EXPECT_GE(Red(program.Pixel(rx, ry)), 24) << "the ruby lies in the world";
+        EXPECT_LE(Green(program.Pixel(rx, ry)), 6);
+    }
+    Settle();
+
+    // The dagger four cells away: refused (sound 81), still on the pointer; then into the chest
+    // in the world, which is within reach.
+    ASSERT_TRUE(GroundPointAt(4, 10, 30, &gx, &gy));  // the dagger's picture
+    DragFromTo(pack, 150 + 5, 90 + 10, gx, gy);
+    ASSERT_TRUE(program.WaitUntil([] { return holdingItem != 0; }, 20))
+        << "refused, not dropped";
+    auto* drag = static_cast<CDragGump*>(heldItem.dragGump);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->refusals, 1) << "too far: refused";
+    EXPECT_EQ(Seen(program, 0x08).size(), 1u);
+    int cx = 0, cy = 0;
+    ASSERT_TRUE(nvtest::ScreenPointOf(box::kChest, &cx, &cy));
+    program.Run({InputStep::Move(cx, cy), InputStep::Wait(2), InputStep::Press(), InputStep::Release(),
+                 InputStep::Wait(2)});
+    ASSERT_TRUE(program.WaitUntil([&] { return Seen(program, 0x08).size() == 2; }, 50));
+    {
+        const auto drop = Seen(program, 0x08).back();
+        EXPECT_EQ(U32(drop, 1), box::kDagger);
+        EXPECT_EQ(U16(drop, 5), 0xFFFF);
+        EXPECT_EQ(U16(drop, 7), 0xFFFF);
+        EXPECT_EQ(U32(drop, 10), box::kChest);
+    }
+    ASSERT_TRUE(program.WaitUntil([] { return IsIn(box::kDagger, box::kChest); }, 50));
+    EXPECT_EQ(holdingItem, 0);
     EXPECT_EQ(program.Stop(), 0);
 }
 }  // namespace

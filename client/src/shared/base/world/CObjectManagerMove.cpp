@@ -171,7 +171,12 @@ void CObjectManager::AddObjectToContainer(uint32_t serial, int graphic, int incr
         c = pPlayerObject;
     else
         c = GetObjectBySerial(containerSerial);
-    if (!c || !c->IsContainer()) return;
+    if (!c || !c->IsContainer()) {
+        NVReport::warning("CObjectManager::AddObjectToContainer: item %08X names container %08X, which is %s; "
+                          "dropped.\n",
+                          unsigned(serial), unsigned(containerSerial), c ? "not a container" : "unknown");
+        return;
+    }
     CContainerObj* container = static_cast<CContainerObj*>(c);
     if (CObj* old = GetObjectBySerial(serial)) {
         // Releasing the container itself, the player or anything that holds the container would
@@ -189,6 +194,12 @@ void CObjectManager::AddObjectToContainer(uint32_t serial, int graphic, int incr
     CDynamicObj* item = NewObjectBySerial(serial, graphic, increment);
     if (!item) return;
     item->hue = NormalizeHue(uint16_t(hue));
+    // A pile of nothing cannot be shown or split: it counts as one.
+    if (amount == 0 && (item->GetTileFlags() & TileFlag::Stackable)) {
+        NVReport::warning("CObjectManager::AddObjectToContainer: pile %08X has amount 0; taken as 1.\n",
+                          unsigned(serial));
+        amount = 1;
+    }
     item->amount = uint16_t(amount);
     item->PutInContainer(container, x, y, 0);
 }
