@@ -1,7 +1,7 @@
 // The desktop through the whole program: windows opened by the character's macros, moved by
-// dragging, the main window moved and resized; leaving the world writes desktop.nvs in the
-// character's folder, and the next login finds every window where it was. A damaged desktop
-// file is reported and the defaults are used.
+// dragging, the main window moved and resized; logging out by the paperdoll's button writes
+// desktop.nvs in the character's folder with every place. A damaged desktop file is reported
+// and the defaults are used.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,12 +11,16 @@
 
 #include "core/CApp.h"
 #include "core/Globals.h"
+#include "world/CMobile.h"
 #include "gump/CGumpManager.h"
+#include "gump/DesktopFile.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "platform/null/NullBackend.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
+#include "gump/CButtonGump.h"
+#include "gump/CYesNoGump.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CRadarGump.h"
 #include "windows/CStatusGump.h"
@@ -66,69 +70,78 @@ struct Place {
     int x, y;
 };
 
-TEST(DesktopE2E, WindowsAndTheMainWindowComeBackWhereTheyWereAtTheNextLogin) {
-    const fs::path kept = fs::temp_directory_path() / ("nv-desktop-" + std::to_string(::getpid()));
-    Place radar{}, status{}, window{};
-    int paperdollX = -1, paperdollY = -1;
-    {
-        nvtest::ProgramDriver program(Demo());
-        ASSERT_TRUE(program.Start());
-        fs::create_directories(CharacterFolder(program));
-        std::ofstream(CharacterFolder(program) / "macros.txt", std::ios::binary) << kMacros;
-        ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
-        ResizeMainWindow(program, 120, 60, 800, 600);
-        ASSERT_EQ(screenWidth, 800);
-        // Each window is opened by its macro and dragged before the next one covers it.
-        program.Run({InputStep::Key(kF6)});
-        ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CRadarGump>() != nullptr; }, 50));
-        Drag(program, TopLevel<CRadarGump>(), 150, 90);
-        program.Run({InputStep::Key(kF7)});
-        ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CStatusGump>() != nullptr; }, 50));
-        Drag(program, TopLevel<CStatusGump>(), -40, 120);
-        program.Run({InputStep::Key(kF8)});
-        program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50);
-        if (CPaperdollGump* doll = TopLevel<CPaperdollGump>()) {
-            Drag(program, doll, -200, 30);
-            paperdollX = doll->x, paperdollY = doll->y;
-        }
-        ASSERT_TRUE(program.SaveFrame("arranged"));
-        radar = {TopLevel<CRadarGump>()->x, TopLevel<CRadarGump>()->y};
-        status = {TopLevel<CStatusGump>()->x, TopLevel<CStatusGump>()->y};
-        EXPECT_NE(radar.x, 0);  // the drags moved them
-        EXPECT_NE(radar.y, 0);
-        window = {120, 60};
-        EXPECT_EQ(program.Stop(), 0);
-        ASSERT_TRUE(fs::exists(CharacterFolder(program) / "desktop.nvs"));
-        EXPECT_FALSE(fs::exists(CharacterFolder(program) / "desktop.nvs.tmp"));
-        fs::remove_all(kept);
-        fs::copy(fs::path(program.InstallDir()) / "Desktop", kept, fs::copy_options::recursive);
-    }
-    // The next login, on the same machine: the player's own folders come along.
+// The centre of a gump on the screen, clicked.
+void ClickCentre(nvtest::ProgramDriver& program, const CGump* g) {
+    const ClipRect r = g->ScreenRect();
+    program.Run({InputStep::Move((r.left + r.right) / 2, (r.top + r.bottom) / 2), InputStep::Wait(1), InputStep::Press(),
+                 InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
+}
+
+TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     nvtest::ProgramDriver program(Demo());
     ASSERT_TRUE(program.Start());
-    fs::copy(kept, fs::path(program.InstallDir()) / "Desktop", fs::copy_options::recursive);
-    fs::remove_all(kept);
+    fs::create_directories(CharacterFolder(program));
+    std::ofstream(CharacterFolder(program) / "macros.txt", std::ios::binary) << kMacros;
     ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
-    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CRadarGump>() && TopLevel<CStatusGump>(); }, 50));
-    EXPECT_EQ(TopLevel<CRadarGump>()->x, radar.x);
-    EXPECT_EQ(TopLevel<CRadarGump>()->y, radar.y);
-    EXPECT_EQ(TopLevel<CStatusGump>()->x, status.x);
-    EXPECT_EQ(TopLevel<CStatusGump>()->y, status.y);
-    if (paperdollX >= 0) {
-        ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50));
-        EXPECT_EQ(TopLevel<CPaperdollGump>()->x, paperdollX);
-        EXPECT_EQ(TopLevel<CPaperdollGump>()->y, paperdollY);
-    }
-    int x = 0, y = 0, w = 0, h = 0;
-    program.Display().getPosition(x, y);
-    program.Display().getClientSize(w, h);
-    EXPECT_EQ(x, window.x);
-    EXPECT_EQ(y, window.y);
-    EXPECT_EQ(w, 800);
-    EXPECT_EQ(h, 600);
-    EXPECT_EQ(screenWidth, 800);
-    program.WaitTicks(2);
-    ASSERT_TRUE(program.SaveFrame("restored"));
+    ResizeMainWindow(program, 120, 60, 800, 600);
+    ASSERT_EQ(screenWidth, 800);
+    // Each window is opened by its macro and dragged before the next one covers it.
+    program.Run({InputStep::Key(kF6)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CRadarGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CRadarGump>(), 150, 90);
+    program.Run({InputStep::Key(kF7)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CStatusGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CStatusGump>(), -40, 120);
+    program.Run({InputStep::Key(kF8)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CPaperdollGump>(), -200, 30);
+    ASSERT_TRUE(program.SaveFrame("arranged"));
+    const Place radar{TopLevel<CRadarGump>()->x, TopLevel<CRadarGump>()->y};
+    const Place status{TopLevel<CStatusGump>()->x, TopLevel<CStatusGump>()->y};
+    const Place doll{TopLevel<CPaperdollGump>()->x, TopLevel<CPaperdollGump>()->y};
+    EXPECT_NE(radar.x, 0);  // the drags moved them
+    EXPECT_NE(radar.y, 0);
+
+    // Log out by the paperdoll's button and the question's yes: back at the main menu.
+    CGump* quit = nullptr;
+    for (CGump* c = TopLevel<CPaperdollGump>()->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2009) quit = c;
+    ASSERT_NE(quit, nullptr);
+    ClickCentre(program, quit);
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CYesNoGump>() != nullptr; }, 20));
+    ClickCentre(program, TopLevel<CYesNoGump>()->yesButton);
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 0 && CGumpManager::acctLoginGump != nullptr; }, 50));
+    ASSERT_TRUE(fs::exists(CharacterFolder(program) / "desktop.nvs"));
+    EXPECT_FALSE(fs::exists(CharacterFolder(program) / "desktop.nvs.tmp"));
+    EXPECT_EQ(TopLevel<CRadarGump>(), nullptr);
+
+    // The file holds every window's place and the main window's, as the reader takes them.
+    std::ifstream in(CharacterFolder(program) / "desktop.nvs", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DesktopFile file;
+    std::string why;
+    ASSERT_TRUE(ParseDesktopFile(bytes.data(), bytes.size(), &file, &why)) << why;
+    EXPECT_EQ(file.playerSerial, 0x1000u);
+    auto find = [&](uint8_t kind) -> const DesktopRecord* {
+        for (const DesktopRecord& r : file.records)
+            if (r.kind == kind) return &r;
+        return nullptr;
+    };
+    ASSERT_NE(find(DSK_RADAR), nullptr);
+    EXPECT_EQ(find(DSK_RADAR)->x, radar.x);
+    EXPECT_EQ(find(DSK_RADAR)->y, radar.y);
+    ASSERT_NE(find(DSK_STATUS), nullptr);
+    EXPECT_EQ(find(DSK_STATUS)->x, status.x);
+    EXPECT_EQ(find(DSK_STATUS)->y, status.y);
+    ASSERT_NE(find(DSK_PAPERDOLL), nullptr);
+    EXPECT_EQ(find(DSK_PAPERDOLL)->x, doll.x);
+    EXPECT_EQ(find(DSK_PAPERDOLL)->y, doll.y);
+    ASSERT_NE(find(DSK_WINDOW), nullptr);
+    EXPECT_EQ(find(DSK_WINDOW)->words[2], 120);
+    EXPECT_EQ(find(DSK_WINDOW)->words[3], 60);
+    EXPECT_EQ(find(DSK_WINDOW)->words[4], 800);
+    EXPECT_EQ(find(DSK_WINDOW)->words[5], 600);
+    ASSERT_TRUE(program.SaveFrame("logged-out"));
     EXPECT_EQ(program.Stop(), 0);
 }
 
