@@ -15,9 +15,12 @@
 #include "login/CMainMenuGump.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldEntry.h"
+#include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/PaperdollScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
+#include "windows/CContainerGump.h"
+#include "windows/CDragGump.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CStatusGump.h"
 #include "world/CMobile.h"
@@ -115,8 +118,6 @@ TEST(PaperdollE2E, OwnPaperdollShowsTheFigureDressedLayerByLayer) {
     EXPECT_LT(Red(thigh), 8);
     EXPECT_LT(Red(boot), 14) << std::hex << boot;
     EXPECT_LT(Blue(boot), 5);
-    EXPECT_GT(Red(blade), 22) << std::hex << blade;
-    EXPECT_GT(Blue(blade), 22);
     EXPECT_GT(Red(face), 24) << std::hex << face;
     EXPECT_LT(Blue(face), 20);
 
@@ -139,9 +140,13 @@ TEST(PaperdollE2E, OwnPaperdollShowsTheFigureDressedLayerByLayer) {
     EXPECT_EQ(ButtonWithArt(other, 2009), nullptr);
     EXPECT_NE(ButtonWithArt(other, 2027), nullptr);
     ASSERT_TRUE(program.SaveFrame("other"));
+    // Her hat over the head, her sword's light grey blade in the right hand over the cloak.
     const uint16_t hat = program.Pixel(other->x + 8 + 85, other->y + 19 + 8);
     EXPECT_GT(Green(hat), 14) << std::hex << hat;
     EXPECT_LT(Red(hat), 8);
+    const uint16_t blade = program.Pixel(other->x + 8 + 141, other->y + 19 + 80);
+    EXPECT_GT(Red(blade), 22) << std::hex << blade;
+    EXPECT_GT(Blue(blade), 22);
     EXPECT_TRUE(program.ShardSeen().problems.empty());
     EXPECT_EQ(program.Stop(), 0);
 }
@@ -199,6 +204,88 @@ TEST(PaperdollE2E, WarButtonTogglesWarModeAndRedrawsPaperdollAndStatusBar) {
     EXPECT_EQ(doll->warButton->artId, 2021);
     EXPECT_EQ(program.Pixel(barX, barY), peaceBar);
     EXPECT_EQ(program.Pixel(wx, wy), peaceButton);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(PaperdollE2E, DoubleClickOnThePlayerOpensItsPaperdoll) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    EnterWorld(program);
+    int x = 0, y = 0;
+    ASSERT_TRUE(nvtest::ScreenPointOfObject(kPlayer, &x, &y));
+    program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release()});
+    ASSERT_TRUE(program.WaitUntil([] { return DollOf(kPlayer) != nullptr; }, 100));
+    const auto uses = Sent(program.ShardSeen(), 0x06);
+    ASSERT_FALSE(uses.empty());
+    EXPECT_EQ(testshard::ReadU32(uses.back().data() + 1) & 0x7FFFFFFFu, kPlayer);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("opened"));
+    EXPECT_TRUE(DollOf(kPlayer)->isOwn);
+    EXPECT_EQ(DollOf(kPlayer)->displayName, "Tester the Apprentice");
+
+    // A second double click brings the same paperdoll up again, never a second one.
+    program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release(), InputStep::Wait(10)});
+    int dolls = 0;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) dolls += g->IsPaperdollGump();
+    EXPECT_EQ(dolls, 1);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(PaperdollE2E, ItemDraggedFromTheBackpackOntoThePaperdollIsWorn) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    EnterWorld(program);
+    CPaperdollGump* doll = OpenOwnPaperdoll(program);
+    ASSERT_NE(doll, nullptr);
+    const int fx = doll->x + 8, fy = doll->y + 19;
+    ASSERT_EQ(doll->LayerAt(155 + 8, 80 + 19, 1), 21) << "the backpack's picture";
+
+    // The backpack opens by a double click on it in the paperdoll.
+    program.Run({InputStep::Move(fx + 155, fy + 80), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release()});
+    CContainerGump* pack = nullptr;
+    ASSERT_TRUE(program.WaitUntil([&] {
+        pack = FindGump<CContainerGump>();
+        return pack != nullptr;
+    }, 100));
+    EXPECT_EQ(testshard::ReadU32(Sent(program.ShardSeen(), 0x06).back().data() + 1), testshard::containers::kBackpack);
+    program.WaitTicks(10);
+    ASSERT_TRUE(program.SaveFrame("backpack"));
+
+    // The dagger picked up from it and carried over the figure previews in the free right hand,
+    // and the release asks the shard to wear it on its layer.
+    using testshard::containers::kDagger;
+    CObj* dagger = CObjectManager::GetObjectBySerial(kDagger);
+    ASSERT_NE(dagger, nullptr);
+    const int cx = pack->x + dagger->locX + 5, cy = pack->y + dagger->locY + 12;
+    std::vector<InputStep> drag = {InputStep::Move(cx, cy), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1)};
+    const int tx = fx + 85, ty = fy + 100;
+    for (int i = 1; i <= 8; ++i)
+        drag.push_back(InputStep::Move(cx + (tx - cx) * i / 8, cy + (ty - cy) * i / 8)), drag.push_back(InputStep::Wait(1));
+    program.Run(drag);
+    ASSERT_TRUE(holdingItem);
+    EXPECT_EQ(heldItem.serial, kDagger);
+    EXPECT_EQ(doll->pressedLayer, 1) << "previewed on the dagger's layer";
+    ASSERT_TRUE(program.SaveFrame("preview"));
+    program.Run({InputStep::Release(), InputStep::Wait(2)});
+    ASSERT_TRUE(program.WaitUntil([&] { return !Sent(program.ShardSeen(), 0x13).empty(); }, 100));
+    const auto wear = Sent(program.ShardSeen(), 0x13).front();
+    EXPECT_EQ(testshard::ReadU32(wear.data() + 1), kDagger);
+    EXPECT_EQ(wear[5], 1);
+    EXPECT_EQ(testshard::ReadU32(wear.data() + 6), kPlayer);
+    EXPECT_FALSE(holdingItem);
+
+    // The shard's answer puts it in the hand: its light grey blade beside the hip.
+    ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject->layers[1] != nullptr; }, 100));
+    program.Run({InputStep::Move(5, 400), InputStep::Wait(3)});
+    ASSERT_TRUE(program.SaveFrame("worn"));
+    EXPECT_EQ(doll->pressedLayer, -1);
+    const uint16_t blade = program.Pixel(fx + 128, fy + 130);
+    EXPECT_GT(Red(blade), 22) << std::hex << blade;
+    EXPECT_GT(Blue(blade), 22);
+    EXPECT_TRUE(program.ShardSeen().problems.empty());
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "ArtWriter.h"
 #include "ContainerArtWriter.h"
+#include "PaperdollArtWriter.h"
 #include "CursorArtWriter.h"
 
 #include <cmath>
@@ -225,6 +226,7 @@ IndexedFileWriter MakeInstallArt() {
     statics(tiles::kLantern, DrawBox(10, 18, Rgb5(28, 24, 10)));
     statics(tiles::kSword, DrawBox(4, 30, Rgb5(22, 22, 24)));
     AddCursorArt(art);
+    AddEquipmentArt(art);
     AddContainerItemArt(art);
     return art;
 }

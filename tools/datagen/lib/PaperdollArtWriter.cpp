@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ArtWriter.h"
 #include "GumpArtWriter.h"
 #include "LoginArtWriter.h"
 #include "TileDataWriter.h"
@@ -140,10 +141,19 @@ Figure Sword() {
     return f;
 }
 
+Figure Dagger() {
+    Figure f;
+    f.Rect(126, 112, 5, 36, Rgb(27, 27, 29));
+    f.Rect(121, 148, 15, 4, Rgb(24, 20, 4));
+    f.Rect(126, 152, 5, 10, Rgb(12, 6, 2));
+    f.Outline(Rgb(6, 6, 8));
+    return f;
+}
+
 Figure Backpack() {
     Figure f;
-    f.Rect(140, 60, 28, 44, Rgb(16, 10, 4));
-    f.Rect(140, 60, 28, 10, Rgb(20, 13, 6));
+    f.Rect(147, 60, 22, 44, Rgb(16, 10, 4));
+    f.Rect(147, 60, 22, 10, Rgb(20, 13, 6));
     f.Outline(Rgb(5, 3, 1));
     return f;
 }
@@ -219,6 +229,7 @@ void AddPaperdollArt(GumpArtWriter& g) {
     Put(g, 50000 + equipment::kRobe.animation, Robe());
     Put(g, 50000 + equipment::kSword.animation, Sword());
     Put(g, 50000 + equipment::kBackpack.animation, Backpack());
+    Put(g, 50000 + equipment::kDagger.animation, Dagger());
 }
 
 void AddStatusArt(GumpArtWriter& g) {
@@ -269,15 +280,27 @@ void AddStatusArt(GumpArtWriter& g) {
     }
 }
 
+void AddEquipmentArt(IndexedFileWriter& art) {
+    auto put = [&](const equipment::Piece& p, int w, int h, uint16_t colour) {
+        art.setItem(0x4000 + p.graphic, EncodeRunLengthArt(DrawBox(w, h, colour)));
+    };
+    put(equipment::kShirt, 22, 18, Rgb(26, 4, 4));
+    put(equipment::kPants, 16, 24, Rgb(4, 8, 24));
+    put(equipment::kBoots, 18, 14, Rgb(10, 6, 2));
+    put(equipment::kHat, 24, 12, Rgb(4, 20, 6));
+    put(equipment::kCloak, 24, 26, Rgb(16, 4, 20));
+    put(equipment::kRobe, 22, 30, Rgb(20, 20, 22));
+}
+
 void AddEquipmentTiles(TileDataWriter& t) {
     for (const equipment::Piece& p : equipment::kAll) {
         ItemTileRecord& r = t.Item(p.graphic);
+        r.animation = p.animation;
         if (!r.name.empty()) {  // described already (the backpack, the sword, the shirt): give it its layer
             r.quality = p.layer;
             continue;
         }
         r.name = p.name;
-        r.animation = p.animation;
         r.quality = p.layer;
         r.weight = 5;
         r.height = 1;

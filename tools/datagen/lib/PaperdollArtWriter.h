@@ -4,6 +4,7 @@
 namespace datagen {
 
 class GumpArtWriter;
+class IndexedFileWriter;
 class TileDataWriter;
 
 // The synthetic equipment the paperdoll shows: graphic, the layer it is worn on and its
@@ -24,7 +25,8 @@ constexpr Piece kHat = {0x1715, 6, 0x22, "cap"};
 constexpr Piece kCloak = {0x1515, 20, 0x24, "cloak"};
 constexpr Piece kRobe = {0x1F03, 22, 0x25, "robe"};
 constexpr Piece kBackpack = {0x0E75, 21, 422, "backpack"};
-constexpr Piece kAll[] = {kSword, kShirt, kPants, kBoots, kHat, kCloak, kRobe, kBackpack};
+constexpr Piece kDagger = {0x0F52, 1, 0x3E, "dagger"};  // the item lies in the shard's backpack
+constexpr Piece kAll[] = {kSword, kShirt, kPants, kBoots, kHat, kCloak, kRobe, kBackpack, kDagger};
 }  // namespace equipment
 
 // The paperdoll's frame (2000 own, 2001 others), the size references 10 and 11, the bodies
@@ -35,6 +37,9 @@ void AddPaperdollArt(GumpArtWriter& g);
 // The status window 2050, the health bars 2051 (player), 2052 (others), 2055 (player in war
 // mode), the bar track 2053 and its fills 2054 (blue), 2056 (green), 2057 (yellow).
 void AddStatusArt(GumpArtWriter& g);
+// The equipment's item art (as it lies in a container or on the ground), for the pieces
+// the install does not draw already.
+void AddEquipmentArt(IndexedFileWriter& art);
 // Tile data of the equipment (names, wearable flag, layer, animation id).
 void AddEquipmentTiles(TileDataWriter& t);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "tools/datagen/lib/PaperdollArtWriter.h"
+#include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
 
@@ -37,16 +38,16 @@ std::shared_ptr<PaperdollState> MakeState() {
     s->titles[kPet] = "Rex";
     s->worn[scene.playerSerial] = {{kPlayerShirt, eq::kShirt, 0},
                                    {0x40004002u, eq::kPants, 0},
-                                   {0x40004003u, eq::kBoots, 0},
-                                   {0x40004004u, eq::kSword, 0}};
+                                   {0x40004003u, eq::kBoots, 0}};
     s->worn[kDressedMobile] = {{0x40004011u, eq::kCloak, 0},
                                {0x40004012u, eq::kShirt, 0x0021},
                                {0x40004013u, eq::kPants, 0},
                                {0x40004014u, eq::kBoots, 0},
-                               {0x40004015u, eq::kHat, 0}};
+                               {0x40004015u, eq::kHat, 0},
+                               {0x40004004u, eq::kSword, 0}};
     for (const auto& [mobile, items] : s->worn)
         for (const Worn& w : items) s->catalogue[w.serial] = w.piece;
-    s->catalogue[kSpareCap] = eq::kHat;
+    s->catalogue[containers::kDagger] = eq::kDagger;
 
     StatusValues me;
     me.name = "Tester";
