@@ -15,6 +15,7 @@
 #include "login/CMainMenuGump.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldEntry.h"
+#include "support/WorldPoints.h"
 #include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/PaperdollScript.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -212,7 +213,7 @@ TEST(PaperdollE2E, DoubleClickOnThePlayerOpensItsPaperdoll) {
     ASSERT_TRUE(program.Start());
     EnterWorld(program);
     int x = 0, y = 0;
-    ASSERT_TRUE(nvtest::ScreenPointOfObject(kPlayer, &x, &y));
+    ASSERT_TRUE(nvtest::ScreenPointOf(kPlayer, &x, &y));
     program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
                  InputStep::Release()});
     ASSERT_TRUE(program.WaitUntil([] { return DollOf(kPlayer) != nullptr; }, 100));

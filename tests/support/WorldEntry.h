@@ -5,11 +5,7 @@
 
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
-#include "core/Globals.h"
-#include "render/ViewRender.h"
 #include "support/ProgramDriver.h"
-#include "world/CObj.h"
-#include "world/CObjectManager.h"
 
 namespace nvtest {
 
@@ -23,24 +19,6 @@ inline void EnterWorldByKeys(ProgramDriver& program) {
     program.WaitTicks(1);
     program.Run({InputStep::Key(usage::Enter)});
     ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
-}
-
-// A screen point on the object's own picture in the world view: the pixel nearest the centre
-// of its rectangle where the view finds that object.
-inline bool ScreenPointOfObject(uint32_t serial, int* sx, int* sy) {
-    CObj* o = CObjectManager::GetObjectBySerial(serial);
-    if (!o || !o->inDrawList) return false;
-    const ClipRect r = o->screenRect;
-    const int cx = (r.left + r.right) / 2 - viewScreenOffsetX, cy = (r.top + r.bottom) / 2 - viewScreenOffsetY;
-    for (int ring = 0; ring < 40; ++ring)
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx)
-                if (CObjectManager::GetObjAtScreenLoc(cx + dx, cy + dy) == o) {
-                    *sx = cx + dx + gumpOffsetX;
-                    *sy = cy + dy + gumpOffsetY;
-                    return true;
-                }
-    return false;
 }
 
 }  // namespace nvtest
