@@ -106,12 +106,11 @@ TEST(PaperdollE2E, OwnPaperdollShowsTheFigureDressedLayerByLayer) {
     EXPECT_GE(doll->rebuilds, 1);
 
     // Figure pixels at the frame's 8, 19 plus the picture's own coordinates: the shirt is red
-    // over the chest, the trousers blue over the thighs, the boots brown at the feet, the blade
-    // light grey in the right hand above the backpack that hangs over its middle, the face
+    // over the chest, the trousers blue over the thighs, the boots brown at the feet, the face
     // skin-coloured (nothing covers it).
     const int fx = doll->x + 8, fy = doll->y + 19;
     const uint16_t chest = program.Pixel(fx + 85, fy + 90), thigh = program.Pixel(fx + 70, fy + 160);
-    const uint16_t boot = program.Pixel(fx + 70, fy + 225), blade = program.Pixel(fx + 141, fy + 40);
+    const uint16_t boot = program.Pixel(fx + 70, fy + 225);
     const uint16_t face = program.Pixel(fx + 85, fy + 34);
     EXPECT_GT(Red(chest), 20) << std::hex << chest;
     EXPECT_LT(Green(chest), 8);

@@ -36,14 +36,17 @@ using namespace recvworld;
 void PacketManager::HandleStatusInfo(uint8_t* packet, int length) {
     if (!Need(packet, length, 43, "HandleStatusInfo")) return;
     Fields f(packet, length);
+    // An extended part announced but cut short: the packet is not taken at all.
+    if (f.U8(42) != 0 && !f.Has(43, 23)) {
+        NVReport::warning("PacketManager::HandleStatusInfo: extended part cut short (%d bytes); dropped.\n", length);
+        return;
+    }
     uint32_t serial = f.U32(3);
     f.Text(7, 30, statusInfo.name, sizeof statusInfo.name);
     statusInfo.hits = f.U16(37);
     statusInfo.maxHits = f.U16(39);
     int renaming = f.U8(41);
-    bool extended = f.U8(42) != 0 && f.Has(43, 23);
-    if (f.U8(42) != 0 && !extended)
-        NVReport::warning("PacketManager::HandleStatusInfo: extended part cut short (%d bytes); read as absent.\n", length);
+    const bool extended = f.U8(42) != 0;
     statusInfo.sex = extended ? f.U8(43) : 0;
     statusInfo.strength = extended ? f.U16(44) : 0;
     statusInfo.dexterity = extended ? f.U16(46) : 0;
