@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/MemoryManager.h"
 #include "core/NVReport.h"
+#include "gump/CEditListGump.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GenericGump.h"
@@ -86,12 +87,17 @@ void CGumpManager::KillFocus() {
             if (former->artId == 2444) former->artId = 2443;
             // Other field classes answer IsInputControlGump too: only a real one is repainted here.
             if (auto* field = dynamic_cast<CInputControlGump*>(former)) field->Repaint();
+            else if (auto* wide = dynamic_cast<CUnicodeInputControlGump*>(former)) wide->Redraw();
         } else if (former->IsSkillGump()) {
             former->OnEnter();
         } else if (former->IsGenericGump()) {
             static_cast<GenericGump*>(former)->OnKillFocus();
         } else if (former->IsStackGump()) {
             static_cast<CStackGump*>(former)->Redraw(0);  // without its caret
+        } else if (former->IsEditListGump()) {
+            static_cast<CEditListGump*>(former)->OnFocusLost();
+        } else if (former->IsUnicodeEditListGump()) {
+            static_cast<CUnicodeEditListGump*>(former)->OnFocusLost();
         }
     }
     if (CApp::inGame) CApp::RedrawInputLine();
