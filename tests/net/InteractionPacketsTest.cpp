@@ -248,10 +248,11 @@ TEST_F(Interaction, BookHeaderOpensThenRetitles) {
     EXPECT_EQ(book->artId, 510);
     EXPECT_EQ(book->pageCount, 4);
     EXPECT_EQ(book->PlaceCount(), 4);
+    const int redraws = book->redraws;
     Route(header("Second"));
     EXPECT_EQ(TopGump<CBookGump>(), book);
     EXPECT_EQ(book->title, "Second");
-    EXPECT_EQ(book->redraws, 1);
+    EXPECT_EQ(book->redraws, redraws + 1);
 }
 
 TEST_F(Interaction, BookPagesGoToTheirPlaces) {
@@ -259,8 +260,9 @@ TEST_F(Interaction, BookPagesGoToTheirPlaces) {
     CObj* obj = Find(0x40000910);
     // read-only, first page on view 1: page 3 has no place, page 2 is the second place
     auto* ro = new CBookGump(0, 0, 510, obj, "t", "a", 10, 0, 0);
-    ro->firstPageOnView = 1;
+    ro->leftPage = 1;
     CGumpManager::AddGump(ro, nullptr, 1);
+    ro->redraws = 0;
     Route(Bytes().u8(0x66).u16(0).u32(0x40000910).u16(2).u16(3).u16(1).cstr("skipped").u16(2).u16(2)
               .cstr("hello").cstr(std::string(100, 'x')).var());
     EXPECT_EQ(ro->PlaceIfMade(1)->lineCount, 2);
@@ -273,6 +275,7 @@ TEST_F(Interaction, BookPagesGoToTheirPlaces) {
     // writable with 4 pages: page 4 is the last place; repaints only when on view
     auto* wr = new CBookGump(0, 0, 510, obj, "t", "a", 4, 1, 1);
     CGumpManager::AddGump(wr, nullptr, 1);
+    wr->redraws = 0;
     Bytes p = Bytes().u8(0x66).u16(0).u32(0x40000910).u16(1).u16(4).u16(22);
     for (int i = 0; i < 22; ++i) p.cstr("line" + std::to_string(i));
     Route(p.var());
@@ -280,7 +283,7 @@ TEST_F(Interaction, BookPagesGoToTheirPlaces) {
     EXPECT_EQ(wr->PlaceIfMade(3)->lineCount, 20);
     EXPECT_STREQ(wr->PlaceIfMade(3)->lines[19], "line19");
     EXPECT_EQ(wr->redraws, 0);
-    wr->firstPageOnView = 3;
+    wr->leftPage = 3;
     Route(Bytes().u8(0x66).u16(0).u32(0x40000910).u16(2).u16(4).u16(1).cstr("a").u16(0).u16(0).var());
     EXPECT_EQ(wr->PlaceIfMade(3)->lineCount, 1);
     EXPECT_EQ(wr->PlaceIfMade(3)->lines[1][0], 0);  // older lines emptied

@@ -11,6 +11,7 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GenericGump.h"
+#include "windows/CBookGump.h"
 #include "windows/CRadarGump.h"
 #include "gump/CInputControlGump.h"
 #include "render/MobileActions.h"
@@ -94,6 +95,8 @@ void CGumpManager::KillFocus() {
             static_cast<GenericGump*>(former)->OnKillFocus();
         } else if (former->IsStackGump()) {
             static_cast<CStackGump*>(former)->Redraw(0);  // without its caret
+        } else if (former->IsBookGump()) {
+            static_cast<CBookGump*>(former)->Redraw();
         } else if (former->IsEditListGump()) {
             static_cast<CEditListGump*>(former)->OnFocusLost();
         } else if (former->IsUnicodeEditListGump()) {

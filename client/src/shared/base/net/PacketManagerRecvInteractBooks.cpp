@@ -41,9 +41,7 @@ void PacketManager::HandleBookHeader(uint8_t* packet, int length) {
     CObj* book = Find(serial);
     if (!book) return;
     if (CBookGump* g = OpenBookGump(book)) {
-        g->title = title;
-        g->author = author;
-        g->Redraw();
+        g->SetHeader(title.c_str(), author.c_str());
         return;
     }
     CGumpManager::AddGump(new CBookGump(0, 0, 510, book, title.c_str(), author.c_str(), pages, writable, titleFlag),
@@ -62,7 +60,7 @@ void PacketManager::HandleBookPages(uint8_t* packet, int length) {
         int page = r.U16();
         int lines = r.U16();
         if (!r.ok()) return void(Truncated("HandleBookPages", length));
-        int index = g->writable ? page - 1 : page - g->firstPageOnView;
+        int index = g->writable ? page - 1 : page - g->leftPage;
         BookPage* place = g->Place(index);  // null: no place for this page, its lines are skipped
         // a record is read whole before anything is stored, so a cut one stores nothing
         const int kept = std::min(lines, int(kMaxBookLines));
@@ -78,7 +76,7 @@ void PacketManager::HandleBookPages(uint8_t* packet, int length) {
             std::memcpy(place->lines[l], line.c_str(), line.size() + 1);
         }
         place->lineCount = kept;
-        if (!g->writable || page == g->firstPageOnView || page == g->firstPageOnView + 1) g->Redraw();
+        if (!g->writable || page == g->leftPage || page == g->leftPage + 1) g->Redraw();
     }
 }
 

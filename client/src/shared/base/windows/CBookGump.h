@@ -5,48 +5,118 @@
 #include <vector>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
-// One place of a book's page table.
+class CInputControlGump;
+
+// One page of a book in memory.
 struct BookPage {
+    static constexpr int kMaxLines = 20;
+    static constexpr int kLineChars = 79;  // characters a line holds before its terminator
     int lineCount = 0;
-    char lines[20][80] = {};
+    char lines[kMaxLines][kLineChars + 1] = {};
+    int32_t dirty = 0;
 };
 
-// The book window (least form: what it holds and its repaints). A writable book holds one
-// place per page, a read-only one the two pages on view. Places are made on first use, so a
-// large page count costs nothing until pages arrive.
+// The book window: two facing pages of a book object, turned by the page corners; a writable
+// and editable book is edited in place with a small word-wrapping editor whose pages go back to
+// the server when pages are turned or the window closes. A writable book holds one page store
+// per page (made on first use, so a large page count costs nothing until pages are written),
+// any other book two buffers for the pages on show.
 class CBookGump : public CGump {
 public:
-    CBookGump(int gx, int gy, int art, CDrawItem* book, const char* titleText, const char* authorText, int pages,
-              int writableFlag, int titleFlagValue)
-        : title(titleText ? titleText : ""), author(authorText ? authorText : ""), pageCount(pages),
-          writable(writableFlag), titleFlag(titleFlagValue) {
-        x = gx;
-        y = gy;
-        artId = art;
-        object = book;
-        name = "book gump";
-        places.resize(writable ? size_t(pageCount) : 2);
-    }
+    static constexpr int kBaseArt = 510;
+    static constexpr int kFont = 4;
+    static constexpr int kTextHue = 18;
+    static constexpr int kCaretHue = 8;
+    static constexpr int kLineWidth = 156;
+    static constexpr int kPageHeight = 178;
+    static constexpr int kTextTop = 32;
+    static constexpr int kLeftX = 38, kRightX = 224;
+    static constexpr int kSound = 85;
+
+    CBookGump(int x, int y, int art, CDrawItem* book, const char* title, const char* author, int pages, int writable,
+              int editable);
+    ~CBookGump() override;
+
+    // The book family's own operations.
+    virtual void Redraw();
+    virtual void NextPage();
+    virtual void PreviousPage();
+    virtual void OnClick(int x, int y);
+    virtual void OnDoubleClick(int x, int y);
+
+    void Draw(const ClipRect& dirty) override;
+    void OnLButtonDown(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
+    void OnRButtonUp(int x, int y) override;
+    void OnDrag(int x, int y) override;
+    void OnMouseTick() override;
+    void OnChar(int code) override;
+    void OnChildChanged(CGump* child) override;
+    bool UsesColorKey() const override { return true; }
+    bool IsClosedByCloseAll() const override { return true; }
     bool IsBookGump() const override { return true; }
-    void Redraw() { ++redraws; }
+
+    // A new title and author from the server for the open window.
+    void SetHeader(const char* title, const char* author);
     int PlaceCount() const { return int(places.size()); }
-    // The place, made when first asked for; null outside the table.
-    BookPage* Place(int index) {
-        if (index < 0 || index >= PlaceCount()) return nullptr;
-        if (!places[size_t(index)]) places[size_t(index)] = std::make_unique<BookPage>();
-        return places[size_t(index)].get();
-    }
-    const BookPage* PlaceIfMade(int index) const {
-        return index < 0 || index >= PlaceCount() ? nullptr : places[size_t(index)].get();
-    }
+    // The store place, made when first asked for; null outside the store.
+    BookPage* Place(int index);
+    const BookPage* PlaceIfMade(int index) const;
+    // The store place of page n on show or in the store, null when it has none.
+    BookPage* PageStore(int page);
+    int LinesPerPage() const { return linesPerPage; }
+    int LineHeight() const { return lineHeight; }
+    uint32_t BookSerial() const;
 
     std::string title;
     std::string author;
     int pageCount = 0;
     int writable = 0;
-    int titleFlag = 0;
-    int firstPageOnView = 0;
+    int editable = 0;
+    int leftPage = 0;
+    int headerChanged = 0;
+    int caretOnLeft = 0;
+    int caretPage = 0;
+    int caretLine = 0;
+    int caretColumn = 0;
+    int closing = 0;
     int redraws = 0;
+    CInputControlGump* titleField = nullptr;
+    CInputControlGump* authorField = nullptr;
+    ClickSequence click;
     std::vector<std::unique_ptr<BookPage>> places;
+
+private:
+    // Pages and lines of the editor (page numbers from 1).
+    std::string LineText(int page, int line);
+    void SetLine(int page, int line, const std::string& text);
+    int LineCount(int page);
+    void InsertLine(int page, int at, const std::string& text);
+    void RemoveLine(int page, int at);
+    void MarkDirty(int page);
+    bool Fits(const std::string& text) const;
+    void Rewrap(int page, int line, std::string text);
+    static void RemoveLineOnly(BookPage* store);
+    void NormalisePage(int page);
+    // Editing keys.
+    void TypeChar(int code);
+    void Backspace();
+    void SplitLine();
+    // Caret moves; the spread follows the caret.
+    void ShowCaretPage();
+    void CaretTo(int page, int line, int column);
+    int CaretLineLimit(int page);
+
+    void Flush();
+    void ShowSpread(int newLeft);
+    void RequestPage(int page);
+    void PaintPage(uint16_t* px, int page, int left);
+    bool OnPreviousCorner(int x, int y) const;
+    bool OnNextCorner(int x, int y) const;
+
+    int lineHeight = 1;
+    int baseLine = 0;
+    int linesPerPage = 1;
 };

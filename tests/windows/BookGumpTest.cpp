@@ -1,0 +1,226 @@
+// The book window: spreads and page corners, page requests of a read-only book, the editor's
+// wrapping across lines and pages, Backspace joins, Enter at the foot of a page, what goes to
+// the server when pages turn, and limits that hold against a long pasted text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gump/CGumpManager.h"
+#include "gump/CInputControlGump.h"
+#include "media/SoundManager.h"
+#include "render/FontManager.h"
+#include "support/MemoryGumpArt.h"
+#include "support/WorldFixture.h"
+#include "tools/datagen/lib/FontWriter.h"
+#include "windows/CBookGump.h"
+
+using namespace nvtest;
+
+namespace {
+
+constexpr uint32_t kBook = 0x40000500u;
+constexpr uint16_t kBaseColour = 0x1111, kPrevColour = 0x2222, kNextColour = 0x3333;
+
+class BookGumpTest : public WorldFixture {
+protected:
+    void SetUp() override {
+        WorldFixture::SetUp();
+        // Font 4: blocks 10 wide and 40 high (4 lines a page, 15 characters a line); font 9
+        // for the page numbers.
+        std::vector<datagen::FontSlot> slots(25);
+        slots[4] = datagen::MakeBlockFont(40, 4, 0x7FFF, [](int) { return 10; });
+        slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
+        const auto bytes = datagen::EncodeFontsMul(slots);
+        ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+        art.Solid(510, 400, 240, kBaseColour);
+        art.Solid(511, 30, 30, kPrevColour);
+        art.Solid(512, 30, 30, kNextColour);
+        Route(Bytes().u8(0x1A).u16(0).u32(kBook).u16(0x0FF0).u16(1041).u16(1057).u8(0).var());
+        ASSERT_NE(Find(kBook), nullptr);
+    }
+    void TearDown() override {
+        WorldFixture::TearDown();
+        FontManager::clearFonts();
+    }
+    CBookGump* Open(int pages, int writable) {
+        auto* book = new CBookGump(0, 0, 510, Find(kBook), "Tales", "Anon", pages, writable, writable);
+        CGumpManager::AddGump(book, nullptr, 1);
+        return book;
+    }
+    // A writable book on the spread showing `page`, the caret there at line 0.
+    CBookGump* Writing(int pages, int page) {
+        CBookGump* book = Open(pages, 1);
+        while (book->leftPage + 1 < page) book->NextPage();
+        CGumpManager::SetFocus(book);
+        book->caretPage = page;
+        book->caretLine = book->caretColumn = 0;
+        return book;
+    }
+    static void Type(CBookGump* book, const std::string& s) {
+        for (unsigned char c : s) book->OnChar(c == '\n' ? 13 : c);
+    }
+    static std::vector<std::string> Lines(CBookGump* book, int page) {
+        std::vector<std::string> out;
+        const BookPage* p = book->PlaceIfMade(page - 1);
+        for (int i = 0; p && i < p->lineCount; ++i) out.push_back(p->lines[i]);
+        return out;
+    }
+    static void Fill(CBookGump* book, int page, const std::vector<std::string>& lines) {
+        BookPage* p = book->Place(page - 1);
+        p->lineCount = int(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) std::snprintf(p->lines[i], sizeof p->lines[i], "%s", lines[i].c_str());
+    }
+    uint16_t Pixel(CBookGump* book, int x, int y) const {
+        return book->frames[0].pBMP->pixels()[size_t(y) * book->frames[0].pBMP->width + x];
+    }
+    std::vector<std::vector<uint8_t>> SentOf(uint8_t id) const {
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& p : sent)
+            if (!p.empty() && p[0] == id) out.push_back(p);
+        return out;
+    }
+    testsupport::MemoryGumpArt art;
+};
+
+TEST_F(BookGumpTest, AOnePageBookShowsPageOneOnTheCoverAndNoNextCorner) {
+    CBookGump* book = Open(1, 0);
+    EXPECT_EQ(book->width, 400);
+    EXPECT_EQ(book->leftPage, 0);
+    EXPECT_EQ(Pixel(book, 399, 0), kBaseColour);  // no next-page corner
+    EXPECT_EQ(Pixel(book, 0, 0), kBaseColour);    // no previous-page corner on the cover
+    EXPECT_TRUE(book->titleField->visible);
+    EXPECT_STREQ(book->titleField->text, "Tales");
+    // It asked for page 1: 0x66, serial, one page, page 1, line count 0xFFFF.
+    const auto asked = SentOf(0x66);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], (Bytes().u8(0x66).u16(13).u32(kBook).u16(1).u16(1).u16(0xFFFF).b));
+    EXPECT_EQ(SoundManager::lastPlayedSound, 85);
+    book->NextPage();
+    EXPECT_EQ(book->leftPage, 0);
+    EXPECT_EQ(SentOf(0x66).size(), 1u);
+}
+
+TEST_F(BookGumpTest, ThreePagesMakeTwoSpreadsAndADoubleClickJumpsToTheLast) {
+    CBookGump* book = Open(3, 0);
+    EXPECT_EQ(Pixel(book, 399, 0), kNextColour);
+    sent.clear();
+    book->OnDoubleClick(395, 5);
+    EXPECT_EQ(book->leftPage, 2);
+    EXPECT_FALSE(book->titleField->visible);
+    EXPECT_EQ(Pixel(book, 0, 0), kPrevColour);
+    EXPECT_EQ(Pixel(book, 399, 0), kBaseColour);  // the last spread has no next corner
+    const auto asked = SentOf(0x66);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0][10], 2);
+    EXPECT_EQ(asked[1][10], 3);
+    // A single click on the previous corner turns back to the cover; nothing past it.
+    book->OnClick(5, 5);
+    EXPECT_EQ(book->leftPage, 0);
+    EXPECT_TRUE(book->titleField->visible);
+    book->OnClick(5, 5);
+    EXPECT_EQ(book->leftPage, 0);
+}
+
+TEST_F(BookGumpTest, TypingPastAFullLeftPageGoesOnOnTheRightPage) {
+    CBookGump* book = Writing(4, 2);
+    ASSERT_EQ(book->LinesPerPage(), 4);
+    std::string words;
+    for (int i = 0; i < 13; ++i) words += "abcd ";
+    Type(book, words);
+    EXPECT_EQ(Lines(book, 2), (std::vector<std::string>(4, "abcd abcd abcd")));
+    EXPECT_EQ(Lines(book, 3), (std::vector<std::string>{"abcd "}));
+    EXPECT_EQ(book->caretPage, 3);
+    EXPECT_EQ(book->caretLine, 0);
+    EXPECT_EQ(book->caretColumn, 5);
+    EXPECT_EQ(book->leftPage, 2);
+    EXPECT_FALSE(book->caretOnLeft);
+}
+
+TEST_F(BookGumpTest, BackspaceAtTheTopOfTheRightPageJoinsTheLeftPagesLastLine) {
+    CBookGump* book = Writing(4, 3);
+    Fill(book, 2, {"a", "b", "c", "d"});
+    Fill(book, 3, {"e"});
+    book->OnChar(8);
+    EXPECT_EQ(Lines(book, 2), (std::vector<std::string>{"a", "b", "c", "de"}));
+    EXPECT_TRUE(Lines(book, 3).empty());
+    EXPECT_EQ(book->caretPage, 2);
+    EXPECT_EQ(book->caretLine, 3);
+    EXPECT_EQ(book->caretColumn, 1);
+    // Delete at the very end of the text removes nothing.
+    book->OnChar(0xE023);
+    book->OnChar(0xE02E);
+    EXPECT_EQ(Lines(book, 2).back(), "de");
+}
+
+TEST_F(BookGumpTest, EnterPushesLinesDownAcrossPagesAndMovesTheCaretOn) {
+    CBookGump* book = Writing(4, 2);
+    Fill(book, 2, {"a", "b", "c", "d"});
+    Fill(book, 3, {"e"});
+    book->caretLine = 3;
+    book->caretColumn = 0;
+    book->OnChar(13);
+    EXPECT_EQ(Lines(book, 2), (std::vector<std::string>{"a", "b", "c", ""}));
+    EXPECT_EQ(Lines(book, 3), (std::vector<std::string>{"d", "e"}));
+    EXPECT_EQ(book->caretPage, 3);
+    EXPECT_EQ(book->caretLine, 0);
+}
+
+TEST_F(BookGumpTest, TurningSendsEachEditedPageOnceAndTheChangedHeader) {
+    CBookGump* book = Writing(4, 1);
+    Type(book, "hello");
+    book->titleField->SetText("New title");
+    book->OnChildChanged(book->titleField);
+    sent.clear();
+    book->NextPage();
+    const auto header = SentOf(0x93);
+    ASSERT_EQ(header.size(), 1u);
+    EXPECT_EQ(header[0].size(), 99u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(header[0].data()) + 9), "New title");
+    const auto pages = SentOf(0x66);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (Bytes().u8(0x66).u16(19).u32(kBook).u16(1).u16(1).u16(1).cstr("hello").b));
+    sent.clear();
+    book->PreviousPage();
+    book->NextPage();
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(BookGumpTest, ALongPasteFillsThePagesAndLosesOnlyWhatIsPastTheLast) {
+    CBookGump* book = Writing(2, 1);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += (i % 17 == 16) ? "\n" : "wordy ";
+    text += std::string(500, 'x');
+    sent.clear();
+    Type(book, text);
+    for (int page = 1; page <= 2; ++page) {
+        const BookPage* p = book->PlaceIfMade(page - 1);
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE(p->lineCount, 4);
+        for (int l = 0; l < p->lineCount; ++l)
+            EXPECT_LE(FontManager::GetStringWidthN(4, 80, p->lines[l]), 156) << page << ":" << l;
+    }
+    EXPECT_EQ(book->PlaceIfMade(1)->lineCount, 4);
+    EXPECT_LE(book->caretPage, 2);
+    EXPECT_LE(book->caretLine, 3);
+    delete book;  // the turn sent pages 1 and 2 as they stood, closing page 2 again
+    const auto pages = SentOf(0x66);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_EQ(pages[0][10], 1);
+    EXPECT_EQ(pages.back()[10], 2);
+    EXPECT_EQ(pages.back()[12], 4);
+}
+
+TEST_F(BookGumpTest, AReadOnlyBookTakesNoFocusAndSendsNoPages) {
+    CBookGump* book = Open(2, 0);
+    book->OnLButtonDown(60, 60);
+    book->OnLButtonUp(60, 60);
+    EXPECT_NE(CGumpManager::focusGump, book);
+    sent.clear();
+    book->OnChar('a');
+    delete book;
+    EXPECT_TRUE(SentOf(0x66).empty());
+    EXPECT_EQ(Find(kBook)->IsDynamic() ? static_cast<CDynamicObj*>(Find(kBook))->windows[0] : nullptr, nullptr);
+}
+
+}  // namespace
