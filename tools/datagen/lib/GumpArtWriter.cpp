@@ -9,6 +9,7 @@
 #include "RadarWriter.h"
 #include "SkillWindowArt.h"
 #include "TargetBarArt.h"
+#include "TextWindowArt.h"
 
 namespace datagen {
 
@@ -63,6 +64,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddStatusArt(g);
     AddSkillWindowArt(g);
     AddTargetBarArt(g);
+    AddTextWindowArt(g);
     return g;
 }
 

@@ -14,6 +14,7 @@ void InstallMenuScript(ShardScript& script);
 void InstallSkillScript(ShardScript& script);
 void InstallContainerScript(ShardScript& script);
 void InstallCombatScript(ShardScript& script);
+void InstallTextWindowScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -26,6 +27,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallSkillScript(script);
     InstallContainerScript(script);
     InstallCombatScript(script);
+    InstallTextWindowScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }
