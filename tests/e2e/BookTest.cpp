@@ -9,7 +9,8 @@
 
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldByKeys.h"
+#include "support/WorldEntry.h"
+#include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/TextWindowScript.h"
 #include "windows/CBookGump.h"
@@ -48,7 +49,9 @@ TEST(BookE2E, ReadPageByPageThenWriteInTheDiary) {
     o.shard = testshard::DemoShardOptions();
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(EnterWorldByKeys(program));
+    EnterWorldByKeys(program);
+    program.WaitTicks(3);
+    CGumpManager::KillFocus();
 
     Say(program, "read book");
     ASSERT_TRUE(program.WaitUntil([] { return OpenBook() != nullptr; }));

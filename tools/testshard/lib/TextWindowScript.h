@@ -11,10 +11,10 @@ namespace testshard {
 // messages, and profiles for the player and another mobile. The shard opens a book or the
 // board when the player uses it (0x06) or says "read book", "write book" or "read board"; it
 // sends the player's own profile on "my profile" and answers every profile request (0xB8).
-constexpr uint32_t kReadBookSerial = 0x40004001u;
-constexpr uint32_t kWriteBookSerial = 0x40004002u;
-constexpr uint32_t kBoardSerial = 0x40004010u;
-constexpr uint32_t kFirstMessageSerial = 0x40004011u;
+constexpr uint32_t kReadBookSerial = 0x40007001u;
+constexpr uint32_t kWriteBookSerial = 0x40007002u;
+constexpr uint32_t kBoardSerial = 0x40007010u;
+constexpr uint32_t kFirstMessageSerial = 0x40007011u;
 constexpr uint32_t kProfileMobileSerial = 0x00002001u;  // the first mobile of the default scene
 
 struct ShardBook {
