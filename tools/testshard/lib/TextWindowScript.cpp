@@ -172,11 +172,11 @@ void Trigger(State& s, ShardConnection& c, uint32_t serial) {
 
 TextWindowWorld DefaultTextWindowWorld() {
     TextWindowWorld w;
-    w.books.push_back({kReadBookSerial, 0x0FF0, 1041, 1055, false, "The Norvane Primer", "Old Hal",
+    w.books.push_back({kReadBookSerial, 0x0FF0, 1046, 1049, false, "The Norvane Primer", "Old Hal",
                        {{"Welcome, reader.", "This book has", "three pages."},
                         {"Page two tells", "of the harbor."},
                         {"The end."}}});
-    w.books.push_back({kWriteBookSerial, 0x0FEF, 1039, 1055, true, "Diary", "Tester",
+    w.books.push_back({kWriteBookSerial, 0x0FEF, 1047, 1050, true, "Diary", "Tester",
                        {{"Day one."}, {}, {}, {}}});
     w.messages = {
         {kFirstMessageSerial, 0, "Mira", "Harvest fair", "day 3", {"The fair opens at noon.", "Bring apples."}},
@@ -219,7 +219,7 @@ void InstallTextWindowScript(ShardScript& script) {
     auto state = std::make_shared<State>();
     script.Chain(Kind::Game, kLoginCharacter, [state](ShardConnection& c, const uint8_t*, size_t) {
         for (const ShardBook& b : state->world.books) c.Send(WorldItemPacket(b.serial, b.graphic, b.x, b.y, 0));
-        c.Send(WorldItemPacket(kBoardSerial, kBoardGraphic, 1042, 1053, 0));
+        c.Send(WorldItemPacket(kBoardSerial, kBoardGraphic, 1045, 1047, 0));
     });
     script.Chain(Kind::Game, kUse, [state](ShardConnection& c, const uint8_t* p, size_t n) {
         if (n >= 5) Trigger(*state, c, ReadU32(p + 1) & 0x7FFFFFFFu);
