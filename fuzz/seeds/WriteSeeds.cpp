@@ -39,6 +39,7 @@
 #include "tools/testshard/lib/MenuScript.h"
 #include "tools/testshard/lib/StateScript.h"
 #include "tools/testshard/lib/TestShard.h"
+#include "tools/testshard/lib/TextWindowScript.h"
 #include "tools/testshard/lib/WorldScript.h"
 
 namespace fs = std::filesystem;
@@ -510,6 +511,39 @@ void MacroAndDesktopSeeds() {
     Bytes cut = FormatDesktopFile(file);
     cut.resize(cut.size() - 3);
     Put("DesktopFile", "cut-short", cut);
+// The text windows' harness: books, the board and profiles as the shard sends them, keys for
+// the front window (pseudo-id 0) between them. Its board stands on a container graphic of the
+// harness's tile data.
+void TextWindowSeeds() {
+    using namespace testshard;
+    const std::vector<uint8_t> table = {0x93, 0x66, 0x71, 0xB8, 0x1A, 0x25, 0x1D, 0x00};
+    const TextWindowWorld w = DefaultTextWindowWorld();
+    const ShardBook& readOnly = w.books[0];
+    ShardBook writable = w.books[1];
+    const Bytes keys = {0x00, 'H', 'e', 'l', 'l', 'o', ' ', 0x01, 'w', 'o', 'r', 'l', 'd', 0x00, 0x02, 0xF0, 0xF1, 0x0A};
+    Put("TextWindowPackets", "read-book",
+        Frame({WorldItemPacket(readOnly.serial, readOnly.graphic, 1041, 1056, 0), BookHeaderPacket(readOnly),
+               BookPagesPacket(readOnly, {1}), keys, Bytes{0x00, 0xF0}, BookPagesPacket(readOnly, {2, 3})},
+              2, table));
+    writable.pages = {{"Day one.", "A long line that will wrap around the page"}, {}, {"x"}};
+    Put("TextWindowPackets", "write-book",
+        Frame({WorldItemPacket(writable.serial, writable.graphic, 1041, 1056, 0), BookHeaderPacket(writable),
+               BookPagesPacket(writable, {1, 2, 3}), Bytes{0x00, 0xF2, 120, 40}, keys, keys, Bytes{0x00, 0xF0}},
+              2, table));
+    std::vector<Bytes> board = {WorldItemPacket(kBoardSerial, 0x0E75, 1041, 1056, 0), BoardOpenPacket(w.boardName)};
+    for (const ShardMessage& m : w.messages) {
+        board.push_back(ContainerAddItemPacket(m.serial, 0x0EB0, 1, 20, 20, kBoardSerial, 0));
+        board.push_back(BoardSummaryPacket(m));
+    }
+    board.push_back(BoardMessagePacket(w.messages[0]));
+    board.push_back(Bytes{0x00, 'O', 'k', 0x01, 'y', 'e', 's'});
+    board.push_back(DeleteObjectPacket(w.messages[1].serial));
+    Put("TextWindowPackets", "board", Frame(board, 2, table));
+    ShardProfile own = w.profiles[0];
+    own.serial = 0x100;  // the harness's player
+    Put("TextWindowPackets", "profile",
+        Frame({ProfilePacket(own), Bytes{0x00, 0xF2, 50, 150, 'M', 'o', 'r', 'e', 0x00, 0x0B}, ProfilePacket(w.profiles[1])},
+              2, table));
 }
 
 int main(int argc, char** argv) {
@@ -537,6 +571,7 @@ int main(int argc, char** argv) {
     MovieSeeds();
     MenuSeeds();
     MacroAndDesktopSeeds();
+    TextWindowSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

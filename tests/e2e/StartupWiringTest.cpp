@@ -5,6 +5,9 @@
 // routing table has a handler.
 #include <gtest/gtest.h>
 
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -55,7 +58,7 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
         BuildMessengerArguments("ktx.exe", 7, "pw", 5300, LanguageTranslationServer::userLanguageCode, true);
     EXPECT_NE(std::find(argv.begin(), argv.end(), "-D:8871"), argv.end());
 
-    // Every routed id has its handler; a window that is not built yet reports the packet.
+    // Every routed id has its handler; the profile's opens its window.
     for (int id : {0xAE, 0xB2, 0xB3, 0xB5, 0xB8, 0x97, 0x1C, 0x72, 0x71, 0x8C, 0xC2})
         EXPECT_NE(PacketDispatch::Get(uint8_t(id)), nullptr) << std::hex << id;
     std::vector<std::string> warnings;
@@ -65,8 +68,10 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
     uint8_t profile[] = {0xB8, 0, 12, 0, 0, 1, 0x23, 0, 0, 0, 0, 0};
     PacketDispatch::Route(profile, int(sizeof profile));
     NVReport::setSink(nullptr);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("HandleProfilePacket"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(warnings.empty());
+    bool opened = false;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) opened = opened || g->IsProfileGump();
+    EXPECT_TRUE(opened);
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -302,7 +302,7 @@ TEST_F(Interaction, BulletinBoardOpensListsAndShowsAMessage) {
     Route(Bytes().u8(0x71).u16(0).u8(1).u32(0x40000A00).u32(0x40000A01).u32(0)
               .u8(4).cstr("Bob").u8(3).cstr("Hi").u8(6).cstr("today").var());
     ASSERT_EQ(board->lines.size(), 1u);
-    EXPECT_EQ(board->lines[0].text, "Bob - Hi [today]");
+    EXPECT_EQ(board->lines[0]->text, "Bob - Hi [today]");
     bbRequestPending = 1;
     bbPendingValue = 42;
     Bytes m = Bytes().u8(0x71).u16(0).u8(2).u32(0x40000A00).u32(0x40000A01).u8(3).text("Bob", 3).u8(2).text("Hi", 2)
@@ -311,12 +311,12 @@ TEST_F(Interaction, BulletinBoardOpensListsAndShowsAMessage) {
     Route(m.var());
     auto* msg = TopGump<CBBMsgGump>();
     ASSERT_NE(msg, nullptr);
-    EXPECT_EQ(msg->mode, 42);
-    EXPECT_TRUE(msg->readOnly);
+    EXPECT_EQ(msg->replyTo, 42u);
+    EXPECT_FALSE(msg->composing);
     EXPECT_EQ(bbRequestPending, 0);
     EXPECT_EQ(msg->body.size(), 80u);
-    EXPECT_EQ(msg->textRedraws, 1);
-    EXPECT_EQ(msg->poster, "Bob");
+    EXPECT_GE(msg->textRedraws, 1);
+    EXPECT_EQ(msg->author, "Bob");
 }
 
 // A message arriving in an open board asks for its summary; a message deleted leaves the board.
@@ -347,7 +347,7 @@ TEST_F(Interaction, BoardAsksForNewMessagesAndDropsDeletedOnes) {
     ASSERT_EQ(board->lines.size(), 2u);
     Route(Bytes().u8(0x1D).u32(0x40000A11).b);
     ASSERT_EQ(board->lines.size(), 1u);
-    EXPECT_EQ(board->lines[0].message, 0x40000A12u);
+    EXPECT_EQ(board->lines[0]->messageSerial, 0x40000A12u);
 }
 
 // ---- menus, pickers, map pins

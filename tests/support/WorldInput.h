@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "core/Globals.h"
+#include "render/CDrawItem.h"
+#include "render/ViewRender.h"
 #include "support/ProgramDriver.h"
+#include "world/CObj.h"
+#include "world/CObjectManager.h"
 
 namespace nvtest {
 
@@ -16,6 +21,29 @@ inline void Say(ProgramDriver& program, const std::string& line) {
 // A left click at a screen point: move, press, release.
 inline void ClickAt(ProgramDriver& program, int x, int y) {
     program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release()});
+}
+
+// Two clicks within the double-click time.
+inline void DoubleClickAt(ProgramDriver& program, int x, int y) {
+    program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                 InputStep::Release()});
+}
+
+// A screen point on the object's own picture, where the world view finds it.
+inline bool ScreenPointOfObject(uint32_t serial, int* sx, int* sy) {
+    CObj* o = CObjectManager::GetObjectBySerial(serial);
+    if (!o || !o->inDrawList) return false;
+    const ClipRect r = o->screenRect;
+    const int cx = (r.left + r.right) / 2 - viewScreenOffsetX, cy = (r.top + r.bottom) / 2 - viewScreenOffsetY;
+    for (int ring = 0; ring < 40; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if (CObjectManager::GetObjAtScreenLoc(cx + dx, cy + dy) == o) {
+                    *sx = cx + dx + gumpOffsetX;
+                    *sy = cy + dy + gumpOffsetY;
+                    return true;
+                }
+    return false;
 }
 
 }  // namespace nvtest

@@ -1,4 +1,5 @@
 #include "ArtWriter.h"
+#include "TextWindowArt.h"
 #include "ContainerArtWriter.h"
 #include "PaperdollArtWriter.h"
 #include "CursorArtWriter.h"
@@ -228,6 +229,7 @@ IndexedFileWriter MakeInstallArt() {
     AddCursorArt(art);
     AddEquipmentArt(art);
     AddContainerItemArt(art);
+    AddTextWindowItemArt(art);
     return art;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ArtWriter.h"
 #include "LoginArtWriter.h"
 
 namespace datagen {
@@ -153,6 +154,27 @@ void AddTextWindowArt(GumpArtWriter& g) {
     down.ArrowV(1, 2, 10, 8, 1, kInk);
     Put(g, 2435, up);
     Put(g, 2437, down);
+}
+
+void AddTextWindowItemArt(IndexedFileWriter& art) {
+    auto item = [&](uint16_t graphic, const Picture& p) { art.setItem(0x4000 + graphic, EncodeRunLengthArt(p)); };
+    item(textitems::kBook, DrawBox(16, 12, Rgb5(20, 4, 4)));
+    item(textitems::kDiary, DrawBox(16, 12, Rgb5(4, 8, 22)));
+    item(textitems::kBoard, DrawBox(34, 40, Rgb5(16, 10, 4)));
+}
+
+void AddTextWindowTiles(TileDataWriter& tiles) {
+    auto item = [&](uint16_t graphic, const char* name, uint32_t flags, uint8_t height) {
+        ItemTileRecord& r = tiles.Item(graphic);
+        r.name = name;
+        r.flags = flags;
+        r.weight = 255;
+        r.height = height;
+    };
+    item(textitems::kBook, "book", 0x4000, 1);
+    item(textitems::kDiary, "diary", 0x4000, 1);
+    item(textitems::kBoard, "bulletin board", 0x200000, 10);
+    item(textitems::kMessage, "message", 0, 0);
 }
 
 }  // namespace datagen

@@ -1,5 +1,7 @@
 #pragma once
 #include "GumpArtWriter.h"
+#include "IndexedFileWriter.h"
+#include "TileDataWriter.h"
 
 namespace datagen {
 
@@ -9,5 +11,16 @@ namespace datagen {
 // bulletin board (2170) with its line icon (5411), thread markers (5401, 55, 56) and the
 // message window's title and buttons (2179-2182), and the edit lists' arrows (2435, 2437).
 void AddTextWindowArt(GumpArtWriter& g);
+
+// The items the test shard's text windows belong to: two books and a bulletin board (a
+// container whose contents are its messages), in art.mul and tiledata.mul.
+namespace textitems {
+constexpr uint16_t kBook = 0x0FF0;
+constexpr uint16_t kDiary = 0x0FEF;
+constexpr uint16_t kBoard = 0x1E5E;
+constexpr uint16_t kMessage = 0x0EB0;
+}  // namespace textitems
+void AddTextWindowItemArt(IndexedFileWriter& art);
+void AddTextWindowTiles(TileDataWriter& tiles);
 
 }  // namespace datagen

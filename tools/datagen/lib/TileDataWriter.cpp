@@ -1,4 +1,5 @@
 #include "TileDataWriter.h"
+#include "TextWindowArt.h"
 
 #include "ByteWriter.h"
 #include "PaperdollArtWriter.h"
@@ -84,6 +85,7 @@ TileDataWriter MakeInstallTileData() {
     item(tiles::kCorpse, "corpse", 0x200000, 255, 6);
     AddEquipmentTiles(t);
     AddContainerItemTiles(t);
+    AddTextWindowTiles(t);
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "tools/testshard/lib/TextWindowScript.h"
 
 #include <memory>
+#include <string>
 
 #include "tools/testshard/lib/WorldScript.h"
 
@@ -55,32 +56,12 @@ void OpenBook(ShardConnection& c, const ShardBook& book) {
 }
 
 void OpenBoard(ShardConnection& c, const State& s) {
-    ShardPacket open(kBoard, true);
-    open.U8(0).U32(kBoardSerial);
-    c.Send(CString(open, s.world.boardName).Done());
+    c.Send(BoardOpenPacket(s.world.boardName));
     // The messages go into the board; the client asks for each one's summary line.
     for (const ShardMessage& m : s.world.messages)
         c.Send(ContainerAddItemPacket(m.serial, kMessageGraphic, 1, 20, 20, kBoardSerial, 0));
 }
 
-void SendSummary(ShardConnection& c, const ShardMessage& m) {
-    ShardPacket p(kBoard, true);
-    p.U8(1).U32(kBoardSerial).U32(m.serial).U32(m.parent);
-    Counted(p, m.poster);
-    Counted(p, m.subject);
-    c.Send(Counted(p, m.time).Done());
-}
-
-void SendMessage(ShardConnection& c, const ShardMessage& m) {
-    ShardPacket p(kBoard, true);
-    p.U8(2).U32(kBoardSerial).U32(m.serial);
-    Counted(p, m.poster);
-    Counted(p, m.subject);
-    Counted(p, m.time);
-    p.U16(400).U16(0).U8(0).U8(uint8_t(m.body.size()));
-    for (const std::string& line : m.body) Counted(p, line);
-    c.Send(p.Done());
-}
 
 // The texts of a received packet that carry a length byte counting their NUL.
 bool ReadCounted(const uint8_t* p, size_t n, size_t& at, std::string& out) {
@@ -99,8 +80,7 @@ void OnBoard(State& s, ShardConnection& c, const uint8_t* p, size_t n) {
     if (board != kBoardSerial) return;
     if (sub == 3 || sub == 4) {
         if (const ShardMessage* m = FindMessage(s, second)) {
-            if (sub == 3) SendMessage(c, *m);
-            else SendSummary(c, *m);
+            c.Send(sub == 3 ? BoardMessagePacket(*m) : BoardSummaryPacket(*m));
         }
     } else if (sub == 5) {
         ShardMessage m{s.nextMessage++, second, "Tester", "", "day 9", {}};
@@ -163,6 +143,13 @@ void OnProfile(State& s, ShardConnection& c, const uint8_t* p, size_t n) {
     }
 }
 
+// 0x1C from the system: serial -1, no graphic, type 0, hue, font 3, name, text.
+std::vector<uint8_t> SystemTextPacket(const std::string& text) {
+    ShardPacket p(0x1C, true);
+    p.U32(0xFFFFFFFFu).U16(0xFFFF).U8(0).U16(0x03B2).U16(3).Text("System", 30);
+    return CString(p, text).Done();
+}
+
 void Trigger(State& s, ShardConnection& c, uint32_t serial) {
     if (const ShardBook* book = FindBook(s, serial)) OpenBook(c, *book);
     else if (serial == kBoardSerial) OpenBoard(c, s);
@@ -172,11 +159,11 @@ void Trigger(State& s, ShardConnection& c, uint32_t serial) {
 
 TextWindowWorld DefaultTextWindowWorld() {
     TextWindowWorld w;
-    w.books.push_back({kReadBookSerial, 0x0FF0, 1046, 1049, false, "The Norvane Primer", "Old Hal",
+    w.books.push_back({kReadBookSerial, 0x0FF0, 1044, 1051, false, "The Norvane Primer", "Old Hal",
                        {{"Welcome, reader.", "This book has", "three pages."},
                         {"Page two tells", "of the harbor."},
                         {"The end."}}});
-    w.books.push_back({kWriteBookSerial, 0x0FEF, 1047, 1050, true, "Diary", "Tester",
+    w.books.push_back({kWriteBookSerial, 0x0FEF, 1045, 1051, true, "Diary", "Tester",
                        {{"Day one."}, {}, {}, {}}});
     w.messages = {
         {kFirstMessageSerial, 0, "Mira", "Harvest fair", "day 3", {"The fair opens at noon.", "Bring apples."}},
@@ -207,6 +194,31 @@ std::vector<uint8_t> BookPagesPacket(const ShardBook& book, const std::vector<in
     return p.Done();
 }
 
+std::vector<uint8_t> BoardOpenPacket(const std::string& name) {
+    ShardPacket open(kBoard, true);
+    open.U8(0).U32(kBoardSerial);
+    return CString(open, name).Done();
+}
+
+std::vector<uint8_t> BoardSummaryPacket(const ShardMessage& m) {
+    ShardPacket p(kBoard, true);
+    p.U8(1).U32(kBoardSerial).U32(m.serial).U32(m.parent);
+    Counted(p, m.poster);
+    Counted(p, m.subject);
+    return Counted(p, m.time).Done();
+}
+
+std::vector<uint8_t> BoardMessagePacket(const ShardMessage& m) {
+    ShardPacket p(kBoard, true);
+    p.U8(2).U32(kBoardSerial).U32(m.serial);
+    Counted(p, m.poster);
+    Counted(p, m.subject);
+    Counted(p, m.time);
+    p.U16(400).U16(0).U8(0).U8(uint8_t(m.body.size()));
+    for (const std::string& line : m.body) Counted(p, line);
+    return p.Done();
+}
+
 std::vector<uint8_t> ProfilePacket(const ShardProfile& profile) {
     ShardPacket p(kProfile, true);
     p.U32(profile.serial);
@@ -219,7 +231,7 @@ void InstallTextWindowScript(ShardScript& script) {
     auto state = std::make_shared<State>();
     script.Chain(Kind::Game, kLoginCharacter, [state](ShardConnection& c, const uint8_t*, size_t) {
         for (const ShardBook& b : state->world.books) c.Send(WorldItemPacket(b.serial, b.graphic, b.x, b.y, 0));
-        c.Send(WorldItemPacket(kBoardSerial, kBoardGraphic, 1045, 1047, 0));
+        c.Send(WorldItemPacket(kBoardSerial, kBoardGraphic, 1043, 1052, 0));
     });
     script.Chain(Kind::Game, kUse, [state](ShardConnection& c, const uint8_t* p, size_t n) {
         if (n >= 5) Trigger(*state, c, ReadU32(p + 1) & 0x7FFFFFFFu);
@@ -231,6 +243,8 @@ void InstallTextWindowScript(ShardScript& script) {
         else if (said == "write book") Trigger(*state, c, kWriteBookSerial);
         else if (said == "read board") Trigger(*state, c, kBoardSerial);
         else if (said == "my profile") c.Send(ProfilePacket(state->world.profiles.front()));
+        else if (said == "journal lines")
+            for (int i = 0; i < 40; ++i) c.Send(SystemTextPacket("Journal line " + std::to_string(i + 1)));
     });
     script.Chain(Kind::Game, kBookPages, [state](ShardConnection& c, const uint8_t* p, size_t n) { OnBookPages(*state, c, p, n); });
     script.Chain(Kind::Game, kBookHeader, [state](ShardConnection&, const uint8_t* p, size_t n) {

@@ -1,4 +1,5 @@
 #include "comms/TextManager.h"
+#include "windows/CTextGump.h"
 
 #include "comms/CBarkGump.h"
 #include "comms/CUnicodeBarkGump.h"
@@ -90,6 +91,7 @@ void Append(std::string shown) {
         TextManager::journal.erase(TextManager::journal.begin(),
                                    TextManager::journal.end() - (TextManager::kMaxJournalLines - 1));
     TextManager::journal.push_back(std::move(shown));
+    CTextGump::RefreshAll();
 }
 } // namespace
 

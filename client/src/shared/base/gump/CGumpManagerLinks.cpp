@@ -11,7 +11,9 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GenericGump.h"
+#include "windows/CBBGump.h"
 #include "windows/CBookGump.h"
+#include "windows/CProfileGump.h"
 #include "windows/CRadarGump.h"
 #include "gump/CInputControlGump.h"
 #include "render/MobileActions.h"
@@ -95,8 +97,12 @@ void CGumpManager::KillFocus() {
             static_cast<GenericGump*>(former)->OnKillFocus();
         } else if (former->IsStackGump()) {
             static_cast<CStackGump*>(former)->Redraw(0);  // without its caret
+        } else if (former->IsProfileGump()) {
+            static_cast<CProfileGump*>(former)->StopEditing();
         } else if (former->IsBookGump()) {
             static_cast<CBookGump*>(former)->Redraw();
+        } else if (former->IsBBMsgGump()) {
+            static_cast<CBBMsgGump*>(former)->RedrawText();
         } else if (former->IsEditListGump()) {
             static_cast<CEditListGump*>(former)->OnFocusLost();
         } else if (former->IsUnicodeEditListGump()) {

@@ -16,6 +16,7 @@
 #include "windows/CShopGump.h"
 #include "windows/CStackGump.h"
 #include "windows/CStatusGump.h"
+#include "windows/CTextGump.h"
 #include "windows/OptionsGump.h"
 #include "world/CMobile.h"
 
@@ -42,11 +43,6 @@ CGump* Raise(CGump* g) {
     g->BringToFront(0);
     if (g->minimized) g->Restore();
     return g;
-}
-
-CGump* NotBuilt(int id, const char* what) {
-    NVReport::message("CGumpManager::OpenGump: gump type %d (%s) has no window yet; nothing opened.\n", id, what);
-    return nullptr;
 }
 
 }  // namespace
@@ -80,7 +76,7 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
     const int W = screenWidth;
     CGump* gump = nullptr;
     switch (id) {
-    case 7: return NotBuilt(id, "journal");
+    case 7: gump = new CTextGump(0, 0); break;
     case 49: {
         if (!object) {
             NVReport::warning("CGumpManager::OpenGump: gump type 49 (amount) needs a pile; nothing opened.\n");

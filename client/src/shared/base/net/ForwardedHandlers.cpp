@@ -52,10 +52,6 @@ void HandleChatPacketB5(uint8_t* packet, int length) {
     (void)Fields(packet, length).U8(1);
 }
 
-void HandleProfilePacket(uint8_t* packet, int length) {
-    NotBuiltYet("HandleProfilePacket", "profile window", packet, length);
-}
-
 void PacketManager::RegisterForwardedHandlers() {
     PacketDispatch::Register(0xAE, HandleUnicodeSpeechPacket);
     PacketDispatch::Register(0xB2, HandleChatMessagePacket);

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Receive handlers that the dispatcher routes to the speech, chat and profile code. The chat and
-// profile windows are not built yet: until they are, their handlers report the packet and drop
-// it (fill in the body where it says so; the routing needs no change).
+// Receive handlers that the dispatcher routes to the speech, chat and profile code. The chat
+// window is not built yet: until it is, its handlers report the packet and drop it (fill in the
+// body where it says so; the routing needs no change).
 
 // 0xAE: Unicode speech, shown through ShowUnicodeSpeech.
 void HandleUnicodeSpeechPacket(uint8_t* packet, int length);
@@ -13,5 +13,5 @@ void HandleChatMessagePacket(uint8_t* packet, int length);
 void HandleChatTextPacket(uint8_t* packet, int length);
 // 0xB5: its one-byte body is read and nothing else happens.
 void HandleChatPacketB5(uint8_t* packet, int length);
-// 0xB8: a character profile (opens a profile window). Not built: reported, dropped.
+// 0xB8: a character profile: opens its profile window (windows/CProfileGump.cpp).
 void HandleProfilePacket(uint8_t* packet, int length);

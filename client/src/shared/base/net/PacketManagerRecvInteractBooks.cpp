@@ -131,7 +131,7 @@ void PacketManager::HandleBulletinBoard(uint8_t* packet, int length) {
         if (!r.ok()) return void(Truncated("HandleBulletinBoard", length));
         CObj* message = Find(messageSerial);
         if (!message) return;
-        auto* view = new CBBMsgGump(message, bbPendingValue, poster.c_str(), subject.c_str(), time.c_str(), nullptr);
+        auto* view = new CBBMsgGump(message, uint32_t(bbPendingValue), poster.c_str(), subject.c_str(), time.c_str(), 0);
         bbRequestPending = 0;
         for (const std::string& line : body) CBBMsgGump::AddBodyLine(view, line.c_str());
         CBBMsgGump::RedrawText(view);

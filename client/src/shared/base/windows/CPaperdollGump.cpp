@@ -1,4 +1,5 @@
 #include "windows/CPaperdollGump.h"
+#include "windows/CProfileGump.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,8 +76,8 @@ void SendStatusRequest(int type, uint32_t serial) {
 
 // The profile request 0xB8: request byte 0 and the mobile's serial.
 void SendProfileRequest(uint32_t serial) {
-    uint8_t packet[PacketBuffer::kMaxPacket] = {0xB8, 0, 8, 0, uint8_t(serial >> 24), uint8_t(serial >> 16),
-                                                uint8_t(serial >> 8), uint8_t(serial)};
+    uint8_t packet[PacketBuffer::kMaxPacket];
+    BuildProfileRequest(packet, serial);
     PacketManager::Send(packet);
 }
 

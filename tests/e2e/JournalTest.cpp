@@ -1,0 +1,92 @@
+// The journal window through the whole program: the player's paperdoll opened by a double
+// click on the player, its journal button, the shard's lines arriving while it follows the
+// end, the up arrow held to scroll back (the end button pressed), a click on the end button to
+// follow the newest line again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "comms/TextManager.h"
+#include "core/CApp.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGumpManager.h"
+#include "support/ProgramDriver.h"
+#include "support/WorldEntry.h"
+#include "support/WorldInput.h"
+#include "tools/testshard/lib/TestShard.h"
+#include "windows/CPaperdollGump.h"
+#include "windows/CTextGump.h"
+
+namespace {
+using namespace nvtest;
+
+template <class T>
+T* Find() {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* t = dynamic_cast<T*>(g)) return t;
+    return nullptr;
+}
+
+CButtonGump* ButtonWithArt(CGump* owner, int art) {
+    for (CGump* c = owner->firstChild; c; c = c->next)
+        if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == art) return b;
+    return nullptr;
+}
+
+void ClickCentre(ProgramDriver& program, CGump* g) {
+    const ClipRect r = g->ScreenRect();
+    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST(JournalE2E, OpenedFromThePaperdollItFollowsAndScrollsBack) {
+    ProgramDriver::Options o;
+    o.shard = testshard::DemoShardOptions();
+    ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    EnterWorldByKeys(program);
+    program.WaitTicks(3);
+    CGumpManager::KillFocus();
+
+    // Forty lines from the shard into the journal.
+    Say(program, "journal lines");
+    ASSERT_TRUE(program.WaitUntil([] { return TextManager::journal.size() >= 40; }, 200));
+
+    int px = 0, py = 0;
+    ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
+    DoubleClickAt(program, px, py);
+    ASSERT_TRUE(program.WaitUntil([] { return Find<CPaperdollGump>() != nullptr; }, 100));
+    program.WaitTicks(2);
+    CButtonGump* journalButton = ButtonWithArt(Find<CPaperdollGump>(), 2012);
+    ASSERT_NE(journalButton, nullptr);
+    ClickCentre(program, journalButton);
+    ASSERT_TRUE(program.WaitUntil([] { return Find<CTextGump>() != nullptr; }));
+    CTextGump* journal = Find<CTextGump>();
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("following"));
+    EXPECT_EQ(journal->x, 0);
+    const int newestFirst = journal->firstLine;
+    EXPECT_GT(newestFirst, 0);
+    EXPECT_EQ(journal->endButton->curFrame, 0);
+
+    // The up arrow held: it repeats until let go; the window stays where it was scrolled to.
+    const ClipRect up = journal->upArrow->ScreenRect();
+    program.Run({InputStep::Move((up.left + up.right) / 2, (up.top + up.bottom) / 2), InputStep::Press(),
+                 InputStep::Wait(30), InputStep::Release(), InputStep::Wait(2)});
+    EXPECT_LT(journal->firstLine, newestFirst);
+    EXPECT_EQ(journal->endButton->curFrame, 1);
+    const int scrolledTo = journal->firstLine;
+    ASSERT_TRUE(program.SaveFrame("scrolled-back"));
+    Say(program, "journal lines");
+    program.WaitTicks(10);
+    EXPECT_LE(journal->firstLine, scrolledTo);
+
+    // The end button follows the newest line again.
+    ClickCentre(program, journal->endButton);
+    program.WaitTicks(2);
+    EXPECT_EQ(journal->endButton->curFrame, 0);
+    EXPECT_GE(journal->firstLine, newestFirst);
+    ASSERT_TRUE(program.SaveFrame("end"));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+}  // namespace

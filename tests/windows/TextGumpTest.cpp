@@ -1,0 +1,180 @@
+// The journal window: where it starts, following new lines, keeping its place when scrolled
+// away, the oldest line dropped under it, the arrows' 6-pixel steps down to the last pixel row,
+// the track's 10-line pages and the thumb's ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "comms/TextManager.h"
+#include "core/Globals.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGumpManager.h"
+#include "gump/CThumbGump.h"
+#include "gump/MouseManager.h"
+#include "render/FontManager.h"
+#include "support/MemoryGumpArt.h"
+#include "tools/datagen/lib/FontWriter.h"
+#include "windows/CTextGump.h"
+
+namespace {
+
+class TextGumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Font 9: blocks 5 wide and 10 high: a short line is 10 rows high.
+        std::vector<datagen::FontSlot> slots(25);
+        slots[9] = datagen::MakeBlockFont(10, 2, 0x7FFF, [](int) { return 5; });
+        const auto bytes = datagen::EncodeFontsMul(slots);
+        ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+        art.Solid(2080, 288, 40, 0x1111);
+        art.Solid(2081, 260, 40, 0x2222);
+        art.Solid(2082, 260, 40, 0x2223);
+        art.Solid(2083, 288, 40, 0x3333);
+        art.Solid(2093, 20, 12, 0x4444);
+        art.Solid(2094, 20, 10, 0x4445);
+        art.Solid(2088, 14, 16, 0x5555);
+        for (int id : {2084, 2085, 2092}) art.Solid(id, 14, 14, 0x6666);
+        screenWidth = 640;
+        screenHeight = 480;
+        CGumpManager::startup();
+        MouseManager::startup();
+        TextManager::journal.clear();
+        TextManager::barkPrefixMode = 1;
+    }
+    void TearDown() override {
+        MouseManager::shutdown();
+        CGumpManager::shutdown();
+        TextManager::journal.clear();
+        FontManager::clearFonts();
+    }
+    static void Add(int n, const std::string& stem = "line ") {
+        for (int i = 0; i < n; ++i) TextManager::AddJournalLine(stem + std::to_string(i));
+    }
+    CTextGump* Open() {
+        auto* g = new CTextGump(0, 0);
+        CGumpManager::AddGump(g, nullptr);
+        return g;
+    }
+    testsupport::MemoryGumpArt art;
+};
+
+TEST_F(TextGumpTest, ThreeShortLinesStandFromTheTopOfTheTextArea) {
+    Add(3);
+    CTextGump* g = Open();
+    EXPECT_EQ(g->width, 288);
+    EXPECT_EQ(g->height, 300);
+    // 38, 68, width - 49 (239, odd), height - 78.
+    EXPECT_EQ(g->textLeft, 38);
+    EXPECT_EQ(g->textTop, 68);
+    EXPECT_EQ(g->textRight, 239);
+    EXPECT_EQ(g->textBottom, 222);
+    EXPECT_EQ(g->firstLine, 0);
+    EXPECT_EQ(g->hiddenRows, 0);
+    EXPECT_EQ(g->LineHeight(0), 10);
+}
+
+TEST_F(TextGumpTest, AFullJournalEndsAtTheBottomAndFollowsNewLines) {
+    Add(40);
+    CTextGump* g = Open();
+    // space = 222 - 68 - 4 = 150: fifteen whole lines of 10 rows after the last pixel row of
+    // line 24.
+    EXPECT_EQ(g->firstLine, 24);
+    EXPECT_EQ(g->hiddenRows, 9);
+    TextManager::AddJournalLine("newest");
+    EXPECT_EQ(g->firstLine, 25);
+}
+
+TEST_F(TextGumpTest, ScrolledAwayItKeepsItsLineAndTheDroppedOldestGivesWayToTheNext) {
+    Add(100);
+    CTextGump* g = Open();
+    g->OnThumbMove(0, 100, g->thumb);  // to the oldest line; the end button is pressed
+    ASSERT_EQ(g->firstLine, 0);
+    EXPECT_EQ(g->endButton->curFrame, 1);
+    TextManager::AddJournalLine("one more");
+    ASSERT_EQ(TextManager::journal.size(), 100u);
+    EXPECT_EQ(g->firstLine, 0);
+    EXPECT_EQ(TextManager::journal[0], "line 1");  // the window now shows the next line
+    g->OnThumbMove(50, 100, g->thumb);
+    const int shown = g->firstLine;
+    const std::string text = TextManager::journal[size_t(shown)];
+    TextManager::AddJournalLine("and another");
+    EXPECT_EQ(TextManager::journal[size_t(g->firstLine)], text);
+    // Releasing the end button follows the newest line again.
+    g->endButton->curFrame = 0;
+    g->OnEndButton();
+    EXPECT_EQ(g->firstLine, 84);
+}
+
+TEST_F(TextGumpTest, TheDownArrowStopsAtTheLastPixelRowOfTheNewestLine) {
+    Add(20);
+    CTextGump* g = Open();
+    g->OnThumbMove(0, 100, g->thumb);
+    g->ScrollDown();
+    EXPECT_EQ(g->hiddenRows, 6);
+    EXPECT_EQ(g->endButton->curFrame, 1);
+    g->ScrollDown();  // 12 passes the 10 rows of the line: 2 into the next
+    EXPECT_EQ(g->hiddenRows, 2);
+    EXPECT_EQ(g->firstLine, 1);
+    for (int i = 0; i < 100; ++i) g->ScrollDown();
+    EXPECT_EQ(g->firstLine, 19);
+    EXPECT_EQ(g->hiddenRows, 9);
+    // Up by 6 and across lines; never above the oldest.
+    g->ScrollUp();
+    EXPECT_EQ(g->firstLine, 19);
+    EXPECT_EQ(g->hiddenRows, 3);
+    g->ScrollUp();
+    EXPECT_EQ(g->firstLine, 18);
+    EXPECT_EQ(g->hiddenRows, 7);
+    for (int i = 0; i < 100; ++i) g->ScrollUp();
+    EXPECT_EQ(g->firstLine, 0);
+    EXPECT_EQ(g->hiddenRows, 0);
+}
+
+TEST_F(TextGumpTest, TheTrackPagesTenLinesAndTheThumbReachesBothEnds) {
+    Add(60);
+    CTextGump* g = Open();
+    ASSERT_EQ(g->firstLine, 44);
+    // Above the thumb (near the bottom of its track): ten lines older.
+    g->PageOnTrack(g->width - 30, g->textTop + 4);
+    EXPECT_EQ(g->firstLine, 34);
+    EXPECT_EQ(g->endButton->curFrame, 1);
+    // Outside the track's columns nothing happens.
+    g->PageOnTrack(40, g->textTop + 4);
+    EXPECT_EQ(g->firstLine, 34);
+    g->OnThumbMove(1, 120, g->thumb);
+    EXPECT_EQ(g->firstLine, 0);
+    g->OnThumbMove(120, 120, g->thumb);
+    EXPECT_EQ(g->firstLine, 59);
+    EXPECT_EQ(g->hiddenRows, 9);
+    // Half way: the line at half the total height (60 lines of 10: line 30).
+    g->OnThumbMove(60, 120, g->thumb);
+    EXPECT_EQ(g->firstLine, 30);
+    EXPECT_EQ(g->hiddenRows, 0);
+}
+
+TEST_F(TextGumpTest, AnEmptyJournalDrawsNoLinesAndScrollsNowhere) {
+    CTextGump* g = Open();
+    EXPECT_EQ(g->firstLine, -1);
+    g->ScrollDown();
+    g->ScrollUp();
+    g->PageOnTrack(g->width - 30, g->textTop + 4);
+    EXPECT_EQ(g->firstLine, -1);
+    Add(1);
+    EXPECT_EQ(g->firstLine, 0);
+    EXPECT_EQ(g->hiddenRows, 0);
+}
+
+TEST_F(TextGumpTest, ResizingKeepsTheControlsAtTheBottomEdge) {
+    Add(10);
+    CTextGump* g = Open();
+    const int downY = g->downArrow->y, endY = g->endButton->y, trackEnd = g->thumb->maxY;
+    g->Resize(g->width, 220, 0);
+    EXPECT_EQ(g->height, 220);
+    EXPECT_EQ(g->downArrow->y, downY - 80);
+    EXPECT_EQ(g->endButton->y, endY - 80);
+    EXPECT_EQ(g->thumb->maxY, trackEnd - 80);
+    EXPECT_EQ(g->textBottom, 220 - 78);
+}
+
+}  // namespace
