@@ -16,6 +16,8 @@
 #include "windows/CBBGump.h"
 #include "windows/CBookGump.h"
 #include "windows/CContainerGump.h"
+#include "gump/CButtonGump.h"
+#include "render/Bmp.h"
 #include "windows/CCourseGump.h"
 #include "windows/CShopGump.h"
 #include "windows/CTradeGump.h"
@@ -391,17 +393,22 @@ TEST_F(Interaction, MapPlotEditsPinsAndEditMode) {
     ASSERT_EQ(map->pinCount, 1);
     EXPECT_EQ(map->pins->x, 34);
     EXPECT_EQ(map->pins->y, 51);
-    EXPECT_EQ(gump->redraws, 1);
+    // A second pin below it: the course line between them is drawn in white.
+    Route(Bytes().u8(0x56).u32(0x40000C00).u8(1).u8(0).u16(10).u16(60).b);
+    ASSERT_EQ(map->pinCount, 2);
+    const BMP* frame = gump->frames[0].pBMP;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->pixels()[71 * frame->width + 34], 0x7FFF);
     Route(Bytes().u8(0x56).u32(0x40000C00).u8(7).u8(1).u16(0).u16(0).b);
-    EXPECT_EQ(gump->editable, 1);
-    EXPECT_EQ(gump->plotInputEnabled, 1);
-    EXPECT_EQ(gump->editButtonArt, CCourseGump::kEditArtOn);
+    EXPECT_EQ(gump->editMode, 1);
+    EXPECT_TRUE(gump->plotButton->visible) << "the clear button only while editing";
+    EXPECT_EQ(gump->editButton->curFrame, 1) << "the toggle shows its pressed art";
     Route(Bytes().u8(0x56).u32(0x40000C00).u8(7).u8(2).u16(0).u16(0).b);
-    EXPECT_EQ(gump->editable, 0);
-    EXPECT_EQ(gump->editButtonPressed, 0);
+    EXPECT_EQ(gump->editMode, 0);
+    EXPECT_EQ(gump->editButton->curFrame, 0);
+    EXPECT_FALSE(gump->plotButton->visible);
     Route(Bytes().u8(0x56).u32(0x40000C00).u8(8).u8(0).u16(0).u16(0).b);
     EXPECT_TRUE(JournalHas("Request to edit denied."));
-    map->courseGump = nullptr;
 }
 
 // ---- help, arrow, cards

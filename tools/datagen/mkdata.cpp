@@ -1,5 +1,6 @@
 #include "lib/AnimWriter.h"
 #include "lib/ArtWriter.h"
+#include "lib/CourseMapWriter.h"
 #include "lib/ConfigWriter.h"
 #include "lib/FontWriter.h"
 #include "lib/GumpArtWriter.h"
@@ -61,6 +62,7 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteSoundFiles(dir) && ok;     // soundidx.mul, sound.mul: tones, noise, footsteps
     ok = datagen::WriteMusicFiles(dir) && ok;     // music\*.mid: the 49 songs of the table
     ok = datagen::WriteIntroMovie(dir + "/music/intro.wve") && ok;  // every frame kind and audio form
+    ok = datagen::WriteCourseMapRle(dir) && ok;   // mzezudap.rle: the land outline of the course maps
     ok = datagen::WriteRadarColors(dir) && ok;    // radarcol.mul: land and static colours of the world
     ok = datagen::WriteKeyNames(dir) && ok;       // keynames.txt: the macro keys' names by scan code
     return ok;

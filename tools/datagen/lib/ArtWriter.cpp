@@ -226,6 +226,7 @@ IndexedFileWriter MakeInstallArt() {
     statics(tiles::kGold, DrawBox(12, 8, Rgb5(30, 26, 4)));
     statics(tiles::kLantern, DrawBox(10, 18, Rgb5(28, 24, 10)));
     statics(tiles::kSword, DrawBox(4, 30, Rgb5(22, 22, 24)));
+    statics(tiles::kCourseMap, DrawBox(16, 12, Rgb5(27, 24, 17)));
     AddCursorArt(art);
     AddEquipmentArt(art);
     AddContainerItemArt(art);

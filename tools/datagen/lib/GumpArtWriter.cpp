@@ -1,4 +1,5 @@
 #include "GumpArtWriter.h"
+#include "CourseMapWriter.h"
 
 #include "ByteWriter.h"
 #include "LoginArtWriter.h"
@@ -60,6 +61,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddMenuArt(g);
     AddContainerArt(g);
     AddRadarArt(g);
+    AddCourseMapArt(g);
     AddPaperdollArt(g);
     AddStatusArt(g);
     AddSkillWindowArt(g);

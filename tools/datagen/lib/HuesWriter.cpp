@@ -45,6 +45,13 @@ std::vector<HueRecord> MakeClientHues() {
         }
         e.tableStart = e.colors[0];
         e.tableEnd = e.colors[31];
+        if (k == 348) {
+            // Hue 349 shades the course maps' land: a readable brown even at its darkest.
+            for (int i = 0; i < 32; ++i)
+                e.colors[i] = uint16_t((14 + i * 12 / 31) << 10 | (9 + i * 12 / 31) << 5 | (4 + i * 8 / 31));
+            e.tableStart = e.colors[0];
+            e.tableEnd = e.colors[31];
+        }
         char name[24];
         std::snprintf(name, sizeof name, "hue %d", k);
         e.name = name;

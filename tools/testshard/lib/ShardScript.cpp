@@ -15,6 +15,7 @@ void InstallSkillScript(ShardScript& script);
 void InstallContainerScript(ShardScript& script);
 void InstallCombatScript(ShardScript& script);
 void InstallTextWindowScript(ShardScript& script);
+void InstallCourseMapScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -28,6 +29,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallContainerScript(script);
     InstallCombatScript(script);
     InstallTextWindowScript(script);
+    InstallCourseMapScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

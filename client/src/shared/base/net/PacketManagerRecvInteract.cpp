@@ -281,14 +281,7 @@ void PacketManager::HandleMapPlot(uint8_t* packet, int length) {
         map->EditPin(command, index, x + 24, y + 31);
         gump->Redraw();
     } else if (command == 7) {
-        int editable = index == 1;
-        gump->editable = editable;
-        gump->editButtonPressed = editable;
-        gump->editButtonArt = editable ? CCourseGump::kEditArtOn : CCourseGump::kEditArtOff;
-        int w = 0, h = 0;
-        GetGumpArtSize(gump->editButtonArt, &w, &h);
-        gump->editButtonX = (gump->width - w) / 2;
-        gump->plotInputEnabled = editable;
+        gump->SetEditMode(index == 1);
     } else if (command == 8) {
         AddSystemMessage(0, 3, "Request to edit denied.");
     }

@@ -297,6 +297,13 @@ void PacketManager::HandleMapDisplay(uint8_t* packet, int length) {
     CObj* obj = Find(f.U32(1));
     int art = f.U16(5);
     if (!obj || !obj->IsCourseMap() || art < 5021) return;
+    auto* map = static_cast<CCourseMapObj*>(obj);
+    // One window per map item: a second display brings the open one forward.
+    if (map->courseGump) return map->courseGump->BringToFront(0);
+    if (f.U16(15) > CCourseGump::kMaxImage || f.U16(17) > CCourseGump::kMaxImage) {
+        NVReport::warning("HandleMapDisplay: a map image of %u x %u is dropped\n", unsigned(f.U16(15)), unsigned(f.U16(17)));
+        return;
+    }
     CGumpManager::AddGump(new CCourseGump(0, 0, art, obj, f.U16(7), f.U16(9), f.U16(11), f.U16(13), f.U16(15),
                                           f.U16(17)),
                           nullptr, 0);
