@@ -6,6 +6,7 @@
 
 #include "core/CApp.h"
 #include "gump/CHelpTextGump.h"
+#include "windows/CPointerGump.h"
 #include "gump/CObjPickerGump.h"
 #include "gump/CStringPickerGump.h"
 #include "gump/CToggleControlGump.h"

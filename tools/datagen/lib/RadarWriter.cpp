@@ -1,6 +1,7 @@
 #include "RadarWriter.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "WorldWriter.h"
@@ -62,9 +63,36 @@ bool WriteRadarColors(const std::string& dir) {
     return std::fclose(f) == 0 && ok;
 }
 
+std::vector<uint16_t> PointerArrowPixels(int art, int size) {
+    // The middle of the map directions the art stands for (256ths of a turn, 0 north, 64 east),
+    // turned into the view: map x runs down and right, map y down and left.
+    const int n = art - 4500;
+    const double turn = (n == 0 ? 240 : 32 * (n - 1) + 16) * 2 * M_PI / 256;
+    const double mx = std::sin(turn), my = -std::cos(turn);
+    double dx = mx - my, dy = mx + my;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    dx /= len;
+    dy /= len;
+    std::vector<uint16_t> px(size_t(size) * size, 0);
+    const double c = (size - 1) / 2.0, tip = size / 2.0 - 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Along the arrow (a) and across it (b), from the centre.
+            const double a = (x - c) * dx + (y - c) * dy, b = -(x - c) * dy + (y - c) * dx;
+            const bool head = a >= 0 && a <= tip && std::abs(b) <= (tip - a) * 0.8;
+            const bool shaft = a < 0 && a >= -tip && std::abs(b) <= 2;
+            const bool edge = (a >= -1 && a <= tip + 1 && std::abs(b) <= (tip + 1 - a) * 0.8 + 1) ||
+                              (a < 0 && a >= -tip - 1 && std::abs(b) <= 3);
+            if (head || shaft) px[size_t(y) * size + x] = Rgb(31, 27, 6);  // bright gold
+            else if (edge) px[size_t(y) * size + x] = Rgb(2, 2, 2);         // dark rim
+        }
+    return px;
+}
+
 void AddRadarArt(GumpArtWriter& g) {
     g.setImage(5010, 200, 200, RadarFramePixels(200));
     g.setImage(5011, 300, 300, RadarFramePixels(300));
+    for (int art = 4500; art <= 4507; ++art) g.setImage(art, 24, 24, PointerArrowPixels(art, 24));
 }
 
 }  // namespace datagen

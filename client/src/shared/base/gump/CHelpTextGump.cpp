@@ -1,4 +1,5 @@
 #include "gump/CHelpTextGump.h"
+#include "windows/CPointerGump.h"
 
 #include <strings.h>
 
@@ -37,14 +38,11 @@ void InitPopupHelpDefault() {
 
 void ResetPopupHelpDefaultForTests() { popupDefaultSettled = false; }
 
-CPointerGump::~CPointerGump() {
-    if (CGumpManager::pointerGump == this) CGumpManager::pointerGump = nullptr;
-}
-
 void CGumpManager::SetPointerGump(int tx, int ty, int on) {
     auto* arrow = static_cast<CPointerGump*>(pointerGump);
     if (!arrow) {
         arrow = new CPointerGump(tx, ty, on);
+        arrow->visible = on ? 1 : 0;
         AddGump(arrow, nullptr, 1);
         pointerGump = arrow;
         return;

@@ -17,12 +17,3 @@ public:
 void InitPopupHelpDefault();
 // Tests: the next call settles again.
 void ResetPopupHelpDefaultForTests();
-
-// The guide arrow toward a map location (least form: target and visibility).
-class CPointerGump : public CGump {
-public:
-    CPointerGump(int tx, int ty, int on) : targetX(tx), targetY(ty) { name = "pointer gump"; visible = on != 0; }
-    ~CPointerGump() override;
-    bool IsClosedByCloseAll() const override { return false; }
-    int targetX = 0, targetY = 0;
-};
