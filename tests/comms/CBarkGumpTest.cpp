@@ -82,12 +82,12 @@ TEST_F(BarkTest, SpeechStandsCentredOverTheSpeakerAndLivesFourSecondsALine) {
     CApp::scaleBarkTimes = 0;
     EXPECT_EQ(speaker->AddBark("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbb", 33, kFont, nullptr, 0)->lifetime, 4000);
     CApp::scaleBarkTimes = 1;
-    // A line under 15 pixels gets no lifetime and goes at the next tick.
-    EXPECT_EQ(speaker->AddBark("small", 33, 5, nullptr, 0)->lifetime, 0);
+    // A line in a font under 15 pixels still counts as one line: four seconds, not gone at once.
+    EXPECT_EQ(speaker->AddBark("small", 33, 5, nullptr, 0)->lifetime, 4000);
     now += 1;
     CGumpManager::Update();
-    EXPECT_EQ(Count(speaker->barks), 2);
-    EXPECT_EQ(speaker->barks->text, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa bbbbbbbb");
+    EXPECT_EQ(Count(speaker->barks), 3) << "a speaker keeps its three newest";
+    EXPECT_EQ(speaker->barks->text, "small");
 }
 
 TEST_F(BarkTest, ExpiredBarksAreDeletedByTheGumpManager) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "comms/TextManager.h"
+#include "comms/CBarkGump.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "gump/CGumpManager.h"
@@ -133,9 +134,13 @@ TEST_F(WorldInputE2E, ClickNamesAnObjectAfterTheDoubleClickTimeAndDoubleClickUse
     const std::vector<Packet> names = Packets(0x09);
     ASSERT_EQ(names.size(), 1u) << "only once";
     EXPECT_EQ(U32(names[0], 1), kChest);
-    // The shard's answer, a label of its name, stands over the chest.
-    // The shard's answer, a label of its name over the chest, reaches the journal as seen.
+    // The shard's answer, a label of its name over the chest, reaches the journal as seen and
+    // stands over the chest for its seconds.
     ASSERT_TRUE(program->WaitUntil([] { return JournalHas("You see: " + testshard::SceneObjectName(kChest)); }));
+    CObj* chest = CObjectManager::GetObjectBySerial(kChest);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(chest->barks, nullptr);
+    EXPECT_EQ(chest->barks->text, testshard::SceneObjectName(kChest));
     ASSERT_TRUE(program->SaveFrame("named"));
 
     // Two presses within the double-click time: one use, no name.

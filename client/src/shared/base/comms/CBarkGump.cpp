@@ -188,7 +188,8 @@ void CBarkGump::Settle(int w, int h) {
         if (b->y + b->height > bottom + 1) b->y = bottom - b->height + 1;
     }
     RestackChain();
-    const int lines = height / 15;
+    // A text in a font under 15 pixels is still one line: it must not vanish at the next tick.
+    const int lines = std::max(1, height / 15);
     lifetime = CApp::scaleBarkTimes ? CApp::barkTimeModifier * lines * 4000 / 100 : CApp::barkTimeModifier * 4000 / 100;
     createdTick = CApp::TickCount();
     CGumpManager::AddGump(this, nullptr, 0);
