@@ -13,6 +13,7 @@
 #include "core/NVReport.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/CThumbGump.h"
 #include "gump/CWaitingGump.h"
 #include "net/PacketManager.h"
 #include "support/MemoryGumpArt.h"
@@ -195,6 +196,30 @@ TEST_F(SkillGumpTest, OnlyUsableSkillsGetAUseButtonWhichSendsTheSkillNumber) {
     EXPECT_EQ(p[3], 0x24);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.data()) + 4), "2 0");
     EXPECT_EQ(CApp::lastSkill, 2);
+}
+
+TEST_F(SkillGumpTest, ADesktopRecordGivesThePlaceTheStateAndTheSize) {
+    delete window;
+    CGumpManager::SavedGump saved;
+    saved.kind = 4;
+    saved.x = 300;
+    saved.y = 40;
+    saved.width = 350;
+    saved.height = 400;
+    CGumpManager::savedGumps[0] = saved;
+    CGumpManager::numSavedGumps = 1;
+    CGumpManager::loadingDesktop = 1;
+    window = new CSkillGump(100, 100);
+    CGumpManager::AddGump(window, nullptr, 0);
+    EXPECT_EQ(window->x, 300);
+    EXPECT_EQ(window->y, 40);
+    EXPECT_EQ(window->width, 352);  // rounded up to a multiple of 8
+    EXPECT_EQ(window->height, 400);
+    EXPECT_EQ(window->listBottom, 400 - 12 - 70);
+    EXPECT_EQ(window->thumb->maxY + window->thumb->height, 400 - 12 - 70);  // the track ends with the list
+    EXPECT_EQ(window->minimized, 0);
+    EXPECT_EQ(CGumpManager::numSavedGumps, 0);
+    EXPECT_EQ(CGumpManager::loadingDesktop, 0);
 }
 
 TEST(DrawScrollArt, StacksTopMiddlesAndBottomAsTheBitmapAllows) {

@@ -22,6 +22,7 @@
 #include "net/PacketManager.h"
 #include "platform/Files.h"
 #include "windows/CRadarGump.h"
+#include "windows/CFightingGump.h"
 #include "windows/CSkillGump.h"
 #include "windows/CStatusGump.h"
 #include "windows/Skills.h"
@@ -185,9 +186,14 @@ void Apply(const DesktopRecord& r) {
         if (hMainWindow) SendMessage(hMainWindow, WM_SIZE, 0, MakeLParam(r.words[4], r.words[5]));
         CGumpManager::windowStateDefault = 0;
         return;
+    case DSK_FIGHTING: {
+        auto* fighting = new CFightingGump(r.x, r.y);
+        CGumpManager::AddGump(fighting, nullptr, 0);
+        if (r.minimized) fighting->Minimize();
+        return;
+    }
     default:
-        // The fighting-style window and spell icons are not built in this client: their records
-        // are read and passed over.
+        // Spell icons are not built in this client: their records are read and passed over.
         return;
     }
 }
@@ -231,6 +237,8 @@ void CGumpManager::SaveDesktop() {
             r.width = uint16_t(std::clamp(g->width, 0, 8192));
             r.height = uint16_t(std::clamp(g->height, 0, 8192));
             file.records.push_back(r);
+        } else if (g->IsFightingGump()) {
+            file.records.push_back(Placed(DSK_FIGHTING, g));
         } else if (g->IsOptionsGump() || g->IsClientConfigGump()) {
             file.records.push_back(Placed(DSK_CLIENTCFG, g));
         } else if (g->IsRadarGump()) {

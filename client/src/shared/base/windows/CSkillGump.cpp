@@ -52,7 +52,16 @@ CSkillGump::CSkillGump(int gx, int gy) : CGump(gx, gy, nullptr, nullptr, 2, Wind
     name = "skill gump";
     LoadSkillNames();
     windowArt = WindowArt();
-    // Saved placements of a desktop restore are not kept yet: the window stands at x, y.
+    // A desktop restore left the window's place, state and size: it stands there, and x, y is
+    // where it goes when restored.
+    CGumpManager::SavedGump saved;
+    const bool restored = CGumpManager::TakeSavedGump(4, &saved);
+    if (restored) {
+        x = minimizedX = saved.x;
+        y = minimizedY = saved.y;
+        normalX = gx;
+        normalY = gy;
+    }
     const int h2094 = H2094();
     listBottom = height - h2094 - 70;
     frames[0].pBMP = CreateBMP(width, height);
@@ -85,6 +94,13 @@ CSkillGump::CSkillGump(int gx, int gy) : CGump(gx, gy, nullptr, nullptr, 2, Wind
     scrollRow = IndexOfTop(Walk());
     PlaceThumb();
     Redraw(-1);
+    if (!restored) return;
+    if (saved.width > 0 && saved.height > 0) Resize(saved.width, saved.height, 0);
+    minimized = saved.minimized ? 1 : 0;
+    if (!minimized) {
+        normalX = x;
+        normalY = y;
+    }
 }
 
 CSkillGump::~CSkillGump() {
