@@ -17,22 +17,17 @@
 #include "gump/CWaitingGump.h"
 #include "net/PacketManager.h"
 #include "support/MemoryGumpArt.h"
+#include "support/WindowFixture.h"
 #include "windows/CSkillGump.h"
 #include "windows/SkillStateButton.h"
 
 namespace {
 using Row = CSkillGump::Row;
 
-class SkillGumpTest : public ::testing::Test {
+class SkillGumpTest : public testsupport::WindowFixture {
 protected:
-    testsupport::MemoryGumpArt art;
-    std::vector<std::vector<uint8_t>> sent;
-
     void SetUp() override {
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        screenWidth = 640;
-        screenHeight = 480;
-        CGumpManager::startup();
+        WindowFixture::SetUp();
         art.Solid(8000, 344, 60, 0x1111);
         art.Solid(8001, 304, 40, 0x2222);
         art.Solid(8002, 304, 40, 0x3333);
@@ -43,7 +38,6 @@ protected:
         art.Solid(2438, 12, 14, 0x0404);
         art.Solid(2092, 12, 14, 0x0505);
         art.Solid(2103, 12, 12, 0x0606);
-        PacketManager::setSendHook([this](const uint8_t* p, size_t n) { sent.emplace_back(p, p + n); });
         window = new CSkillGump(100, 100);
         CGumpManager::AddGump(window, nullptr, 0);
         CGumpManager::skillGump = window;
@@ -63,9 +57,7 @@ protected:
         SetSkillGroupName(2, "Two");
     }
     void TearDown() override {
-        PacketManager::setSendHook(nullptr);
-        CGumpManager::shutdown();
-        NVReport::setSink(nullptr);
+        WindowFixture::TearDown();
         numSkills = 0;
         numSkillGroups = 1;
         std::memset(skillGroupOf, 0, sizeof skillGroupOf);

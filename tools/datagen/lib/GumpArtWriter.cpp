@@ -11,6 +11,7 @@
 #include "SkillWindowArt.h"
 #include "TargetBarArt.h"
 #include "TextWindowArt.h"
+#include "FightingWindowArt.h"
 
 namespace datagen {
 
@@ -67,6 +68,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddSkillWindowArt(g);
     AddTargetBarArt(g);
     AddTextWindowArt(g);
+    AddFightingWindowArt(g);
     return g;
 }
 
