@@ -158,6 +158,8 @@ bool WriteLanguageFiles(const std::string& dir) {
         std::snprintf(n, sizeof n, "skill%02d", i);
         sections.push_back(plain(n, {"Skill " + std::to_string(i), "A skill of the synthetic world."}));
     }
+    // Messages by number (1,000,000 + k): the test shard's welcome names its two arguments.
+    sections.push_back(plain("cliloc00", {"Welcome, ~1_NAME~, to ~2_PLACE~!", "The tide is ~1_LEVEL~ today."}));
     for (const SectionSpec& s : sections)
         ok = writeBytes(lang + "/" + s.sectionName + "." + s.languageCode, BuildLanguageSection(s)) && ok;
     return ok;

@@ -8,6 +8,7 @@ void InstallGameScript(ShardScript& script);
 void InstallWorldScript(ShardScript& script);
 void InstallLoginFlowScript(ShardScript& script);
 void InstallWalkScript(ShardScript& script);
+void InstallSpeechScript(ShardScript& script);
 void InstallPaperdollScript(ShardScript& script);
 void InstallInteractScript(ShardScript& script);
 void InstallMenuScript(ShardScript& script);
@@ -23,6 +24,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallWorldScript(script);
     InstallLoginFlowScript(script);
     InstallWalkScript(script);
+    InstallSpeechScript(script);
     InstallPaperdollScript(script);
     InstallInteractScript(script);
     InstallSkillScript(script);

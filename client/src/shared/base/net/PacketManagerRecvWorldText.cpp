@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "LanguageSection.h"
+#include "comms/LocalizedArguments.h"
 #include "comms/SpeechDisplay.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
@@ -139,7 +141,19 @@ void PacketManager::HandleLocalizedMessage(uint8_t* packet, int length) {
         for (int i = 0; i < e.Length() && i < 1023; ++i) text[i] = e.GetBuffer()[i];
     } else {
         const uint16_t* b = found->GetBuffer();
-        for (int i = 0; b && i < found->Length() && i < 1023; ++i) text[i] = b[i];
+        std::u16string stored;
+        for (int i = 0; b && i < found->Length(); ++i) stored += char16_t(b[i]);
+        // The arguments follow the name: they fill the places the message names.
+        bool odd = false;
+        const std::u16string arguments = ReadArgumentList(f.Data() + 48, f.Length() - 48, &odd);
+        ArgumentReport r;
+        const std::u16string shown = SubstituteArguments(stored, arguments, 1023, &r);
+        if (odd || r.missing || r.unused || r.clipped)
+            NVReport::warning("PacketManager::HandleLocalizedMessage: message %u has %d argument(s) for %d place(s)%s%s; "
+                              "shown as far as it goes.\n",
+                              message, r.fields, r.used + r.missing, odd ? ", an odd byte" : "",
+                              r.clipped ? ", cut to 1023 characters" : "");
+        for (size_t i = 0; i < shown.size() && i < 1023; ++i) text[i] = shown[i];
     }
     text[1023] = 0;
     ShowUnicodeSpeech(serial, graphic, type, hue, font, LanguageManager::getUserLanguageCodeString(), name, text);
