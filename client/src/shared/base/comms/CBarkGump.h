@@ -58,6 +58,13 @@ public:
     int32_t keep = 0;
     CBarkGump* older = nullptr; // toward the oldest text
     CBarkGump* newer = nullptr; // toward the newest
+    // The speaker goes while the windows are torn down: the text stays until the gump manager
+    // deletes it, pointing at nobody and out of every chain.
+    void ForgetSpeaker() {
+        speaker = nullptr;
+        older = newer = nullptr;
+        discarded = true;
+    }
     CGump* attachedGump = nullptr;
     CObj* speaker = nullptr;
     int32_t dragging = 0;

@@ -71,6 +71,13 @@ CObj::~CObj() {
     if (!suspendDrawing) {
         if (!notPlaced) CObj::RemoveFromWorld();
         DeleteAllBarks();
+    } else {
+        for (CBarkGump* b = barks; b;) {
+            CBarkGump* older = b->older;
+            b->ForgetSpeaker();
+            b = older;
+        }
+        barks = nullptr;
     }
     if (IsMultiComponent()) CObjectManager::multis.Unlink(this);
 }
@@ -520,8 +527,10 @@ void CContainerObj::ReleaseContents() {
             contents.Clear();
             break;
         }
+        // Out of the list before it goes: while the windows are torn down an item does not
+        // unlink itself, and its links must not be read after it is freed.
+        contents.Unlink(o);
         o->Release();
-        if (contents.head == o) contents.Unlink(o); // never loop on an item that stays
         if (++guard > 100000) break;
     }
 }
