@@ -511,6 +511,8 @@ void MacroAndDesktopSeeds() {
     Bytes cut = FormatDesktopFile(file);
     cut.resize(cut.size() - 3);
     Put("DesktopFile", "cut-short", cut);
+}
+
 // The text windows' harness: books, the board and profiles as the shard sends them, keys for
 // the front window (pseudo-id 0) between them. Its board stands on a container graphic of the
 // harness's tile data.
