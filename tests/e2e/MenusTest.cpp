@@ -58,7 +58,8 @@ Bytes QueryResponse(uint32_t serial, uint16_t id, uint8_t flag, const std::strin
     Bytes b{0xAC, uint8_t(length >> 8), uint8_t(length), uint8_t(serial >> 24), uint8_t(serial >> 16),
             uint8_t(serial >> 8), uint8_t(serial), uint8_t(id >> 8), uint8_t(id), flag,
             uint8_t((text.size() + 1) >> 8), uint8_t(text.size() + 1)};
-    b.insert(b.end(), text.begin(), text.end());
+    b.reserve(length);
+    for (char c : text) b.push_back(uint8_t(c));
     b.push_back(0);
     return b;
 }
