@@ -370,8 +370,9 @@ TEST_F(MapManagerTest, ScrollAcrossTheSeamShiftsEveryItem) {
 // A corpse-like figure tall enough to be cut into slices in the cells below it.
 class SlicedFigure : public CContainerObj {
 public:
+    int pictureBottom = 150; // a new frame of another height changes it between listings
     void CalcScreenRect() override {
-        screenRect = ClipRect{100, 0, 140, 150};
+        screenRect = ClipRect{100, 0, 140, pictureBottom};
         cellShift = 0;
         bandTop = 40;
     }
@@ -413,6 +414,47 @@ TEST_F(MapManagerTest, ScrollAcrossTheSeamRelistsSlicedFiguresOnce) {
             for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) inTable += i->IsBigMobComponent();
     EXPECT_EQ(inTable, 0);
     for (CBigMobComponent* c = fig.bigMobComponents; c; c = c->nextMobComp) EXPECT_FALSE(c->inDrawList);
+}
+
+// A figure relisted by the shift with a picture of another height: a shorter one releases its
+// surplus slices at once, so the shift must not hold on to them (under ASan a freed slice read
+// here is a failure); a taller one gets new slices. Each band is listed once.
+TEST_F(MapManagerTest, ScrollAcrossTheSeamWithAFigureOfNewHeightKeepsNoFreedSlice) {
+    struct Case {
+        int bottomBefore, bottomAfter, slicesAfter;
+    } cases[] = {
+        {150, 100, 2}, // bands [40, 84), [84, 100)
+        {150, 60, 1},  // [40, 60)
+        {100, 150, 3}, // [40, 84), [84, 128), [128, 150)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bottomBefore) + " to " + std::to_string(c.bottomAfter));
+        MapManager::centerX = 5119;
+        MapManager::centerY = 100;
+        SlicedFigure fig;
+        fig.pictureBottom = c.bottomBefore;
+        fig.locX = 5117;
+        fig.locY = 100;
+        fig.AddToDrawList();
+        fig.pictureBottom = c.bottomAfter;
+        MapManager::Scroll(1, 0, 0);
+        ASSERT_EQ(MapManager::centerX, 0);
+        EXPECT_EQ(fig.locX, -3);
+        int slices = 0, inTable = 0;
+        for (CBigMobComponent* s = fig.bigMobComponents; s; s = s->nextMobComp) {
+            ++slices;
+            EXPECT_TRUE(s->inDrawList);
+            const int band = (s->locX - fig.locX) & 63; // band g lies g cells further down
+            EXPECT_GE(band, 1);
+            EXPECT_LE(band, c.slicesAfter);
+        }
+        for (int row = 0; row < 64; ++row)
+            for (int col = 0; col < 64; ++col)
+                for (CDrawItem* i = DrawCellHeadByIndex(col, row); i; i = i->nextDraw) inTable += i->IsBigMobComponent();
+        EXPECT_EQ(slices, c.slicesAfter);
+        EXPECT_EQ(inTable, c.slicesAfter);
+        fig.RemoveFromDrawList();
+    }
 }
 
 TEST_F(MapManagerTest, LineOfSightLooksAtTheCellsBetweenOnly) {
