@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
+#include <thread>
 
 // The session bus library keeps one buffer for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -63,5 +66,35 @@ TEST(SdlWindow, OpensAndPresentsAFrame) {
         if (got.type == EventType::User && got.code == 0x3B9) sawPosted = true;
     EXPECT_TRUE(sawPosted);
     d.destroyWindow();
+}
+
+// The main loop's idle wait on SDL: with nothing to take it lasts its time and finds nothing;
+// a post from another thread leaves an event in SDL's own queue, which ends SDL's wait.
+TEST(SdlWindow, APostFromAnotherThreadEndsTheWait) {
+    const char* xd = std::getenv("DISPLAY");
+    const char* wd = std::getenv("WAYLAND_DISPLAY");
+    if (!(xd && *xd) && !(wd && *wd)) GTEST_SKIP() << "no display";
+    if (!SdlAcquireVideo()) GTEST_SKIP() << "the display cannot be opened";
+    SdlEvents events;
+    SystemClock clock;
+    Event drained;
+    while (events.poll(drained)) {
+    }
+    EXPECT_FALSE(events.waitFor(20, clock));
+    std::thread poster([&] {
+        Event e;
+        e.type = EventType::User;
+        e.code = 0x3BA;
+        events.post(e);
+    });
+    poster.join();
+    EXPECT_TRUE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT));
+    EXPECT_TRUE(events.waitFor(900, clock));
+    Event got;
+    bool sawPosted = false;
+    while (events.poll(got))
+        if (got.type == EventType::User && got.code == 0x3BA) sawPosted = true;
+    EXPECT_TRUE(sawPosted);
+    EXPECT_FALSE(SDL_HasEvents(SDL_USEREVENT, SDL_LASTEVENT)) << "the wake-up is taken, not handed on";
 }
 } // namespace

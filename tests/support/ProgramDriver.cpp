@@ -138,8 +138,11 @@ bool ProgramDriver::Start() {
     return running_;
 }
 
+uint32_t ProgramDriver::ClockNow() const { return clock_ ? clock_->ticks() : 0; }
+
 void ProgramDriver::pass() {
     if (!running_) return;
+    ++passes_;
     try {
         const uint32_t lastTick = CApp::lastTickTime;
         if (!MainLoopPass(loop_->run)) {

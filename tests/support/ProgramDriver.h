@@ -113,6 +113,9 @@ public:
     nvplatform::NullClipboard& Clipboard() { return *clipboard_; }
     const std::string& InstallDir() const { return installDir_; }
     long TicksRun() const { return ticks_; }
+    // Main loop passes run so far (each one wakes the program once), and the program's clock.
+    long PassesRun() const { return passes_; }
+    uint32_t ClockNow() const;
 
 private:
     void pass();
@@ -132,6 +135,7 @@ private:
     std::unique_ptr<Loop> loop_;
     bool running_ = false;
     bool exited_ = false;
+    long passes_ = 0;
     int exitCode_ = -1;
     long ticks_ = 0;
     int pointerX_ = 0, pointerY_ = 0;

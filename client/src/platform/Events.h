@@ -4,6 +4,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/Clock.h"
+
 namespace nvplatform {
 
 // Key data as the original platform packs it: repeat count in bits 0-15, the PC set-1 scan code
@@ -88,6 +90,14 @@ public:
     }
     // Current states of Ctrl, Shift and Alt (kMod* bits).
     virtual uint32_t modifierState() const = 0;
+    // Waits until an event is pending or ms have passed, whichever comes first; whether an
+    // event is pending. A queue that cannot wait on its source sleeps on the clock (a manual
+    // clock moves at once). A notice (postNotice) is seen at the end of the wait at the latest.
+    virtual bool waitFor(uint32_t ms, Clock& clock) {
+        if (pending()) return true;
+        clock.sleep(ms);
+        return pending();
+    }
 
 protected:
     bool takePosted(Event& out) {

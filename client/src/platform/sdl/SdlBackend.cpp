@@ -480,6 +480,24 @@ bool SdlEvents::pending() {
     return !ready_.empty();
 }
 
+bool SdlEvents::waitFor(uint32_t ms, Clock& clock) {
+    if (pending()) return true;
+    if (!video_) return Events::waitFor(ms, clock);
+    SDL_WaitEventTimeout(nullptr, int(std::min<uint32_t>(ms, 1000)));
+    return pending();
+}
+
+void SdlEvents::post(const Event& e) {
+    Events::post(e);
+    if (!video_) return;
+    // An event of a type nobody translates, only to end a wait of the main thread.
+    static const Uint32 wakeType = SDL_RegisterEvents(1);
+    if (wakeType == Uint32(-1)) return;
+    SDL_Event wake{};
+    wake.type = wakeType;
+    SDL_PushEvent(&wake);
+}
+
 std::optional<std::string> SdlClipboard::getText() {
     if (!SDL_HasClipboardText()) return std::nullopt;
     char* t = SDL_GetClipboardText();

@@ -94,6 +94,9 @@ public:
     bool poll(Event& out) override;
     bool pending() override;
     uint32_t modifierState() const override;
+    // Sleeps in SDL's own wait, which a window event or a post from another thread ends.
+    bool waitFor(uint32_t ms, Clock& clock) override;
+    void post(const Event& e) override;
 
 private:
     bool translate(const void* sdlEvent);

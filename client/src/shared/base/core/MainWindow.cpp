@@ -20,6 +20,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/InstanceSlots.h"
 #include "platform/Platform.h"
+#include "platform/Sockets.h"
 #include "render/GraphicManager.h"
 #include "render/ViewRender.h"
 #include "world/CObj.h"
@@ -686,6 +687,39 @@ uint32_t MainLoopTimingStep(uint32_t now, uint32_t lastTick, uint32_t period, bo
 }
 
 namespace {
+bool MessagesQueued() {
+    std::lock_guard<std::mutex> g(gQueueLock);
+    return !gQueue.empty();
+}
+
+bool SocketWantsService(const CSocket* s, int sendCount) {
+    if (!s || !s->IsOpen()) return false;
+    nvplatform::SocketReady ready;
+    if (!nvplatform::sockets().select(s->handle, true, sendCount > 0, 0, ready)) return false;
+    return ready.readable || ready.writable || ready.exception;
+}
+} // namespace
+
+void MainLoopIdleWait(uint32_t ms) {
+    nvplatform::Platform& p = nvplatform::Current();
+    const bool game = pClientSock && pClientSock->IsOpen(), messenger = pGMSSock && pGMSSock->IsOpen();
+    if (!game && !messenger) {
+        p.events->waitFor(ms, *p.clock);
+        return;
+    }
+    // No wait takes both a window event and a socket: the sockets are looked at between slices.
+    const uint32_t start = p.clock->ticks();
+    for (;;) {
+        if (SocketWantsService(pClientSock, game ? pClientSock->SendCount() : 0) ||
+            SocketWantsService(pGMSSock, messenger ? pGMSSock->SendCount() : 0))
+            return;
+        const uint32_t spent = p.clock->ticks() - start;
+        if (spent >= ms) return;
+        if (p.events->waitFor(std::min(ms - spent, kSocketWaitSliceMs), *p.clock)) return;
+    }
+}
+
+namespace {
 // Set from a signal handler: the loop then closes the window the orderly way.
 std::atomic<int> gStopSignal{0};
 extern "C" void onStopSignal(int) { gStopSignal = 1; }
@@ -720,8 +754,11 @@ bool MainLoopPass(MainLoopRun& run) {
         else
             PostQuitMessage(0);
     }
-    // Nothing was due: give the processor back for a moment instead of spinning.
-    if (mainLoopLastTick == before) clock.sleep(1);
+    // Nothing was due: sleep until the next tick unless an event or the network comes first.
+    if (mainLoopLastTick == before && !MessagesQueued()) {
+        const uint32_t elapsed = clock.ticks() - mainLoopLastTick;
+        if (elapsed < period) MainLoopIdleWait(period - elapsed);
+    }
     return true;
 }
 

@@ -151,9 +151,14 @@ struct MainLoopRun {
     long maxTicks = 0;
     long ticks = 0;
 };
-// One pass of the loop: the waiting messages, the sockets, the tick when it is due; false once
+// One pass of the loop: the waiting messages, the sockets, the tick when it is due, and when
+// none was due a wait for the next tick, a window event or an open socket's data; false once
 // WM_QUIT was taken (its wParam is in run.msg).
 bool MainLoopPass(MainLoopRun& run);
+// Waits at most ms for a window event or for the game or messenger socket to have data (or
+// room for what waits to be sent). The sockets are looked at every kSocketWaitSliceMs.
+void MainLoopIdleWait(uint32_t ms);
+constexpr uint32_t kSocketWaitSliceMs = 16;
 // Runs until WM_QUIT; returns its wParam.
 int MainLoop();
 // NORVANE_MAX_TICKS: 0 when unset (run until quit), else a whole number of ticks above 0.
