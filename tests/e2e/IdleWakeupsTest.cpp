@@ -10,7 +10,9 @@
 namespace {
 
 TEST(IdleWakeupsE2E, TheFirstScreenWakesForItsTicksOnly) {
-    nvtest::ProgramDriver program;
+    nvtest::ProgramDriver::Options o;
+    o.wholeIdleWaits = true;
+    nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
     program.WaitTicks(5);
     const long passes0 = program.PassesRun(), ticks0 = program.TicksRun();

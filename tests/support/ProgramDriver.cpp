@@ -105,6 +105,7 @@ bool ProgramDriver::Start() {
     events_ = static_cast<nvplatform::NullEvents*>(platform->events.get());
     clipboard_ = static_cast<nvplatform::NullClipboard*>(platform->clipboard.get());
     display_->boxesToStderr = true;
+    if (!options_.wholeIdleWaits) events_->idleStepMs = 1;
     auto clock = std::make_unique<nvplatform::ManualClock>(1000);
     auto timer = std::make_unique<nvplatform::NullTimer>();
     clock_ = clock.get();

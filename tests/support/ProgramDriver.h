@@ -60,6 +60,9 @@ public:
         testshard::ShardOptions shard;
         // Extra nv.cfg lines (name, value), written over the install's own.
         std::vector<std::pair<std::string, std::string>> config;
+        // The main loop's idle waits as the program has them (to the next tick); otherwise an
+        // idle pass moves the clock by 1 ms, the timing the scripts were written against.
+        bool wholeIdleWaits = false;
         // Changes to the written install before the program starts (files added or removed).
         std::function<void(const std::string& installDir)> prepareInstall;
         // A folder of the test's own: the run's files go there and stay after it. An install

@@ -1,5 +1,6 @@
 #include "platform/null/NullBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nvplatform {
@@ -58,6 +59,11 @@ bool NullEvents::pending() {
     if (hasPosted()) return true;
     std::lock_guard<std::mutex> g(lock_);
     return !queue_.empty();
+}
+
+bool NullEvents::waitFor(uint32_t ms, Clock& clock) {
+    if (idleStepMs != 0) ms = std::min(ms, idleStepMs);
+    return Events::waitFor(ms, clock);
 }
 
 void NullEvents::inject(const Event& e) {

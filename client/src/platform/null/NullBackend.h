@@ -70,6 +70,10 @@ public:
     uint32_t modifierState() const override { return mods; }
     // Injected events come out in order, after anything posted from other threads.
     void inject(const Event& e);
+    // Sleeps on the clock: the whole time, or at most idleStepMs of it when that is set (a
+    // script written against a loop that woke every millisecond keeps its timing).
+    bool waitFor(uint32_t ms, Clock& clock) override;
+    uint32_t idleStepMs = 0;
     uint32_t mods = 0;
     // The window whose pointer follows the mouse events taken from the queue, as the system's
     // pointer would (null: none).

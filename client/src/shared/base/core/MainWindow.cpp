@@ -715,7 +715,10 @@ void MainLoopIdleWait(uint32_t ms) {
             return;
         const uint32_t spent = p.clock->ticks() - start;
         if (spent >= ms) return;
-        if (p.events->waitFor(std::min(ms - spent, kSocketWaitSliceMs), *p.clock)) return;
+        const uint32_t slice = std::min(ms - spent, kSocketWaitSliceMs);
+        if (p.events->waitFor(slice, *p.clock)) return;
+        // A queue that woke before its time lets the loop run now.
+        if (p.clock->ticks() - start - spent < slice) return;
     }
 }
 
