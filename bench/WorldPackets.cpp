@@ -1,8 +1,20 @@
 // Object lookup by serial at two world sizes, and a burst of world packets through the
-// dispatcher.
+// dispatcher with the data cache and tile data set up as the program has them (the counter
+// "reports" says how many report lines a burst wrote: none, so no logging is measured).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "core/CDHDCache.h"
+#include "core/FileManager.h"
+#include "platform/Settings.h"
+#include "tools/datagen/lib/ArtWriter.h"
+#include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/TileDataWriter.h"
 
 #include "core/CApp.h"
 #include "core/NVReport.h"
@@ -72,19 +84,52 @@ std::vector<uint8_t> Moving(uint32_t serial, uint16_t x, uint16_t y) {
             uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), 0, 2, 0, 0, 0, 1};
 }
 
+// The synthetic install's cache files, art and tile data, read as the program reads them.
+struct CachedInstall {
+    std::string dir;
+    CachedInstall() {
+        dir = (std::filesystem::temp_directory_path() / ("nv-bench-packets-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        datagen::WriteCacheDataFiles(dir);
+        datagen::WriteArtFiles(dir);
+        datagen::WriteTileData(dir);
+        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
+        nvplatform::Settings::set("ExePath", dir + "/");
+        CApp::hdConfig = 1;
+        FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        CObjectManager::FreeTileData();
+        CObjectManager::LoadTileData();
+    }
+    ~CachedInstall() {
+        CDHDCache::shutdown();
+        FileManager::shutdown();
+        nvplatform::Settings::setPathForTests("");
+        std::filesystem::remove_all(dir);
+    }
+};
+
 void BM_PacketBurst(benchmark::State& state) {
+    CachedInstall install;
     World w;
+    static std::atomic<long> reports{0};
+    NVReport::setSink([](NVReportLevel, const std::string&) { ++reports; });
     for (int i = 0; i < 100; ++i) CObjectManager::HandleMove(0x2000u + uint32_t(i), 400, 0, 0, 1030 + i % 20, 1050, 0, 2, 0, 0);
     std::vector<std::vector<uint8_t>> burst;
     for (int i = 0; i < 1000; ++i)
         burst.push_back(i % 2 ? Moving(0x2000u + uint32_t(i % 100), uint16_t(1030 + i % 20), uint16_t(1051 + i % 3))
                               : Item(0x40000000u + uint32_t(i), uint16_t(1030 + i % 20), uint16_t(1046 + i % 20)));
+    reports = 0;
     for (auto _ : state) {
         for (auto& p : burst) PacketDispatch::Route(p.data(), int(p.size()));
         state.PauseTiming();
         for (CMobile* m = CObjectManager::mobiles.head; m; m = LiveLink(m->mobileLinks.next)) m->stepCount = 0;
         state.ResumeTiming();
     }
+    state.counters["reports"] = double(reports) / double(state.iterations());
+    NVReport::setSink([](NVReportLevel, const std::string&) {});
 }
 BENCHMARK(BM_PacketBurst)->Unit(benchmark::kMillisecond);
 }  // namespace
