@@ -35,6 +35,26 @@ void rescaleVolumes() {
 void endStream(AmbientRecord& a) {
     if (a.index >= 0 && SoundManager::buffers[a.index]) SoundManager::buffers[a.index]->End();
 }
+
+// The ambient fades step once per frame tick's worth of time on the program's clock, however
+// often the main loop calls Update: the loop's passes follow its events and waits, not time.
+uint32_t gFadeTime = 0; // the clock reading the steps are counted from
+constexpr int kMaxFadeSteps = 16; // more than a whole fade: a long stall ends it at once
+
+bool fadesMoving() {
+    return SoundManager::fading.index >= 0 || (SoundManager::ambient.index >= 0 && SoundManager::ambient.level < -2200);
+}
+
+int dueFadeSteps() {
+    const uint32_t now = CApp::TickCount();
+    if (!fadesMoving()) {
+        gFadeTime = now;
+        return 0;
+    }
+    const uint32_t steps = (now - gFadeTime) / CApp::kMinTickGap;
+    gFadeTime += steps * CApp::kMinTickGap;
+    return int(std::min<uint32_t>(steps, kMaxFadeSteps));
+}
 } // namespace
 
 void ShowDirectSoundError(const char* text, DsResult result, const char* detail) {
@@ -118,21 +138,26 @@ void SoundManager::Update() {
     // The silent output renders here, on the program's clock, whether or not sound is on: the
     // music plays into it too.
     if (nvplatform::Audio* out = OpenedMediaAudioOutput()) out->update();
-    if (!enabled || !gAvailable) return;
+    if (!enabled || !gAvailable) {
+        gFadeTime = CApp::TickCount(); // nothing fades meanwhile
+        return;
+    }
     for (CStreamBuf* b : buffers)
         if (b) b->Refill();
-    if (fading.index >= 0) {
-        fading.level -= 20;
-        if (fading.level <= -2500) {
-            endStream(fading);
-            fading = AmbientRecord{0, -1, -10000};
-        } else if (buffers[fading.index]) {
-            buffers[fading.index]->SetLevel(fading.level);
+    for (int step = dueFadeSteps(); step > 0; --step) {
+        if (fading.index >= 0) {
+            fading.level -= 20;
+            if (fading.level <= -2500) {
+                endStream(fading);
+                fading = AmbientRecord{0, -1, -10000};
+            } else if (buffers[fading.index]) {
+                buffers[fading.index]->SetLevel(fading.level);
+            }
         }
-    }
-    if (ambient.index >= 0) {
-        ambient.level = std::min(ambient.level + 20, -2200);
-        if (buffers[ambient.index]) buffers[ambient.index]->SetLevel(ambient.level);
+        if (ambient.index >= 0) {
+            ambient.level = std::min(ambient.level + 20, -2200);
+            if (buffers[ambient.index]) buffers[ambient.index]->SetLevel(ambient.level);
+        }
     }
 }
 
@@ -198,6 +223,7 @@ void SoundManager::PlaySoundIfOn(int id, int pan, int level) {
 void SoundManager::SetAmbientSound(int id) {
     ambientSound = id;
     if (id == ambient.id) return;
+    if (!fadesMoving()) gFadeTime = CApp::TickCount(); // a fade starts now
     if (id == fading.id && isAmbientId(id) && fading.index >= 0) {
         std::swap(ambient, fading);
         return;
