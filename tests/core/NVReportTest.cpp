@@ -129,11 +129,11 @@ TEST_F(NVReportTest, RepeatedReportsAreCountedAndSummedUpOnceASecond) {
     EXPECT_EQ(count(text, "NVReport::warning: no art for item 5\n"), 1);
     EXPECT_EQ(count(text, "repeated"), 0);
 
-    clock = 6000; // a second after the first line: the 100th of item 5 brings its summary
-    NVReport::warning("no art for item %d\n", 5);
+    clock = 6000; // a second after the first line: the 100th of item 5 brings its summary,
+    NVReport::warning("no art for item %d\n", 5); // and item 7's count goes out with it
     text = readFile(log);
     EXPECT_EQ(count(text, "repeated 100 times: NVReport::warning: no art for item 5\n"), 1);
-    EXPECT_EQ(count(text, "item 7\n"), 1); // item 7 waits for its own second
+    EXPECT_EQ(count(text, "repeated 99 times: NVReport::warning: no art for item 7\n"), 1);
 
     clock = 6500; // half a second later: counted, not written
     NVReport::warning("no art for item %d\n", 5);
@@ -145,6 +145,37 @@ TEST_F(NVReportTest, RepeatedReportsAreCountedAndSummedUpOnceASecond) {
     EXPECT_EQ(count(text, "repeated 2 times: NVReport::warning: no art for item 5\n"), 1);
     EXPECT_EQ(count(text, "repeated 99 times: NVReport::warning: no art for item 7\n"), 1);
     EXPECT_LT(text.find("a new report"), text.find("repeated 2 times"));
+}
+
+// A burst that ends is summed up by the next other report a second or more later, ahead of
+// it, not kept back to the end of the run; a report that keeps coming is summed up at most
+// once a second however many others come between.
+TEST_F(NVReportTest, EndedBurstIsSummedUpByTheNextReportAfterASecond) {
+    NVReport::start();
+    const std::string log = NVReport::logFileName();
+    for (int i = 0; i < 50; ++i) NVReport::warning("no art for item 9\n"); // at 5000
+    clock = 5400;
+    NVReport::message("step one\n"); // under a second: still counted
+    EXPECT_EQ(count(readFile(log), "repeated"), 0);
+    clock = 6100;
+    NVReport::message("step two\n");
+    std::string text = readFile(log);
+    EXPECT_EQ(count(text, "repeated 49 times: NVReport::warning: no art for item 9\n"), 1);
+    EXPECT_LT(text.find("repeated 49 times"), text.find("step two"));
+
+    // Two reports taking turns for three seconds, every 10 ms: one summary line each a second.
+    for (unsigned t = 6100; t < 9100; t += 10) {
+        clock = t;
+        NVReport::warning("turn a\n");
+        NVReport::warning("turn b\n");
+    }
+    text = readFile(log);
+    EXPECT_EQ(count(text, "NVReport::warning: turn a\n"), 1 + 2); // first seen, then at 7100 and 8100
+    EXPECT_EQ(count(text, "NVReport::warning: turn b\n"), 1 + 2);
+    NVReport::stop();
+    text = readFile(log);
+    EXPECT_EQ(count(text, "no art for item 9"), 2); // nothing more of the ended burst
+    EXPECT_EQ(count(text, "NVReport::warning: turn a\n"), 4); // the rest of its count at the stop
 }
 
 TEST_F(NVReportTest, FatalReportsAreNeverFoldedAndSayWhatWasLookedFor) {

@@ -61,6 +61,29 @@ TEST_F(UserStartTest, BadTickLimitIsRefusedWithAClearMessage) {
     }
 }
 
+// A choice of the platform layer that names nothing it knows is refused, not taken as the
+// default. Without a display, so that the refusal's box goes to standard error.
+TEST_F(UserStartTest, UnknownPlatformChoiceIsRefusedWithAClearMessage) {
+    struct Row {
+        const char* var;
+        const char* value;
+        const char* choices;
+    } rows[] = {{"NORVANE_BACKEND", "x11", "'sdl' or 'null'"},
+                {"NORVANE_AUDIO", "pulse", "'sdl' or 'null'"},
+                {"NORVANE_CREDENTIALS", "file", "'memory' or 'none'"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.var);
+        ChildRun c = client("null");
+        c.env["DISPLAY"] = std::nullopt;
+        c.env["WAYLAND_DISPLAY"] = std::nullopt;
+        c.env[r.var] = r.value;
+        EXPECT_EQ(nvtest::RunToEnd(c), kFatalExitCode);
+        const std::string want = std::string(r.var) + "='" + r.value + "' is not a choice: give " + r.choices;
+        EXPECT_NE(errText().find(want), std::string::npos) << errText();
+        EXPECT_NE(logText().find(want), std::string::npos);
+    }
+}
+
 TEST_F(UserStartTest, ForcedWindowWithoutADisplaySaysSoAndFails) {
     ChildRun c = client("sdl");
     c.env["DISPLAY"] = std::nullopt;
@@ -81,7 +104,9 @@ TEST_F(UserStartTest, MissingInstallNamesWhatWasLookedForAndFails) {
         EXPECT_NE(text.find("(no such folder)"), std::string::npos) << text;
         EXPECT_NE(text.find("the last file found on none of them: 'fonts.mul'"), std::string::npos) << text;
     }
-    EXPECT_NE(errText().find("cannot open 'fonts.mul'"), std::string::npos); // the box's own text
+    // The box's own text, after its caption.
+    EXPECT_NE(errText().find("NVReport::fatal: FontManager::LoadFonts: cannot open 'fonts.mul'."), std::string::npos)
+        << errText();
 }
 
 // Under an X display the fatal box is a real window: it appears, a key press dismisses it, and

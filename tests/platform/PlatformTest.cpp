@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 using namespace nvplatform;
@@ -92,6 +95,54 @@ TEST_F(RuntimeDirTest, EachCopyTakesTheLowestFreeSlot) {
 TEST_F(RuntimeDirTest, NoSlotWhenTheLockFolderIsUnusable) {
     ::setenv("NORVANE_RUNTIME_DIR", (dir / "missing").c_str(), 1);
     EXPECT_EQ(AcquireInstanceSlot("slots-test"), -1);
+}
+
+// Where a person's logs and locks go when nothing is overridden: the per-user runtime folder
+// (made the user's own, mode 0700), else a folder of the user's own under /tmp; logs in the
+// per-user data folder.
+TEST(UserFolders, LocksAndLogsLiveInThePerUserFolders) {
+    const std::vector<const char*> vars = {"NORVANE_RUNTIME_DIR", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* v : vars) saved.push_back(std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("nvplat-folders-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(base / "run");
+    ::unsetenv("NORVANE_RUNTIME_DIR");
+
+    ::setenv("XDG_RUNTIME_DIR", (base / "run").c_str(), 1);
+    EXPECT_EQ(RuntimeDir(), (base / "run" / "norvane").string());
+    struct stat st {};
+    ASSERT_EQ(::stat((base / "run" / "norvane").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(RuntimeDir(), "/tmp/norvane-" + std::to_string(::getuid()));
+    ::setenv("NORVANE_RUNTIME_DIR", (base / "own").c_str(), 1);
+    EXPECT_EQ(RuntimeDir(), (base / "own").string());
+
+    ::setenv("XDG_DATA_HOME", (base / "data").c_str(), 1);
+    EXPECT_EQ(LogDir(), (base / "data" / "norvane" / "logs").string());
+    EXPECT_TRUE(std::filesystem::is_directory(base / "data" / "norvane" / "logs"));
+    ::unsetenv("XDG_DATA_HOME");
+    ::setenv("HOME", (base / "home").c_str(), 1);
+    EXPECT_EQ(LogDir(), (base / "home" / ".local" / "share" / "norvane" / "logs").string());
+    ::unsetenv("HOME");
+    EXPECT_EQ(LogDir(), ""); // nowhere of the user's: the current folder
+
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (saved[i])
+            ::setenv(vars[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(vars[i]);
+    }
+    std::filesystem::remove_all(base);
+}
+
+TEST(Display, BoxLineOfStandardError) {
+    EXPECT_EQ(Display::boxLine("Another copy of NV is already running!", "Error"),
+              "Error: Another copy of NV is already running!");
+    EXPECT_EQ(Display::boxLine("cannot open 'fonts.mul'.", "NVReport::fatal: "), "NVReport::fatal: cannot open 'fonts.mul'.");
+    EXPECT_EQ(Display::boxLine("Cannot CreateMutex.", "NVReport::startup:"), "NVReport::startup: Cannot CreateMutex.");
+    EXPECT_EQ(Display::boxLine("just the text", ""), "just the text");
 }
 
 TEST(Clock, ManualClockWrapsAsUnsigned) {

@@ -18,4 +18,11 @@ void Display::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, 
     present(ringScratch_.data(), w, h, w, f);
 }
 
+std::string Display::boxLine(const std::string& text, const std::string& caption) {
+    std::string c = caption;
+    while (!c.empty() && c.back() == ' ') c.pop_back();
+    if (c.empty()) return text;
+    return c + (c.back() == ':' ? " " : ": ") + text;
+}
+
 } // namespace nvplatform

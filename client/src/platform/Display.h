@@ -69,6 +69,9 @@ public:
     void messageBox(const std::string& text, const std::string& caption, bool error) {
         messageBox(text, caption, error ? MessageBoxKind::Error : MessageBoxKind::Information);
     }
+    // The box as one line of standard error: "caption: text", with no second colon after a
+    // caption that ends in one ("NVReport::fatal: ").
+    static std::string boxLine(const std::string& text, const std::string& caption);
 
 private:
     std::vector<uint16_t> ringScratch_;

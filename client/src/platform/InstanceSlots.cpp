@@ -75,7 +75,7 @@ void ShowMessageBox(const std::string& text, const std::string& caption, bool er
         Current().display->messageBox(text, caption, error ? MessageBoxKind::Error : MessageBoxKind::Information);
         return;
     }
-    std::fprintf(stderr, "%s%s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "%s\n", Display::boxLine(text, caption).c_str());
 }
 
 } // namespace nvplatform

@@ -40,6 +40,22 @@ BackendKind ChooseBackend() {
     return SdlVideoAvailable() ? BackendKind::Sdl : BackendKind::Null;
 }
 
+std::string EnvironmentProblem() {
+    struct Choice {
+        const char* var;
+        const char* a;
+        const char* b;
+    };
+    for (const Choice& c : {Choice{"NORVANE_BACKEND", "sdl", "null"}, Choice{"NORVANE_AUDIO", "sdl", "null"},
+                            Choice{"NORVANE_CREDENTIALS", "memory", "none"}}) {
+        const char* v = std::getenv(c.var);
+        if (!v || !*v || std::strcmp(v, c.a) == 0 || std::strcmp(v, c.b) == 0) continue;
+        return std::string(c.var) + "='" + v + "' is not a choice: give '" + c.a + "' or '" + c.b +
+               "', or leave it unset for the default.";
+    }
+    return {};
+}
+
 std::unique_ptr<Platform> CreatePlatform(BackendKind kind) {
     auto p = std::make_unique<Platform>();
     p->kind = kind;

@@ -33,6 +33,10 @@ BackendKind ChooseBackend();
 std::unique_ptr<Platform> CreatePlatform(BackendKind kind);
 // Whether the SDL backend can open a window here (a display is set and SDL video starts).
 bool SdlVideoAvailable();
+// What is wrong with the layer's choices in the environment (NORVANE_BACKEND, NORVANE_AUDIO,
+// NORVANE_CREDENTIALS naming no known choice), as a sentence for the person; empty when all
+// are unset or known.
+std::string EnvironmentProblem();
 
 // The platform in use: made by the first call (ChooseBackend), or the one a test installed.
 Platform& Current();

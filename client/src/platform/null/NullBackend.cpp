@@ -39,7 +39,7 @@ bool NullDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
 
 void NullDisplay::messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) {
     boxes.push_back({text, caption, kind});
-    if (boxesToStderr) std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+    if (boxesToStderr) std::fprintf(stderr, "%s\n", boxLine(text, caption).c_str());
 }
 
 bool NullEvents::poll(Event& out) {

@@ -388,7 +388,7 @@ void SdlDisplay::captureMouse(bool on) {
 void SdlDisplay::messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) {
     // Standard error always has it too, for whoever started the program from a terminal or a
     // script; when SDL cannot show the box, standard error is all there is, and it says so.
-    std::fprintf(stderr, "%s%s%s\n", caption.c_str(), caption.empty() ? "" : ": ", text.c_str());
+    std::fprintf(stderr, "%s\n", boxLine(text, caption).c_str());
     Uint32 flags = kind == MessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     if (SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), window_) != 0)
         std::fprintf(stderr, "(the message box could not be shown: %s)\n", SDL_GetError());

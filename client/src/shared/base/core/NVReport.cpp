@@ -37,6 +37,7 @@ struct State {
     std::function<std::string()> fatalContext;
     long sizeCap = NVReport::kDefaultSizeCap;
     long written = 0;
+    unsigned lastSweep = 0; // when the counts of every report were last looked at
     std::map<std::string, Seen> seen; // key: caption + text
     unsigned long uses = 0;
     std::recursive_mutex lock; // reports are made on the main thread; the lock only keeps a stray thread safe
@@ -78,6 +79,7 @@ void openFile(const char* pattern) {
     s.log = std::fopen(path.c_str(), "w");
     s.logName = path;
     s.written = 0;
+    s.lastSweep = now();
     if (s.log)
         NVReport::message("NVReport: created file '%s' for writing.\n", path.c_str());
     else
@@ -129,6 +131,16 @@ void flushRepeats() {
     for (auto& [key, e] : s.seen) writeRepeats(key, e, t);
 }
 
+// Once a second, any later report also brings out the counts of reports that stopped coming:
+// a burst is summed up soon after it ends, not only when the log stops.
+void sweepRepeats(unsigned t) {
+    State& s = S();
+    if (t - s.lastSweep < NVReport::kRepeatSummaryMs) return;
+    s.lastSweep = t;
+    for (auto& [key, e] : s.seen)
+        if (e.pending && t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(key, e, t);
+}
+
 // Writes a report to the log unless it is a repeat of one written less than a second ago.
 void logReport(NVReportLevel level, const char* caption, const char* text) {
     State& s = S();
@@ -149,6 +161,7 @@ void logReport(NVReportLevel level, const char* caption, const char* text) {
             writeRepeats(oldest->first, oldest->second, t);
             s.seen.erase(oldest);
         }
+        sweepRepeats(t); // what came before it goes out before it
         Seen& e = s.seen[key];
         e.lastWritten = t;
         e.age = ++s.uses;
@@ -159,6 +172,7 @@ void logReport(NVReportLevel level, const char* caption, const char* text) {
     e.age = ++s.uses;
     ++e.pending;
     if (t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(key, e, t);
+    sweepRepeats(t);
 }
 } // namespace
 
@@ -307,6 +321,7 @@ void NVReport::resetForTests() {
     s.logName.clear();
     s.seen.clear();
     s.written = 0;
+    s.lastSweep = 0;
     s.levelWord = 0;
     s.text[0] = 0;
 }

@@ -47,7 +47,8 @@ public:
     static void setLogFolder(const std::string& folder);
     static std::string logFileName();
     // The log keeps its size: a report seen before is counted, not written again, and its count
-    // goes out as one "repeated N times" line at most once a second (and when the log stops);
+    // goes out as one "repeated N times" line at most once a second: when it comes again, with
+    // any other report a second or more after its last line, and when the log stops;
     // a log that reaches the cap is moved aside to "<name>.1" and started afresh. Fatal and
     // first-seen reports are always written. Tests set the clock and the cap.
     using Clock = std::function<unsigned()>;

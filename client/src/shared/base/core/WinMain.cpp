@@ -96,6 +96,8 @@ void WinMainStart() {
                         "NORVANE_BACKEND=null to run without a window.\n",
                         why.c_str());
     if (std::string problem; MaxTicksFromEnvironment(&problem) < 0) NVReport::fatal("WinMain: %s\n", problem.c_str());
+    if (const std::string problem = nvplatform::EnvironmentProblem(); !problem.empty())
+        NVReport::fatal("WinMain: %s\n", problem.c_str());
 
     // A running client holds the lock of its main window (the window-class check).
     step("FindWindow");
