@@ -25,7 +25,16 @@ protected:
 
 TEST_F(MusicManagerTest, SongTableBounds) {
     EXPECT_EQ(MusicManager::PlaySong(49, 1, 0), 0);
+    EXPECT_EQ(MusicManager::PlaySong(49, 1, 1), 0);
     EXPECT_EQ(MusicManager::PlaySong(0xFFFF, 1, 1), 0);
+    int reports49 = 0, reportsFFFF = 0;
+    for (const Seen& s : seen) {
+        reports49 += s.text.find("song 49 is not in the song table") != std::string::npos;
+        reportsFFFF += s.text.find("song 65535 is not in the song table") != std::string::npos;
+    }
+    EXPECT_EQ(reports49, 1); // a server repeating a bad id is reported once
+    EXPECT_EQ(reportsFFFF, 1);
+    EXPECT_FALSE(MusicManager::deviceOpen);
     EXPECT_EQ(MusicManager::PlaySong(48, 1, 0), 1);
     EXPECT_TRUE(MusicManager::IsPlaying());
     EXPECT_EQ(OpenName(), kSongNames[48]);

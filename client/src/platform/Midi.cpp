@@ -20,12 +20,7 @@ void Midi::detach() {
     attached_ = false;
 }
 
-bool Midi::open(const std::string& path, std::string* why) {
-    close();
-    if (!hasOutput()) {
-        if (why) *why = "no audio output";
-        return false;
-    }
+bool Midi::load(const std::string& path, MidiSong& out, std::string* why) {
     std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) {
         if (why) *why = "the file does not open";
@@ -41,12 +36,33 @@ bool Midi::open(const std::string& path, std::string* why) {
         if (why) *why = "the file is too large";
         return false;
     }
-    MidiSong song;
-    if (!ParseMidiFile(bytes.data(), bytes.size(), song, why)) return false;
+    return ParseMidiFile(bytes.data(), bytes.size(), out, why);
+}
+
+bool Midi::open(MidiSong&& song, const std::string& path, std::string* why) {
+    close();
+    if (!hasOutput()) {
+        if (why) *why = "no audio output";
+        return false;
+    }
     song_ = std::move(song);
     path_ = path;
     open_ = true;
     return true;
+}
+
+bool Midi::open(const std::string& path, std::string* why) {
+    if (!hasOutput()) {
+        close();
+        if (why) *why = "no audio output";
+        return false;
+    }
+    MidiSong song;
+    if (!load(path, song, why)) {
+        close();
+        return false;
+    }
+    return open(std::move(song), path, why);
 }
 
 bool Midi::play(Events* events, uint32_t code) {

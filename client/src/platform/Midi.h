@@ -32,8 +32,13 @@ public:
     // Why there is no synthesizer, when there is none.
     virtual std::string synthError() const { return {}; }
 
-    // Reads and checks the file, replacing the open song. False (with the reason) when there is
-    // no output, or the file is missing or not a standard MIDI file.
+    // Reads and checks a song file; touches nothing the audio thread reads, so it needs no lock.
+    // False (with the reason) when the file is missing, too large or not a standard MIDI file.
+    static bool load(const std::string& path, MidiSong& out, std::string* why);
+    // Makes a loaded song the open one, replacing the open song (under the shared lock). False
+    // when there is no output.
+    bool open(MidiSong&& song, const std::string& path, std::string* why);
+    // load() and open() in one, for callers that may read the file under the lock.
     bool open(const std::string& path, std::string* why);
     // Plays the open song from its start; at its end the audio thread posts a User event with
     // `code` into `events` (when given).

@@ -18,6 +18,8 @@
 #include "gump/CGumpManager.h"
 #include "gump/WriteThenRename.h"
 #include "gump/DesktopFile.h"
+#include "media/MusicManager.h"
+#include "media/SoundManager.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "platform/Files.h"
@@ -291,6 +293,10 @@ void CGumpManager::LoadDesktop() {
     windowStateDefault = 1;
     LoadSkillGroups();
     LoadSkillNames();
+    // The character's music and sound options take effect as the world opens.
+    MusicManager::Enable(CApp::music);
+    SoundManager::Enable(CApp::sound);
+    if (CApp::sound) SoundManager::SetVolume(CApp::soundVol);
     numSavedGumps = 0;
     numSavedContainers = 0;
     noContainerPlaces = 1;

@@ -82,11 +82,15 @@ int MusicManager::PlaySong(int song, int closeOpenSong, int force) {
     }
     if (IsPlaying() && !force && now() - lastChange < 10000) return 1;
     const uint16_t id = uint16_t(song);
-    if (id >= kSongCount) return 0;
+    if (id >= kSongCount) {
+        static std::set<uint16_t> reported; // a server repeating a bad id fills no log
+        if (reported.size() < 64 && reported.insert(id).second)
+            NVReport::error("MusicManager::PlaySong: song %u is not in the song table.\n", unsigned(id));
+        return 0;
+    }
     if (!enabled || id == lastSong) return 1;
-    AcquireBusyLock();
+    // OpenSong takes the busy lock for the change of song itself.
     const int r = OpenSong(kSongNames[id], closeOpenSong);
-    ReleaseBusyLock();
     if (!r) return 0;
     if (!volumeApplied) {
         volumeApplied = true;
@@ -105,27 +109,28 @@ int MusicManager::OpenSong(const char* fileName, int closeOpenSong) {
         std::snprintf(waitingSong, sizeof waitingSong, "%s", fileName);
         return 1;
     }
-    if (deviceOpen) {
-        if (!closeOpenSong) return 0;
-        closeDevice();
-    }
+    if (deviceOpen && !closeOpenSong) return 0;
     if (!gMidi) return 0;
     char path[260];
     GetSongPath(fileName, path);
+    // The file is read and checked before the busy lock is taken: the audio thread shares that
+    // lock and must never wait for a disk.
+    nvplatform::MidiSong song;
     std::string why;
-    if (!gMidi->open(path, &why)) {
+    bool ok = nvplatform::Midi::load(path, song, &why);
+    AcquireBusyLock();
+    if (deviceOpen) closeDevice();
+    ok = ok && gMidi->open(std::move(song), path, &why);
+    deviceOpen = ok;
+    const bool playing = ok && gMidi->play(nvplatform::Current().events.get(), MM_MCINOTIFY);
+    if (ok && !playing) closeDevice();
+    ReleaseBusyLock();
+    if (!ok) {
         static std::set<std::string> reported; // one line per song, however often it is asked for
         if (reported.size() < 64 && reported.insert(fileName).second)
             NVReport::error("MusicManager::OpenSong: '%s' does not play (%s).\n", fileName, why.c_str());
-        deviceOpen = false;
-        return 0;
     }
-    deviceOpen = true;
-    if (!gMidi->play(nvplatform::Current().events.get(), MM_MCINOTIFY)) {
-        closeDevice();
-        return 0;
-    }
-    return 1;
+    return playing ? 1 : 0;
 }
 
 void MusicManager::StopSong() {
@@ -164,10 +169,8 @@ void MusicManager::Update() {
     fade = 0;
     setMidiVolume(volume);
     fadePending = false;
-    AcquireBusyLock();
-    closeDevice();
+    StopSong();
     OpenSong(waitingSong, 1);
-    ReleaseBusyLock();
     waitingSong[0] = 0;
 }
 
