@@ -28,10 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s->receiveCount = 0;
     s->sendCount = 0;
     s->skippingLongLine = false;
-    if (!CGumpManager::htmlPageGump) CGumpManager::AddGump(new HTMLPageGump, nullptr, 0);
-    if (!CGumpManager::gmChatGump) CGumpManager::AddGump(new GMChatGump, nullptr, 0);
-    static CGump list;
-    CGumpManager::messagesGump = &list;
+    // Every input starts from the same state: fresh windows, an empty store and address book,
+    // and the link's phase from the first byte's top bits.
+    messengerState = size > 0 ? data[0] >> 6 : 0;
+    ClearMessages();
+    ClearAddressBook();
+    CGumpManager::AddGump(new HTMLPageGump, nullptr, 0);
+    CGumpManager::AddGump(new GMChatGump, nullptr, 0);
+    auto* list = new CGump;  // stands for the message list window
+    CGumpManager::AddGump(list, nullptr, 0);
+    CGumpManager::messagesGump = list;
     CGumpManager::pendingBodyAction = size > 0 && (data[0] & 1) ? 49 : 7;
     CGumpManager::bodyRequestFromList = 1;
 
@@ -43,15 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s->receiveCount < 0 || s->receiveCount > CGMSSock::kBufferSize) __builtin_trap();
         if (s->sendCount < 0 || s->sendCount > CGMSSock::kBufferSize) __builtin_trap();
     }
-    // Keep the memory of a long run bounded: windows and tables opened by the lines go.
-    CGumpManager::messagesGump = nullptr;
-    for (CGump* g = CGumpManager::firstGump; g;) {
-        CGump* next = g->next;
-        if (g != CGumpManager::htmlPageGump && g != CGumpManager::gmChatGump) delete g;
-        g = next;
-    }
-    if (auto* chat = dynamic_cast<GMChatGump*>(CGumpManager::gmChatGump)) chat->lines.clear(), chat->types.clear();
+    // Nothing an input made outlives it: its windows, tables and journal lines go.
+    while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     ClearMessages();
+    ClearAddressBook();
+    messengerState = 0;
     TextManager::journal.clear();
     return 0;
 }

@@ -4,6 +4,7 @@
 // input is keyword-based. CI runs it before the short fuzz runs, so that they start deep.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,24 +14,30 @@
 
 #include "core/CApp.h"
 #include "core/Config.h"
+#include "gump/CMacro.h"
 #include "gump/DesktopFile.h"
 #include "net/Huffman.h"
 #include "net/PacketBuffer.h"
 #include "tools/datagen/lib/AnimWriter.h"
 #include "tools/datagen/lib/ArtWriter.h"
 #include "tools/datagen/lib/ConfigWriter.h"
+#include "tools/datagen/lib/CourseMapWriter.h"
 #include "tools/datagen/lib/FontWriter.h"
 #include "tools/datagen/lib/GumpArtWriter.h"
 #include "tools/datagen/lib/HuesWriter.h"
 #include "tools/datagen/lib/IndexedFileWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/KeyNamesWriter.h"
 #include "tools/datagen/lib/LanguageWriter.h"
 #include "tools/datagen/lib/SkillsWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
+#include "tools/datagen/lib/MidiWriter.h"
 #include "tools/datagen/lib/MovieWriter.h"
 #include "tools/datagen/lib/MultiWriter.h"
 #include "tools/datagen/lib/PaletteWriter.h"
+#include "tools/datagen/lib/RadarWriter.h"
 #include "tools/datagen/lib/RegionWriter.h"
+#include "tools/datagen/lib/SoundWriter.h"
 #include "tools/datagen/lib/TgaWriter.h"
 #include "tools/datagen/lib/TileDataWriter.h"
 #include "tools/datagen/lib/UnicodeFontWriter.h"
@@ -93,6 +100,9 @@ Bytes Entry(const Bytes& idx, const Bytes& data, int n) {
     if (off == 0xFFFFFFFFu || off > data.size() || len > data.size() - off) return {};
     return Bytes(data.begin() + off, data.begin() + off + len);
 }
+// The extra word of index record n (0 when absent).
+uint32_t Extra(const Bytes& idx, int n) { return size_t(n) * 12 + 12 <= idx.size() ? Le32(idx, size_t(n) * 12 + 8) : 0; }
+Bytes Le16(uint16_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
 // The first `count` present entries of a pair.
 std::vector<Bytes> Entries(const Bytes& idx, const Bytes& data, int count, int from = 0) {
     std::vector<Bytes> out;
@@ -271,6 +281,61 @@ void FileSeeds(const fs::path& d) {
     // Statics: the blocks of the small world behind the centre and steps.
     Put("MapStatics", "world", Cat(Bytes{1, 2, 3, 0x10, 0x04, 0x20, 0x04, 0, 0x1B, 3, 4, 0}, Read(d / "statics0.mul", 16384)));
 
+    // Gump art items behind the harness's size word, clip and place.
+    const Bytes gumpIdx = Read(d / "gumpidx.mul"), gumpArt = Read(d / "gumpart.mul");
+    k = 0;
+    for (int n = 0; n < int(gumpIdx.size() / 12) && k < 6; ++n) {
+        const Bytes e = Entry(gumpIdx, gumpArt, n);
+        const uint32_t extra = Extra(gumpIdx, n);
+        const int w = int(extra >> 16), h = int(extra & 0xFFFF);
+        if (e.empty() || e.size() > 32768 || w > 0x7FF || h > 255) continue;
+        Bytes head = Cat(Le16(uint16_t(w)), Bytes{uint8_t(h), 0, 0, 0, 0, 80, 0, 60, 0});
+        head = Cat(head, Cat(Le16(uint16_t(k * 7)), Bytes{uint8_t(k * 3)}));
+        Put("GumpArt", "art-" + std::to_string(n), Cat(head, e));
+        ++k;
+    }
+    // The sound pair: the first sounds re-indexed into a small pair.
+    {
+        const Bytes soundIdx = Read(d / "soundidx.mul"), sound = Read(d / "sound.mul");
+        datagen::IndexedFileWriter pair;
+        for (int n = 0; n < 4; ++n)
+            if (Bytes e = Entry(soundIdx, sound, n); !e.empty()) pair.setItem(n, Bytes(e.begin(), e.begin() + std::min<size_t>(e.size(), 4000)), int32_t(Extra(soundIdx, n)));
+        Put("SoundRecords", "four-sounds", Split(pair.indexBytes(), pair.dataBytes()));
+    }
+    // The course map's land outline: the whole world shaded small, and a rectangle of it.
+    {
+        const Bytes rle = Read(d / "mzezudap.rle", 65536 - 10);
+        Put("CourseMapFile", "world", Cat(Cat(Cat(Le16(0), Le16(0)), Cat(Le16(5120), Le16(4096))), Cat(Bytes{160, 128}, rle)));
+        Put("CourseMapFile", "corner", Cat(Cat(Cat(Le16(0), Le16(0)), Cat(Le16(400), Le16(40))), Cat(Bytes{200, 20}, rle)));
+        // A 16 x 16 map of its own: land runs, water runs, a last run past the end.
+        Bytes small = Cat(Bytes{16, 0, 0, 0, 16, 0, 0, 0}, Bytes{0x85, 0x03, 0xFF, 0x10, 0x8A, 0x7F, 0xFF});
+        Put("CourseMapFile", "small", Cat(Cat(Cat(Le16(100), Le16(100)), Cat(Le16(5000), Le16(4000))), Cat(Bytes{64, 48}, small)));
+    }
+    // The radar's colours with the map block and statics at the synthetic world's start.
+    {
+        const int block = (datagen::world::kStartX / 8) * 512 + datagen::world::kStartY / 8;
+        const Bytes map0 = Read(d / "map0.mul");
+        Bytes cells(196, 0);
+        if (map0.size() >= size_t(block + 1) * 196) cells.assign(map0.begin() + block * 196, map0.begin() + (block + 1) * 196);
+        const Bytes statics = Entry(Read(d / "staidx0.mul"), Read(d / "statics0.mul"), block);
+        const Bytes head = Cat(Cat(Le16(datagen::world::kStartX), Le16(datagen::world::kStartY)), Bytes{0, 0});
+        const Bytes colours = Read(d / "radarcol.mul");
+        Put("RadarColours", "start", Cat(head, Split(colours, Cat(cells, statics))));
+        Put("RadarColours", "short-table", Cat(Bytes{0x10, 0x04, 0x20, 0x04, 0x47, 1}, Split(Bytes(colours.begin(), colours.begin() + std::min<size_t>(colours.size(), 1001)), Cat(cells, statics))));
+    }
+    // Key names as the install writes them, with other line ends.
+    {
+        const Bytes names = Read(d / "keynames.txt");
+        Put("KeyNames", "install", names);
+        Bytes crlf, cr;
+        for (uint8_t c : names) {
+            if (c == '\n') crlf.push_back('\r');
+            crlf.push_back(c);
+            cr.push_back(c == '\n' ? '\r' : c);
+        }
+        Put("KeyNames", "crlf", crlf);
+        Put("KeyNames", "cr", cr);
+    }
     // Language files: the code table and every section.
     for (const auto& f : fs::recursive_directory_iterator(d)) {
         if (!f.is_regular_file()) continue;
@@ -390,6 +455,7 @@ void MadeSeeds() {
     PutText("BrowserAddress", "plain", "https://www.norvane.invalid/account?id=7");
     PutText("BrowserAddress", "command", "browser --new-window \"%1\"\nhttp://norvane.invalid/");
     PutText("MessengerLines", "lines", std::string("\x01") + "MSG 1 Hello there\r\nPAGE http://norvane.invalid/\r\nCHAT gm|Hi\r\n");
+    for (int song : {0, 7, 23}) Put("MidiFile", "song-" + std::to_string(song), datagen::MakeSong(song));
     Put("PlayerWalk", "walk", Bytes{0, 2, 1, 0, 1, 0, 0, 0, 0, 5, 4, 0, 3, 0, 7, 3, 1, 2, 1, 0});
     Put("SequenceEntries", "entries", Bytes{2, 0, 4, 1, 2, 3, 4, 3, 6, 0, 0, 1, 0, 0x10, 0x00, 7, 2, 0xFF, 0x01});
 }
@@ -446,6 +512,30 @@ void MovieSeeds() {
     Put("MovieFile", "silent", silent);
 }
 
+// The fallback intro movie: small AVI files from the ffmpeg tool (as the movie tests make theirs),
+// behind the harness's size byte; none when the tool is missing.
+void VideoSeeds() {
+    const struct {
+        const char* name;
+        const char* args;
+    } kinds[] = {
+        {"mjpeg-pcm", "-f lavfi -i color=c=red:s=32x24:r=10:d=0.3 -f lavfi -i sine=frequency=440:sample_rate=22050:duration=0.3"
+                      " -c:v mjpeg -q:v 5 -c:a pcm_s16le"},
+        {"raw-video", "-f lavfi -i testsrc=s=16x12:r=5:d=0.4 -c:v rawvideo -pix_fmt bgr24"},
+        {"sound-only", "-f lavfi -i sine=frequency=300:sample_rate=11025:duration=0.2 -c:a pcm_u8"},
+    };
+    for (const auto& k : kinds) {
+        const std::string file = (fs::path(gOut) / "video.avi").string();
+        const std::string cmd = std::string("ffmpeg -nostdin -v error -y ") + k.args + " -f avi '" + file + "'";
+        if (std::system(cmd.c_str()) != 0) {
+            std::fprintf(stderr, "norvane-fuzzseeds: no '%s' video seed (the ffmpeg tool failed)\n", k.name);
+            continue;
+        }
+        Put("VideoFile", k.name, Cat(Bytes{0x09}, Read(file)));
+        fs::remove(file);
+    }
+}
+
 void Dictionaries() {
     std::vector<std::string> directives;
     for (const ConfigDirective* d = configDirectives; d->name; ++d) {
@@ -459,6 +549,11 @@ void Dictionaries() {
     Dict("GenericGumpLayout", {"{", "}", "{page ", "{group ", "{gumppic ", "{tilepic ", "{resizepic ", "{text ",
                                "{croppedtext ", "{textentry ", "{button ", "{checkbox ", "{radio ", "{nomove}",
                                "{noclose}", "{nodispose}", " -1", " 4096", " 99999999999", std::string(1, '\0')});
+    std::vector<std::string> macroWords = {"\n", "\r\n", "#", "########", " 0 0 0", " 1 1 1", "F1", "Num 7", "A b c"};
+    for (const char* a : macroActionNames) macroWords.push_back(std::string(a) + " ");
+    for (const char* a : macroDirectionNames) macroWords.push_back(a);
+    for (const char* a : macroWindowNames) macroWords.push_back(a);
+    Dict("MacroFile", macroWords);
     Dict("MessengerLines", {"\r\n", "MSG ", "PAGE ", "CHAT ", "|", "http://", "mailto:"});
     const std::vector<std::string> iff = {"FORM", "DATA", "LANG", "INFO", "TEXT", "TIME", "POSN", "COLR", "FONT", "TKEY"};
     Dict("IffReader", iff);
@@ -562,7 +657,9 @@ int main(int argc, char** argv) {
               datagen::WriteLanguageFiles(dir) && datagen::WriteDisplayFiles(dir) && datagen::WriteTileData(dir) &&
               datagen::WriteHueFiles(dir) && datagen::WriteUnicodeFonts(dir) && datagen::WriteRegionFiles(dir) &&
               datagen::WriteGumpArtFiles(dir) && datagen::WriteAnimFiles(dir) && datagen::WriteLightFiles(dir) &&
-              datagen::WriteMultiFiles(dir) && datagen::WriteInstallSettings(dir + "/settings.ini", dir);
+              datagen::WriteMultiFiles(dir) && datagen::WriteCourseMapRle(dir) &&
+              datagen::WriteRadarColors(dir) && datagen::WriteKeyNames(dir) && datagen::WriteSoundFiles(dir) &&
+              datagen::WriteInstallSettings(dir + "/settings.ini", dir);
     if (!ok) {
         std::fprintf(stderr, "norvane-fuzzseeds: could not write the install into '%s'\n", dir.c_str());
         return 1;
@@ -571,6 +668,7 @@ int main(int argc, char** argv) {
     PacketSeeds();
     MadeSeeds();
     MovieSeeds();
+    VideoSeeds();
     MenuSeeds();
     MacroAndDesktopSeeds();
     TextWindowSeeds();

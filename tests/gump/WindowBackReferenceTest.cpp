@@ -4,10 +4,14 @@
 
 #include "gump/CGumpManager.h"
 #include "windows/CBBGump.h"
+#include "windows/CBookGump.h"
 #include "windows/CContainerGump.h"
+#include "windows/CCourseGump.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CSpellbookGump.h"
+#include "windows/CStackGump.h"
 #include "windows/CStatusGump.h"
+#include "windows/CTradeGump.h"
 #include "world/CMobile.h"
 
 namespace {
@@ -36,6 +40,17 @@ protected:
     CContainerObj* AddContainer(uint32_t serial) {
         Route(Bytes().u8(0x1A).u16(0).u32(serial).u16(kContainerGraphic).u16(1041).u16(1057).u8(0).var());
         return static_cast<CContainerObj*>(Find(serial));
+    }
+    CDynamicObj* AddItemTo(uint32_t container, uint32_t serial, uint16_t amount = 1) {
+        Route(Bytes().u8(0x3C).u16(0).u16(1).u32(serial).u16(nvtest::kStackGraphic).u8(0).u16(amount).u16(10).u16(10)
+                  .u32(container).u16(0).var());
+        return static_cast<CDynamicObj*>(Find(serial));
+    }
+    template <class T>
+    static T* First() {
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (auto* t = dynamic_cast<T*>(g)) return t;
+        return nullptr;
     }
 };
 
@@ -138,6 +153,113 @@ TEST_F(WindowBackReferences, BoardWindowClosedAndReopened) {
         EXPECT_TRUE(board->containerGump->IsBBGump());
         delete board->containerGump;
         EXPECT_EQ(board->containerGump, nullptr);
+    }
+}
+
+// A book's item points at its window (slot 0): the server's header opens it, the player closes it
+// and the server's next header opens a new one.
+TEST_F(WindowBackReferences, BookWindowClosedAndReopened) {
+    CContainerObj* book = AddContainer(0x40000900);
+    const std::vector<uint8_t> header =
+        Bytes().u8(0x93).u32(0x40000900).u8(1).u8(1).u16(4).text("Diary", 60).text("Mira", 30).b;
+    for (int round = 0; round < 2; ++round) {
+        Route(header);
+        CBookGump* window = First<CBookGump>();
+        ASSERT_NE(window, nullptr) << round;
+        EXPECT_EQ(book->windows[0], window);
+        delete window;
+        EXPECT_EQ(book->windows[0], nullptr);
+    }
+}
+
+// A board's messages point at their lines in the board (slot 0) and at their open message windows
+// (slot 1): a message window is closed and opened again; closing the board releases its messages,
+// and their windows go with them.
+TEST_F(WindowBackReferences, BoardLinesAndMessageWindowsClosedAndReopened) {
+    AddContainer(0x40000A00);
+    auto body = [] {
+        Bytes m = Bytes().u8(0x71).u16(0).u8(2).u32(0x40000A00).u32(0x40000A01).u8(3).text("Bob", 3).u8(2)
+                      .text("Hi", 2).u8(1).text("t", 1).u16(0).u16(0).u8(1).u16(9).u16(9).u8(1);
+        return m.u8(2).text("ok", 2).var();
+    };
+    for (int round = 0; round < 2; ++round) {
+        CDynamicObj* message = AddItemTo(0x40000A00, 0x40000A01);
+        ASSERT_NE(message, nullptr) << round;
+        Route(Bytes().u8(0x71).u16(0).u8(0).u32(0x40000A00).cstr("Town board").var());
+        Route(Bytes().u8(0x71).u16(0).u8(1).u32(0x40000A00).u32(0x40000A01).u32(0)
+                  .u8(4).cstr("Bob").u8(3).cstr("Hi").u8(6).cstr("today").var());
+        CBBGump* board = First<CBBGump>();
+        ASSERT_NE(board, nullptr);
+        ASSERT_EQ(board->lines.size(), 1u);
+        EXPECT_EQ(message->windows[0], board->lines[0]);
+        for (int read = 0; read < 2; ++read) {
+            Route(body());
+            CBBMsgGump* window = First<CBBMsgGump>();
+            ASSERT_NE(window, nullptr) << read;
+            EXPECT_EQ(message->windows[1], window);
+            delete window;
+            EXPECT_EQ(message->windows[1], nullptr);
+            EXPECT_EQ(message->windows[0], board->lines[0]);
+        }
+        Route(body());
+        ASSERT_EQ(Count<CBBMsgGump>(), 1);
+        delete board;
+        EXPECT_EQ(Find(0x40000A01), nullptr);
+        EXPECT_EQ(Count<CBBMsgGump>(), 0);
+        EXPECT_EQ(Count<CBBLineGump>(), 0);
+    }
+}
+
+// A pile points at its amount window while the player picks how many to take.
+TEST_F(WindowBackReferences, AmountWindowClosedAndReopened) {
+    AddContainer(0x40000300);
+    CDynamicObj* pile = AddItemTo(0x40000300, 0x40000301, 250);
+    ASSERT_NE(pile, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        CGump* amount = CGumpManager::OpenGump(pile, 49, nullptr, 0);
+        ASSERT_NE(amount, nullptr) << round;
+        EXPECT_EQ(pile->amountWindow, amount);
+        delete amount;
+        EXPECT_EQ(pile->amountWindow, nullptr);
+    }
+}
+
+// A course map points at its window: the server's map display opens it (once), the player closes
+// it, and the next display opens a new one instead of raising the dead one.
+TEST_F(WindowBackReferences, CourseMapWindowClosedAndReopened) {
+    Route(Bytes().u8(0x1A).u16(0).u32(0x40000C00).u16(nvtest::kMapGraphic).u16(1041).u16(1057).u8(0).var());
+    ASSERT_TRUE(Find(0x40000C00) && Find(0x40000C00)->IsCourseMap());
+    auto* map = static_cast<CCourseMapObj*>(Find(0x40000C00));
+    const std::vector<uint8_t> display =
+        Bytes().u8(0x90).u32(0x40000C00).u16(5021).u16(0).u16(0).u16(400).u16(400).u16(100).u16(100).b;
+    for (int round = 0; round < 2; ++round) {
+        Route(display);
+        ASSERT_NE(map->courseGump, nullptr) << round;
+        EXPECT_TRUE(map->courseGump->IsCourseGump());
+        Route(display);
+        EXPECT_EQ(Count<CCourseGump>(), 1);
+        delete map->courseGump;
+        EXPECT_EQ(map->courseGump, nullptr);
+        EXPECT_EQ(Count<CCourseGump>(), 0);
+    }
+}
+
+// The two containers of a trade point at their windows inside the trade window: the player
+// closing the trade clears both, and the server may open a trade on them again.
+TEST_F(WindowBackReferences, TradeContainerWindowsClosedAndReopened) {
+    Route(Bytes().u8(0x78).u16(0).u32(0x500).u16(400).u16(1041).u16(1057).u8(0).u8(2).u16(0).u8(0).u8(1).u32(0).var());
+    CContainerObj* mine = AddContainer(0x40000601);
+    CContainerObj* theirs = AddContainer(0x40000602);
+    for (int round = 0; round < 2; ++round) {
+        Route(Bytes().u8(0x6F).u16(0).u8(0).u32(0x500).u32(0x40000601).u32(0x40000602).u8(0).cstr("Greta").var());
+        CTradeGump* trade = First<CTradeGump>();
+        ASSERT_NE(trade, nullptr) << round;
+        ASSERT_NE(mine->containerGump, nullptr);
+        ASSERT_NE(theirs->containerGump, nullptr);
+        EXPECT_EQ(mine->containerGump->parent, trade);
+        delete trade;
+        EXPECT_EQ(mine->containerGump, nullptr);
+        EXPECT_EQ(theirs->containerGump, nullptr);
     }
 }
 

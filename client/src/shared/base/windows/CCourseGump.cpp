@@ -97,7 +97,7 @@ CCourseGump::CCourseGump(int gx, int gy, int art, CDrawItem* map, int ax1, int a
 CCourseGump::~CCourseGump() {
     // Closing the window ends an edit the server still holds open.
     if (editMode && !suspendDrawing) Send(6, 0, 0, 0);
-    if (CCourseMapObj* m = Map(); m && m->courseGump == this) m->courseGump = nullptr;
+    // The base clears the map's pointer to this window.
     FreeBMP(backupFrame);
     backupFrame = nullptr;
     for (GumpFrame& f : frameTable) {

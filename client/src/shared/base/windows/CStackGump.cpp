@@ -56,8 +56,7 @@ CStackGump::CStackGump(int gx, int gy, CDrawItem* pile) : CGump(gx, gy, nullptr,
 }
 
 CStackGump::~CStackGump() {
-    if (CDynamicObj* item = PileOf(object); item && item->amountWindow == this) item->amountWindow = nullptr;
-    DirtyRect(ScreenRect());
+    DirtyRect(ScreenRect());  // the base clears the pile's pointer to this window
 }
 
 void CStackGump::PlaceSlider() {

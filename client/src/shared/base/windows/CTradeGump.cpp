@@ -31,8 +31,5 @@ CTradeGump::CTradeGump(CDrawItem* mobile, uint32_t playerContainer, uint32_t oth
     }
 }
 
-CTradeGump::~CTradeGump() {
-    for (int i = 0; i < 2; ++i)
-        if (CContainerObj* c = FindContainer(containerSerials[i]))
-            if (containerGumps[i] && c->containerGump == containerGumps[i]) c->containerGump = nullptr;
-}
+// The container windows are children: the base destructor of each clears its container's pointer.
+CTradeGump::~CTradeGump() = default;

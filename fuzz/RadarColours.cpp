@@ -1,0 +1,78 @@
+// radarcol.mul comes from the install, and the radar reads map cells and statics blocks: a
+// colour table of any length fills the colours it holds (the rest stay 0), and rendering any
+// cells and statics records (graphics past the table, heights and hues of any value, a record
+// cut short) around any centre writes only inside the radar's pictures. Input: the centre (two
+// u16), the light level, the colour mode, then radarcol.mul and the map bytes cut in two
+// (SplitPoint); the map bytes are one map block (196 bytes) and the statics of every block.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/CMMF.h"
+#include "gump/GumpArt.h"
+#include "render/LightLevels.h"
+#include "tools/datagen/lib/GumpArtWriter.h"
+#include "tools/datagen/lib/RadarWriter.h"
+#include "windows/CRadarGump.h"
+
+#include "FuzzSupport.h"
+
+namespace {
+constexpr int kFrame = 64;  // a small frame: 32 x 32 cells a render
+std::vector<uint8_t> gFrameArt, gBlock(196), gStatics;
+
+const uint8_t* FrameArt(int id, int32_t* length, int32_t* extra) {
+    if (id != 5010) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = int32_t(gFrameArt.size());
+    *extra = datagen::GumpArtExtra(kFrame, kFrame);
+    return gFrameArt.data();
+}
+const uint8_t* Block(int) { return gBlock.data(); }
+const uint8_t* Statics(int, int32_t* length) {
+    *length = int32_t(gStatics.size());
+    return gStatics.empty() ? nullptr : gStatics.data();
+}
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = [] {
+        const std::string f = nvfuzz::QuietInstallOnce("radar");
+        gFrameArt = datagen::EncodeGumpArt(kFrame, kFrame, datagen::RadarFramePixels(kFrame));
+        setGumpArtReaderForTests(FrameArt);
+        CRadarGump::setReadersForTests(Block, Statics);
+        return f;
+    }();
+    if (size < 8 || size > 200000) return 0;
+    MapManager::centerX = U16(data);
+    MapManager::centerY = U16(data + 2);
+    globalLightLevel = data[4] & 31;
+    personalLightLevel = data[4] >> 5;
+    CApp::use565 = data[5] & 1;
+    const uint8_t* rest = data + 6;
+    const size_t n = size - 6, split = nvfuzz::SplitPoint(rest, n);
+    nvfuzz::WriteInputFile(folder, "radarcol.mul", rest + 2, split - 2);
+    const uint8_t* map = rest + split;
+    const size_t mapSize = n - split;
+    std::fill(gBlock.begin(), gBlock.end(), uint8_t(0));
+    std::memcpy(gBlock.data(), map, std::min(mapSize, gBlock.size()));
+    gStatics.assign(map + std::min(mapSize, gBlock.size()), map + mapSize);  // exactly: an overread is caught
+
+    auto* radar = new CRadarGump(0, 0, 5010);
+    // The colours are the file's, little-endian, as far as it goes.
+    const size_t colours = std::min<size_t>((split - 2) / 2, 65536);
+    for (size_t i = 0; i < 65536; ++i) {
+        const uint16_t want = i < colours ? U16(rest + 2 + 2 * i) : 0;
+        if (radar->radarColors[i] != want) __builtin_trap();
+    }
+    MapManager::centerX = uint16_t(MapManager::centerX + 37);  // a second render elsewhere
+    radar->Render();
+    delete radar;
+    if (CGumpManager::radarGump) __builtin_trap();
+    return 0;
+}
