@@ -24,6 +24,9 @@
 #include "windows/CPaperdollGump.h"
 #include "windows/CRadarGump.h"
 #include "windows/CStatusGump.h"
+#include "windows/CContainerGump.h"
+#include "windows/CSkillGump.h"
+#include "windows/CTextGump.h"
 #include "tools/testshard/lib/TestShard.h"
 
 namespace {
@@ -31,8 +34,9 @@ using nvtest::InputStep;
 using nvtest::TopLevel;
 namespace fs = std::filesystem;
 
-constexpr int kF6 = 63, kF7 = 64, kF8 = 65;
-const char kMacros[] = "F6 0 0 0\nOpen Overview\n#\nF7 0 0 0\nOpen Status\n#\nF8 0 0 0\nOpen Paperdoll\n#\n";
+constexpr int kF6 = 63, kF7 = 64, kF8 = 65, kF9 = 66, kF10 = 67, kF11 = 68;
+const char kMacros[] = "F6 0 0 0\nOpen Overview\n#\nF7 0 0 0\nOpen Status\n#\nF8 0 0 0\nOpen Paperdoll\n#\n"
+                       "F9 0 0 0\nOpen Journal\n#\nF10 0 0 0\nOpen Skills\n#\nF11 0 0 0\nOpen Backpack\n#\n";
 
 fs::path CharacterFolder(const nvtest::ProgramDriver& program) {
     return fs::path(program.InstallDir()) / "Desktop" / "alice" / "Norvane Prime" / "Tester";
@@ -77,6 +81,18 @@ void ClickCentre(nvtest::ProgramDriver& program, const CGump* g) {
                  InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
 }
 
+// Logging out by the paperdoll's button and the question's yes.
+void LogOutByThePaperdoll(nvtest::ProgramDriver& program) {
+    CGump* quit = nullptr;
+    for (CGump* c = TopLevel<CPaperdollGump>()->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2009) quit = c;
+    ASSERT_NE(quit, nullptr);
+    ClickCentre(program, quit);
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CYesNoGump>() != nullptr; }, 20));
+    ClickCentre(program, TopLevel<CYesNoGump>()->yesButton);
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 0 && CGumpManager::acctLoginGump != nullptr; }, 50));
+}
+
 TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     nvtest::ProgramDriver program(Demo());
     ASSERT_TRUE(program.Start());
@@ -103,14 +119,8 @@ TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     EXPECT_NE(radar.y, 0);
 
     // Log out by the paperdoll's button and the question's yes: back at the main menu.
-    CGump* quit = nullptr;
-    for (CGump* c = TopLevel<CPaperdollGump>()->firstChild; c; c = c->next)
-        if (c->IsButtonGump() && c->artId == 2009) quit = c;
-    ASSERT_NE(quit, nullptr);
-    ClickCentre(program, quit);
-    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CYesNoGump>() != nullptr; }, 20));
-    ClickCentre(program, TopLevel<CYesNoGump>()->yesButton);
-    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 0 && CGumpManager::acctLoginGump != nullptr; }, 50));
+    LogOutByThePaperdoll(program);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(fs::exists(CharacterFolder(program) / "desktop.nvs"));
     EXPECT_FALSE(fs::exists(CharacterFolder(program) / "desktop.nvs.tmp"));
     EXPECT_EQ(TopLevel<CRadarGump>(), nullptr);
@@ -142,6 +152,74 @@ TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     EXPECT_EQ(find(DSK_WINDOW)->words[4], 800);
     EXPECT_EQ(find(DSK_WINDOW)->words[5], 600);
     ASSERT_TRUE(program.SaveFrame("logged-out"));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST(DesktopE2E, WindowsComeBackWhereTheyWereAfterLoggingOutAndInAgain) {
+    nvtest::ProgramDriver program(Demo());
+    ASSERT_TRUE(program.Start());
+    fs::create_directories(CharacterFolder(program));
+    std::ofstream(CharacterFolder(program) / "macros.txt", std::ios::binary) << kMacros;
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ResizeMainWindow(program, 90, 40, 800, 600);
+    program.Run({InputStep::Key(kF6)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CRadarGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CRadarGump>(), 170, 110);
+    program.Run({InputStep::Key(kF7)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CStatusGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CStatusGump>(), -60, 140);
+    program.Run({InputStep::Key(kF8)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CPaperdollGump>(), -220, 40);
+    program.Run({InputStep::Key(kF9)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CTextGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CTextGump>(), 60, -30);
+    program.Run({InputStep::Key(kF10)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CSkillGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CSkillGump>(), 80, 20);
+    program.Run({InputStep::Key(kF11)});
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CContainerGump>() != nullptr; }, 50));
+    Drag(program, TopLevel<CContainerGump>(), -30, -50);
+    const Place journal{TopLevel<CTextGump>()->x, TopLevel<CTextGump>()->y};
+    const Place skills{TopLevel<CSkillGump>()->x, TopLevel<CSkillGump>()->y};
+    const Place pack{TopLevel<CContainerGump>()->x, TopLevel<CContainerGump>()->y};
+    const Place radar{TopLevel<CRadarGump>()->x, TopLevel<CRadarGump>()->y};
+    const Place status{TopLevel<CStatusGump>()->x, TopLevel<CStatusGump>()->y};
+    const Place doll{TopLevel<CPaperdollGump>()->x, TopLevel<CPaperdollGump>()->y};
+    ASSERT_TRUE(program.SaveFrame("before"));
+    LogOutByThePaperdoll(program);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(TopLevel<CStatusGump>(), nullptr);
+
+    // The same player comes back in the same run: every window stands where it was left.
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50));
+    program.WaitTicks(3);
+    ASSERT_TRUE(program.SaveFrame("after"));
+    ASSERT_NE(TopLevel<CRadarGump>(), nullptr);
+    EXPECT_EQ(TopLevel<CRadarGump>()->x, radar.x);
+    EXPECT_EQ(TopLevel<CRadarGump>()->y, radar.y);
+    ASSERT_NE(TopLevel<CStatusGump>(), nullptr);
+    EXPECT_EQ(TopLevel<CStatusGump>()->x, status.x);
+    EXPECT_EQ(TopLevel<CStatusGump>()->y, status.y);
+    EXPECT_EQ(TopLevel<CPaperdollGump>()->x, doll.x);
+    EXPECT_EQ(TopLevel<CPaperdollGump>()->y, doll.y);
+    // The containers are asked for one by one, seconds apart.
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CSkillGump>() && TopLevel<CContainerGump>(); }, 200));
+    ASSERT_NE(TopLevel<CTextGump>(), nullptr);
+    EXPECT_EQ(TopLevel<CTextGump>()->x, journal.x);
+    EXPECT_EQ(TopLevel<CTextGump>()->y, journal.y);
+    EXPECT_EQ(TopLevel<CSkillGump>()->x, skills.x);
+    EXPECT_EQ(TopLevel<CSkillGump>()->y, skills.y);
+    EXPECT_EQ(TopLevel<CContainerGump>()->x, pack.x);
+    EXPECT_EQ(TopLevel<CContainerGump>()->y, pack.y);
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_EQ(screenHeight, 600);
+    EXPECT_EQ(CGumpManager::windowStateDefault, 0);
+    int wx = 0, wy = 0;
+    program.Display().getPosition(wx, wy);
+    EXPECT_EQ(wx, 90);
+    EXPECT_EQ(wy, 40);
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -9,6 +9,8 @@
 #include "core/CApp.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "login/CAcctLoginGump.h"
+#include "login/CLoginField.h"
 #include "support/ProgramDriver.h"
 
 namespace nvtest {
@@ -16,8 +18,23 @@ namespace nvtest {
 inline ::testing::AssertionResult EnterWorldByKeys(ProgramDriver& program, const std::string& account = "alice",
                                                    const std::string& password = "secret") {
     program.WaitTicks(2);
-    program.Run({InputStep::Key(usage::Tab), InputStep::Text(account), InputStep::Key(usage::Tab),
-                 InputStep::Text(password), InputStep::Wait(1), InputStep::Key(usage::Enter)});
+    // A second login in the same run finds the fields filled from the first: they are emptied
+    // by keys first.
+    auto erase = [](const CLoginField* field) {
+        std::vector<InputStep> keys;
+        for (size_t i = 0; field && i < field->Text().size(); ++i) keys.push_back(InputStep::Key(usage::Backspace));
+        return keys;
+    };
+    const auto* login = dynamic_cast<const CAcctLoginGump*>(CGumpManager::acctLoginGump);
+    std::vector<InputStep> script{InputStep::Key(usage::Tab)};
+    for (const InputStep& k : erase(login ? login->accountField : nullptr)) script.push_back(k);
+    script.push_back(InputStep::Text(account));
+    script.push_back(InputStep::Key(usage::Tab));
+    for (const InputStep& k : erase(login ? login->passwordField : nullptr)) script.push_back(k);
+    script.push_back(InputStep::Text(password));
+    script.push_back(InputStep::Wait(1));
+    script.push_back(InputStep::Key(usage::Enter));
+    program.Run(script);
     if (!program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }))
         return ::testing::AssertionFailure() << "no shard screen";
     program.Run({InputStep::Key(usage::Enter)});

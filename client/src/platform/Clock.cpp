@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace nvplatform {
@@ -15,6 +16,8 @@ static uint64_t monotonicMs() {
 SystemClock::SystemClock() : baseMs_(0) {}
 
 uint32_t SystemClock::ticks() const { return static_cast<uint32_t>(monotonicMs() - baseMs_); }
+
+uint32_t Clock::calendarSeconds() const { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void SystemClock::sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -12,6 +12,8 @@ public:
     virtual uint32_t ticks() const = 0;
     virtual void sleep(uint32_t ms) = 0;
     virtual uint32_t doubleClickTime() const { return 500; }
+    // The calendar time in seconds since 1970.
+    virtual uint32_t calendarSeconds() const;
 };
 
 // The system's monotonic clock.
@@ -33,6 +35,10 @@ public:
     void sleep(uint32_t ms) override { now_ += ms; }
     void set(uint32_t t) { now_ = t; }
     void advance(uint32_t ms) { now_ += ms; }
+    // A calendar that moves with the manual ticks, so that waits counted in seconds do not
+    // depend on how fast the machine runs.
+    uint32_t calendarSeconds() const override { return kCalendarStart + now_.load() / 1000; }
+    static constexpr uint32_t kCalendarStart = 1700000000;
 
 private:
     std::atomic<uint32_t> now_;

@@ -80,6 +80,7 @@ uint32_t CApp::TickCount() {
 
 uint32_t CApp::CalendarSeconds() {
     if (clockSource) return clockSource();
+    if (nvplatform::HasCurrent()) return nvplatform::Current().clock->calendarSeconds();
     return static_cast<uint32_t>(std::time(nullptr));
 }
 
