@@ -194,6 +194,25 @@ TEST_F(LightingTest, ShapeCutByTheBlockTopContinuesWithItsRows) {
     EXPECT_EQ(dirtyRectCount, 0);
 }
 
+// A lamp placed in the world repaints its whole light area (5 x 3 centred 22 pixels above its
+// place), not only its own picture; taken out again, the same area.
+TEST_F(LightingTest, ALampPlacedInTheWorldRepaintsItsLightArea) {
+    CDynamicObj* lamp = NewDynamicObj(0x40000110, 0x0A22, 0);
+    Item(0x0A22).flags = TileFlag::LightSource;
+    lamp->direction = 3; // its own holder: shape 3
+    lamp->AddToWorld(10, 10, 0);
+    CentreOn(lamp, 100, 100, false);
+    const ClipRect area{98, 77, 103, 80};
+    ClearDirtyRects();
+    lamp->RemoveFromWorld();
+    EXPECT_FALSE(CObjectManager::lightSources.Contains(lamp));
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+    ClearDirtyRects();
+    lamp->AddToWorld(10, 10, 0);
+    ASSERT_TRUE(CObjectManager::lightSources.Contains(lamp));
+    EXPECT_TRUE(nvtest::DirtyCovers(area));
+}
+
 TEST_F(LightingTest, HeldTorchShinesFromTheMobileAndARoofWallsALampIn) {
     Item(0x0A22).flags = TileFlag::LightSource;
     Item(0x0A22).quality = 4; // held: the light id comes from tiledata

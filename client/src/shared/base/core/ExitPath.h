@@ -6,6 +6,7 @@
 // The code every fatal report and every start-up refusal ends the process with: a script must
 // be able to tell a broken install or a refused start from a normal end.
 constexpr int kFatalExitCode = 1;
+static_assert(kFatalExitCode != 0, "a fatal end must never look like a normal one");
 
 // The normal exit path: exit handlers run in reverse order of registration, logs are flushed.
 [[noreturn]] void nvExitProgram(int code);
