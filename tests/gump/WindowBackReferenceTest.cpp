@@ -69,9 +69,10 @@ TEST_F(WindowBackReferences, SpellbookClosedAndReopenedThroughTheOpenContainerPa
     Route(crash);
     ASSERT_NE(player->containerGump, nullptr);
     EXPECT_EQ(Count<CSpellbookGump>(), 1);
+    const int paints = static_cast<CSpellbookGump*>(player->containerGump)->redraws;
     Route(crash);  // the open one is redrawn, not doubled
     EXPECT_EQ(Count<CSpellbookGump>(), 1);
-    EXPECT_EQ(static_cast<CSpellbookGump*>(player->containerGump)->redraws, 1);
+    EXPECT_EQ(static_cast<CSpellbookGump*>(player->containerGump)->redraws, paints + 1);
 }
 
 TEST_F(WindowBackReferences, ContainerWindowsClosedAndReopened) {

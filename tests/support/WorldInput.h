@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/Globals.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGumpManager.h"
 #include "render/CDrawItem.h"
 #include "render/ViewRender.h"
 #include "support/ProgramDriver.h"
@@ -27,6 +29,21 @@ inline void ClickAt(ProgramDriver& program, int x, int y) {
 inline void DoubleClickAt(ProgramDriver& program, int x, int y) {
     program.Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
                  InputStep::Release()});
+}
+
+// The first top-level window of a class, null when none is open.
+template <class T>
+T* FindGump() {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* t = dynamic_cast<T*>(g)) return t;
+    return nullptr;
+}
+
+// The owner's child button drawn with the art, null when it has none.
+inline CButtonGump* ChildButtonWithArt(CGump* owner, int art) {
+    for (CGump* c = owner ? owner->firstChild : nullptr; c; c = c->next)
+        if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == art) return b;
+    return nullptr;
 }
 
 // A screen point on the object's own picture, where the world view finds it.

@@ -1,4 +1,5 @@
 #include "ArtWriter.h"
+#include "SpellbookArt.h"
 #include "TextWindowArt.h"
 #include "ContainerArtWriter.h"
 #include "PaperdollArtWriter.h"
@@ -231,6 +232,7 @@ IndexedFileWriter MakeInstallArt() {
     AddEquipmentArt(art);
     AddContainerItemArt(art);
     AddTextWindowItemArt(art);
+    AddSpellbookItemArt(art);
     return art;
 }
 

@@ -10,6 +10,7 @@
 #include "RadarWriter.h"
 #include "SkillWindowArt.h"
 #include "TargetBarArt.h"
+#include "SpellbookArt.h"
 #include "TextWindowArt.h"
 #include "FightingWindowArt.h"
 
@@ -68,6 +69,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddSkillWindowArt(g);
     AddTargetBarArt(g);
     AddTextWindowArt(g);
+    AddSpellbookArt(g);
     AddFightingWindowArt(g);
     return g;
 }

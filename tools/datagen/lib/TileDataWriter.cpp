@@ -1,4 +1,5 @@
 #include "TileDataWriter.h"
+#include "SpellbookArt.h"
 #include "TextWindowArt.h"
 
 #include "ByteWriter.h"
@@ -86,6 +87,7 @@ TileDataWriter MakeInstallTileData() {
     AddEquipmentTiles(t);
     AddContainerItemTiles(t);
     AddTextWindowTiles(t);
+    AddSpellbookTiles(t);
     return t;
 }
 

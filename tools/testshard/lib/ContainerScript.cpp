@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "tools/testshard/lib/SpellbookScript.h"
 #include "tools/testshard/lib/WorldScript.h"
 
 namespace testshard {
@@ -35,8 +36,8 @@ struct Model {
     Item heldFrom{};  // where the held item was, for a bounce
 
     Model() {
-        windowArt = {{kBackpack, kBackpackArt}, {kPouch, kPouchArt}};
-        dropTargets = {{kBackpack, true}, {kPouch, true}, {kChest, true}};
+        windowArt = {{kBackpack, kBackpackArt}, {kPouch, kPouchArt}, {spellbook::kSpellbook, 0xFFFF}};
+        dropTargets = {{kBackpack, true}, {kPouch, true}, {kChest, true}, {spellbook::kSpellbook, true}};
         auto put = [&](Item i) { items[i.serial] = i; };
         put({kPouch, 0x0E79, 1, 60, 80, 0, kBackpack, 0});
         put({kRuby, 0x0F13, 1, 110, 72, 0, kBackpack, 0});
@@ -46,6 +47,10 @@ struct Model {
         put({kPouchRuby, 0x0F13, 1, 60, 60, 0, kPouch, 0x0026});
         put({kChestCoins, 0x0EED, 30, 40, 120, 0, kChest, 0});
         put({kBolted, 0x0F13, 1, 170, 130, 0, kBackpack, 0x0481});
+        put({spellbook::kSpellbook, spellbook::kGraphic, 1, spellbook::kX, spellbook::kY, 0, kBackpack, 0});
+        uint32_t spell = spellbook::kFirstSpellSerial;
+        for (uint16_t number : spellbook::Spells())
+            put({spell++, spellbook::kSpellGraphic, number, 0, 0, 0, spellbook::kSpellbook, 0});
     }
     bool IsContainer(uint32_t s) const { return dropTargets.count(s) != 0; }
 };

@@ -17,6 +17,7 @@ void InstallContainerScript(ShardScript& script);
 void InstallCombatScript(ShardScript& script);
 void InstallTextWindowScript(ShardScript& script);
 void InstallCourseMapScript(ShardScript& script);
+void InstallSpellbookScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -32,6 +33,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallCombatScript(script);
     InstallTextWindowScript(script);
     InstallCourseMapScript(script);
+    InstallSpellbookScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

@@ -167,6 +167,9 @@ public:
     bool Contains(const CGump* g) const;
     // The button that was pressed last goes to HandleButtonPress (a button callback).
     void DispatchButtonPress() { HandleButtonPress(pressedButtonId); }
+    // A resize button's callback: a handle over the window that changes only its height, from
+    // 220 pixels to 20 above the screen's bottom edge.
+    void OpenHeightResizeGump();
 
     // ---- shared handlers
     void IgnoreMouse(int, int) {}

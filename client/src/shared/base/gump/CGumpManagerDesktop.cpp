@@ -26,6 +26,8 @@
 #include "windows/CRadarGump.h"
 #include "windows/CFightingGump.h"
 #include "windows/CSkillGump.h"
+#include "windows/CSpellIconGump.h"
+#include "windows/CSpellbookGump.h"
 #include "windows/CStatusGump.h"
 #include "windows/Skills.h"
 #include "world/CMobile.h"
@@ -194,8 +196,15 @@ void Apply(const DesktopRecord& r) {
         if (r.minimized) fighting->Minimize();
         return;
     }
+    case DSK_SPELLICON:
+        if (r.value >= 64) {
+            NVReport::warning("CGumpManager::LoadDesktop: a spell icon of spell index %u (0-63) is not made.\n",
+                              unsigned(r.value));
+            return;
+        }
+        CGumpManager::AddGump(new CSpellIconGump(r.x, r.y, r.value), nullptr, 0);
+        return;
     default:
-        // Spell icons are not built in this client: their records are read and passed over.
         return;
     }
 }
@@ -239,6 +248,10 @@ void CGumpManager::SaveDesktop() {
             r.width = uint16_t(std::clamp(g->width, 0, 8192));
             r.height = uint16_t(std::clamp(g->height, 0, 8192));
             file.records.push_back(r);
+        } else if (g->IsSpellIconGump()) {
+            DesktopRecord r = Placed(DSK_SPELLICON, g);
+            r.value = uint8_t(static_cast<CSpellIconGump*>(g)->spell);
+            file.records.push_back(r);
         } else if (g->IsFightingGump()) {
             file.records.push_back(Placed(DSK_FIGHTING, g));
         } else if (g->IsOptionsGump() || g->IsClientConfigGump()) {
@@ -271,7 +284,7 @@ void CGumpManager::SaveDesktop() {
             if (!o || !o->IsInside(pPlayerObject) || Depth(o) != depth) continue;
             DesktopRecord r = Placed(g->IsContainerGump() ? DSK_CONTAINER : DSK_SPELLBOOK, g);
             r.serial = o->serial;
-            r.page = g->page;
+            r.page = g->IsSpellbookGump() ? uint8_t(std::clamp(static_cast<CSpellbookGump*>(g)->leftPage, 0, 255)) : g->page;
             file.records.push_back(r);
             wrote = wrote || g->IsContainerGump();
         }
@@ -361,6 +374,7 @@ void CGumpManager::ApplySavedContainerPlace(uint32_t serial, CGump* gump, CGump*
         target->x = target->normalX = s.x;
         target->y = target->normalY = s.y;
         if (s.minimized && !target->minimized) target->Minimize();
-        if (spellbook) spellbook->page = s.page;
+        if (spellbook && spellbook->IsSpellbookGump() && s.page > 0)
+            static_cast<CSpellbookGump*>(spellbook)->ShowPage(s.page);
     }
 }

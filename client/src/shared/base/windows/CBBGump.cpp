@@ -368,8 +368,11 @@ CBBMsgGump::CBBMsgGump(CDrawItem* obj, uint32_t reply, const char* authorText, c
                                     static_cast<GumpButtonCallback>(&CBBMsgGump::Post), kPostArt, kPostArt, 0)
                   : new CButtonGump(37, height - h2094 - 24, nullptr, 0, 0,
                                     static_cast<GumpButtonCallback>(&CBBMsgGump::Reply), kReplyArt, kReplyArt, 0);
+    auto* resize = new CButtonGump(139, height - h2094 - 3, nullptr, 0, 0,
+                                   static_cast<GumpButtonCallback>(&CBBMsgGump::OpenResizeGump), kResizeArt,
+                                   kResizeArt + 1, 0);
     for (CGump* c : {static_cast<CGump*>(thumb), static_cast<CGump*>(up), static_cast<CGump*>(down),
-                     static_cast<CGump*>(action)})
+                     static_cast<CGump*>(action), static_cast<CGump*>(resize)})
         CGumpManager::AddGump(c, this);
     if (!composing && author == CApp::name) {
         CDynamicObj* message = DynamicOf(obj);

@@ -119,6 +119,8 @@ public:
     void Remove();
     void ScrollUp();
     void ScrollDown();
+    // The resize button's callback: height only, from 260 pixels to 20 above the screen's bottom.
+    void OpenResizeGump();
 
     void Draw(const ClipRect& dirty) override;
     bool HitTest(int x, int y) override;

@@ -70,6 +70,10 @@ CBookGump::CBookGump(int gx, int gy, int art, CDrawItem* book, const char* title
     playPageSound();
 }
 
+CBookGump::CBookGump(int gx, int gy, CDrawItem* book, int numFrames) : CGump(gx, gy, nullptr, book, numFrames, 0, 0) {
+    name = "book gump";
+}
+
 CBookGump::~CBookGump() {
     if (DynamicOf(object)) Flush();
     playPageSound();

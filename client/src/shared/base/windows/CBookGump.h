@@ -88,6 +88,11 @@ public:
     ClickSequence click;
     std::vector<std::unique_ptr<BookPage>> places;
 
+protected:
+    // For the book family's other members (the spellbook): the window of numFrames frames with
+    // the book's state, no editor and no page requests.
+    CBookGump(int x, int y, CDrawItem* book, int numFrames);
+
 private:
     // Pages and lines of the editor (page numbers from 1).
     std::string LineText(int page, int line);

@@ -85,8 +85,13 @@ CProfileGump::CProfileGump(const char* titleText, const uint16_t* staticIn, cons
     thumb = new CThumbGump(256, 72, 1, height - ArtHeight(kResizeArt) - 56, kThumbArt);
     auto* minimize = new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize),
                                      kMinimizeArt, kMinimizeArt, 0);
+    auto* resize = new CButtonGump(137, height - ArtHeight(kResizeArt) - 3, nullptr, 0, 0,
+                                   static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
+                                   kResizeArt, 0);
+    resize->hoverArt = kResizeArt + 1;
     CGumpManager::AddGump(thumb, this);
     CGumpManager::AddGump(minimize, this);
+    CGumpManager::AddGump(resize, this);
     Render();
     CGumpManager::AddGump(this, nullptr);
 }

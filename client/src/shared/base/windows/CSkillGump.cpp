@@ -79,9 +79,8 @@ CSkillGump::CSkillGump(int gx, int gy) : CGump(gx, gy, nullptr, nullptr, 2, Wind
         add(new CButtonGump(294, height - h2094 - 66, this, 2, 0, ButtonCallback(&CSkillGump::ScrollDown), 2085, 2085, 0)));
     newGroupButton = static_cast<CButtonGump*>(
         add(new CButtonGump(60, height - 56, this, 0, 0, ButtonCallback(&CSkillGump::NewGroup), 2106, 2106, 0)));
-    // The resize handle of the shared callbacks is not built yet: the button shows, pressing it
-    // does nothing.
-    resizeButton = static_cast<CButtonGump*>(add(new CButtonGump(137, height - h2094 - 3, this, 0, 0, nullptr, 2094, 2095, 0)));
+    resizeButton = static_cast<CButtonGump*>(add(new CButtonGump(137, height - h2094 - 3, this, 0, 0,
+                                                                 ButtonCallback(&CSkillGump::OpenResizeGump), 2094, 2095, 0)));
     thumb = static_cast<CThumbGump*>(add(new CThumbGump(width - 50, 72, 1, height - h2094 - 70, 2088)));
     showRealBox = static_cast<CToggleControlGump*>(
         add(new CToggleControlGump(200, 32, this, 210, 211, 1, 902, "Show Real", 0, 210, 211)));

@@ -37,6 +37,8 @@ public:
     void ScrollUp();
     void ScrollDown();
     void NewGroup();
+    // The resize button's callback: height only, from 220 pixels to 20 above the screen's bottom.
+    void OpenResizeGump();
     void UseSkill();
 
     void Draw(const ClipRect& dirty) override;

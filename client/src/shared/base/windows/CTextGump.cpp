@@ -79,8 +79,12 @@ void CTextGump::Layout() {
                               kUpArt, 0);
     downArrow = new CButtonGump(249, height - h2094 - 52, nullptr, 2, 0,
                                 static_cast<GumpButtonCallback>(&CTextGump::ScrollDown), kDownArt, kDownArt, 0);
+    auto* resize = new CButtonGump(137, height - h2094 - 3, nullptr, 0, 0,
+                                   static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
+                                   kResizeArt, 0);
+    resize->hoverArt = kResizeArt + 1;
     for (CGump* child : {static_cast<CGump*>(thumb), static_cast<CGump*>(minimize), static_cast<CGump*>(endButton),
-                         static_cast<CGump*>(upArrow), static_cast<CGump*>(downArrow)})
+                         static_cast<CGump*>(upArrow), static_cast<CGump*>(downArrow), static_cast<CGump*>(resize)})
         CGumpManager::AddGump(child, this);
 }
 
