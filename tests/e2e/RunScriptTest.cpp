@@ -9,11 +9,20 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
 using nvtest::ChildRun;
+
+ino_t inodeOf(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 class RunScriptTest : public ::testing::Test {
 protected:
@@ -83,6 +92,74 @@ TEST_F(RunScriptTest, RunsTheClientAgainstTheShardAndKeepsThePlayersOptions) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);
+}
+
+// Without NORVANE_BUILD the script configures the release preset and builds its three programs
+// and nothing else (not the tests and benchmarks). A stand-in cmake on the PATH records what it
+// is asked and gives the script's build folder this build's programs, which then run.
+TEST_F(RunScriptTest, BuildsOnlyTheClientTheDataWriterAndTheShard) {
+    const fs::path tree = dir / "tree", tools = dir / "bin", calls = dir / "cmake-calls.txt";
+    fs::create_directories(tree / "tools" / "scripts");
+    fs::create_directories(tools);
+    fs::copy_file(fs::path(NV_SOURCE_DIR) / "run.sh", tree / "run.sh");
+    std::ofstream(tree / "tools" / "scripts" / "install-deps.sh") << "exit 0\n";
+    std::ofstream(tools / "cmake") << "#!/bin/bash\necho \"$*\" >>'" << calls.string() << "'\n"
+                                   << "if [ \"$1\" = --build ]; then mkdir -p build && ln -sfn '" << NV_BINARY_DIR
+                                   << "' build/release; fi\n";
+    fs::permissions(tools / "cmake", fs::perms::owner_all);
+    ChildRun c = script();
+    c.argv = {"/bin/bash", (tree / "run.sh").string()};
+    c.env["NORVANE_BUILD"] = std::nullopt;
+    const char* path = std::getenv("PATH");
+    c.env["PATH"] = tools.string() + ":" + (path ? path : "/usr/bin:/bin");
+    EXPECT_EQ(nvtest::RunToEnd(c, std::chrono::seconds(100)), 0) << err();
+    std::istringstream lines(ChildRun::read(calls.string()));
+    std::vector<std::string> asked;
+    for (std::string l; std::getline(lines, l);) asked.push_back(l);
+    ASSERT_EQ(asked.size(), 2u) << ChildRun::read(calls.string());
+    EXPECT_EQ(asked[0], "--preset release");
+    EXPECT_TRUE(std::regex_match(asked[1], std::regex("--build --preset release -j[0-9]+ --target norvane "
+                                                      "norvane-mkdata norvane-testshard")))
+        << asked[1];
+    EXPECT_NE(ChildRun::read(clientLog().string()).find("NVReport: stopping"), std::string::npos);
+}
+
+// A second ./run.sh while the first one's client runs: refused with its message, and the first
+// run goes on with its files untouched (the data files its client has mapped, the login.cfg
+// that points at its shard, the player's options).
+TEST_F(RunScriptTest, SecondRunWhileTheFirstPlaysRefusesAndLeavesItAlone) {
+    ChildRun first = script();
+    first.env["NORVANE_MAX_TICKS"] = std::nullopt; // plays until it is ended
+    first.errFile = (dir / "first-err.txt").string();
+    first.outFile = (dir / "first-out.txt").string();
+    ASSERT_TRUE(first.start());
+    auto firstErr = [&] { return ChildRun::read(first.errFile); };
+    bool playing = false;
+    for (int i = 0; i < 1000 && !playing; ++i) {
+        playing = firstErr().find("run.sh: test shard running") != std::string::npos &&
+                  ChildRun::read(clientLog().string()).find("reached winmain!") != std::string::npos;
+        if (!playing) {
+            ASSERT_FALSE(first.waitFor(std::chrono::milliseconds(100))) << "the first run ended\n" << firstErr();
+        }
+    }
+    ASSERT_TRUE(playing) << firstErr();
+    const std::string loginCfg = ChildRun::read((data / "login.cfg").string()), options =
+                                                                                 ChildRun::read((data / "nv.cfg").string());
+    const ino_t loginInode = inodeOf(data / "login.cfg"), mapInode = inodeOf(data / "map0.mul");
+    ASSERT_NE(loginCfg.find("127.0.0.1"), std::string::npos) << loginCfg;
+
+    EXPECT_EQ(runScript(), 1);
+    EXPECT_NE(err().find("another ./run.sh is already running on the install in '" + data.string() + "'"),
+              std::string::npos)
+        << err();
+    EXPECT_EQ(ChildRun::read((data / "login.cfg").string()), loginCfg);
+    EXPECT_EQ(inodeOf(data / "login.cfg"), loginInode);
+    EXPECT_EQ(inodeOf(data / "map0.mul"), mapInode);
+    EXPECT_EQ(ChildRun::read((data / "nv.cfg").string()), options);
+    EXPECT_FALSE(first.waitFor(std::chrono::milliseconds(0))) << "the first run ended\n" << firstErr();
+    EXPECT_EQ(ChildRun::read(clientLog().string()).find("NVReport: stopping"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "norvane" / "logs" / "NVReport1.log")) << "a second client was started";
+    first.kill();
 }
 
 // On a display, ./run.sh ends with the client's window on the screen, made by the client this
