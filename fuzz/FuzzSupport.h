@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comms/MessengerStore.h"
+#include "comms/SpeechDisplay.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/FileManager.h"
@@ -23,11 +24,25 @@
 #include "core/NVReport.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/CInputWindow.h"
 #include "net/PacketBuffer.h"
+#include "net/PacketManager.h"
+#include "net/PacketManagerRecvLogin.h"
+#include "net/PacketManagerRecvState.h"
 #include "platform/Settings.h"
+#include "render/GraphicManager.h"
+#include "render/LightLevels.h"
+#include "windows/CBBGump.h"
+#include "windows/CMapGump.h"
+#include "windows/Skills.h"
+#include "windows/StatusInfo.h"
+#include "world/CMobile.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
+#include "world/MovingEffects.h"
+#include "world/PlayerWalk.h"
+#include "world/WeatherManager.h"
 
 namespace nvfuzz {
 
@@ -147,8 +162,13 @@ inline void ReleaseWorldObjects() {
 // the same state (a crash then reproduces from its file alone, and nothing an input made
 // outlives it, which keeps the leak check meaningful): the windows, every object and the
 // player (made anew by PlaceFuzzPlayer), the held item, the journal, queued window messages,
-// messenger lines, and the session values the handlers set.
+// messenger lines, the weather, the walk, skill and status tables, the pending board, prompt,
+// attack and target requests, and the other session values the handlers set.
 inline void ResetSession() {
+    WeatherManager::Clear();  // before the windows go: its particles are windows
+    WeatherManager::targetCount = 0;
+    WeatherManager::fadeTimer = WeatherManager::gustActive = WeatherManager::gustMax = 0;
+    WeatherManager::gustStep = WeatherManager::wind = WeatherManager::gustLength = 0;
     while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     CGumpManager::modalGump = nullptr;
     ReleaseWorldObjects();
@@ -176,6 +196,28 @@ inline void ResetSession() {
     CApp::warModeBytes[2] = 4;
     CApp::gameHour = CApp::gameMinute = CApp::gameSecond = 0;
     CApp::lastTip = -1;
+    ResetWalkState();
+    resyncRequested = 0;
+    numSkills = 0;
+    for (int i = 0; i < kMaxSkills; ++i) {
+        skillUsable[i] = skillLocks[i] = 0;
+        skillValues[i] = skillBaseValues[i] = 0;
+        skillNames[i][0] = 0;
+    }
+    statusInfo = StatusInfo{};
+    lastUnicodeSpeech = ShownUnicodeSpeech{};
+    lastMovingEffect = LastMovingEffect{};
+    bbPendingValue = bbRequestPending = 0;
+    containerContentsLoading = 0;
+    currentCombatant = 0;
+    chatFeatureEnabled = 0;
+    showCriminalWarning = 1;
+    pendingAttackSerial = pendingTargetSerial = 0;
+    CInputWindow::promptPending = CInputWindow::promptUnicode = 0;
+    CInputWindow::promptSerial = CInputWindow::promptId = 0;
+    globalLightLevel = personalLightLevel = 0;
+    deathFadeStep = 0;
+    MapManager::boundsId = -1;
 }
 
 // How an input is cut into packets, from byte `start` on.
