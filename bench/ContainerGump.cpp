@@ -40,6 +40,8 @@ struct Scene {
         dir = (std::filesystem::temp_directory_path() / ("nv-bench-container-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // Its own lock folder: copies of the program running beside it take no slot from it.
+        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
         datagen::WriteCacheDataFiles(dir);
         datagen::WriteArtFiles(dir);
         datagen::WriteGumpArtFiles(dir);

@@ -2,6 +2,7 @@
 // mode's copy of items into the cache file beside a plain memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,8 @@ struct Install {
         std::filesystem::remove_all(dir);
         std::string src = cd ? dir + "/cd/client" : dir;
         std::filesystem::create_directories(src);
+        // Its own lock folder: copies of the program running beside it take no slot from it.
+        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
         datagen::WriteCacheDataFiles(dir);
         datagen::IndexedFileWriter gumps;
         std::vector<uint8_t> bytes(kItemBytes);

@@ -3,6 +3,7 @@
 // pools under churn. The map and statics are the synthetic world read through the cache.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -31,6 +32,8 @@ struct World {
         dir = (std::filesystem::temp_directory_path() / ("nv-bench-world-" + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        // Its own lock folder: copies of the program running beside it take no slot from it.
+        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
         datagen::WriteCacheDataFiles(dir);
         datagen::WriteArtFiles(dir);
         datagen::WriteTexmapFiles(dir);

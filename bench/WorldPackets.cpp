@@ -1,6 +1,7 @@
 // Object lookup by serial at two world sizes, and a burst of world packets through the
-// dispatcher with the data cache and tile data set up as the program has them (the counter
-// "reports" says how many report lines a burst wrote: none, so no logging is measured).
+// dispatcher with the data cache and tile data of norvane-mkdata's install set up as the
+// program has them (the counter "reports" says how many report lines a burst wrote: it must
+// be 0, so that no logging is measured).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,12 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchInstall.h"
 #include "core/CDHDCache.h"
 #include "core/FileManager.h"
 #include "platform/Settings.h"
-#include "tools/datagen/lib/ArtWriter.h"
-#include "tools/datagen/lib/InstallWriter.h"
-#include "tools/datagen/lib/TileDataWriter.h"
 
 #include "core/CApp.h"
 #include "core/NVReport.h"
@@ -84,35 +83,42 @@ std::vector<uint8_t> Moving(uint32_t serial, uint16_t x, uint16_t y) {
             uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y), 0, 2, 0, 0, 0, 1};
 }
 
-// The synthetic install's cache files, art and tile data, read as the program reads them.
+// The program's lock files in a folder of this run's own, before anything reports.
+const std::string kRunDir = [] {
+    const std::string d = (std::filesystem::temp_directory_path() / ("nv-bench-packets-" + std::to_string(::getpid()))).string();
+    nvbench::IsolateRuntimeDir(d);
+    return d;
+}();
+
+// The install as norvane-mkdata writes it (art, anim, tile data...), read through the data
+// cache as the program reads it.
 struct CachedInstall {
-    std::string dir;
+    bool ok = false;
     CachedInstall() {
-        dir = (std::filesystem::temp_directory_path() / ("nv-bench-packets-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        datagen::WriteCacheDataFiles(dir);
-        datagen::WriteArtFiles(dir);
-        datagen::WriteTileData(dir);
-        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
-        nvplatform::Settings::set("ExePath", dir + "/");
+        const std::string install = kRunDir + "/install";
+        if (!std::filesystem::exists(install + "/nv.cfg") && !nvbench::WriteProgramInstall(install)) return;
+        nvplatform::Settings::setPathForTests(kRunDir + "/settings.ini");
         CApp::hdConfig = 1;
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();
         CObjectManager::FreeTileData();
         CObjectManager::LoadTileData();
+        ok = true;
     }
     ~CachedInstall() {
         CDHDCache::shutdown();
         FileManager::shutdown();
         nvplatform::Settings::setPathForTests("");
-        std::filesystem::remove_all(dir);
     }
 };
 
 void BM_PacketBurst(benchmark::State& state) {
     CachedInstall install;
+    if (!install.ok) {
+        state.SkipWithError("norvane-mkdata failed");
+        return;
+    }
     World w;
     static std::atomic<long> reports{0};
     NVReport::setSink([](NVReportLevel, const std::string&) { ++reports; });
@@ -129,6 +135,7 @@ void BM_PacketBurst(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["reports"] = double(reports) / double(state.iterations());
+    if (reports != 0) state.SkipWithError("the burst wrote report lines");
     NVReport::setSink([](NVReportLevel, const std::string&) {});
 }
 BENCHMARK(BM_PacketBurst)->Unit(benchmark::kMillisecond);

@@ -92,6 +92,9 @@ if(NV_BUILD_BENCH)
     get_filename_component(bname ${b} NAME_WE)
     add_executable(bench_${bname} ${b})
     target_link_libraries(bench_${bname} PRIVATE nv_testshard nv_datagen nv_client benchmark::benchmark)
+    # a benchmark of the whole program writes its install with norvane-mkdata
+    target_compile_definitions(bench_${bname} PRIVATE NV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_dependencies(bench_${bname} norvane-mkdata)
   endforeach()
 endif()
 
