@@ -1,11 +1,13 @@
 // Presenting an 800x600 frame through the ring, with and without the 5-6-5 conversion, beside
 // a memcpy of the same 960,000 bytes; the whole present through the real SDL backend (the
-// dummy video driver unless SDL_VIDEODRIVER names another); and glyphs drawn per second.
+// dummy video driver unless SDL_VIDEODRIVER names another), checked on the picture read back;
+// and glyphs drawn per second.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
-#include <chrono>
+#include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -55,32 +57,48 @@ void BM_PresentRing(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentRing)->Arg(0)->Arg(1);
 
-// Nanoseconds of one memcpy of the frame, the best of a few hundred (the yardstick of the
-// present's ratio).
-double MemcpyNanos() {
+// This thread's processor time in nanoseconds: what the present costs the program, whatever
+// else the machine runs (the wall clock of a busy machine says more about its load).
+double ThreadNanos() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
+// The yardstick of the present's ratio: one memcpy of the frame, as the mean and the best of
+// a few hundred, in this thread's time.
+struct CopyTime {
+    double mean = 0, best = 1e18;
+};
+CopyTime MemcpyNanos() {
     const auto src = picture();
     std::vector<uint16_t> dst(src.size());
-    double best = 1e18;
-    for (int i = 0; i < 300; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
+    CopyTime c;
+    constexpr int kRuns = 300;
+    for (int i = 0; i < kRuns; ++i) {
+        const double t0 = ThreadNanos();
         std::memcpy(dst.data(), src.data(), src.size() * 2);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+        const double t = ThreadNanos() - t0;
+        c.mean += t / kRuns;
+        c.best = std::min(c.best, t);
     }
-    return best;
+    return c;
 }
 
-// The whole present of an 800x600 frame with a ring offset through SdlDisplay: both halves
-// into the streaming texture of the frame's format, the renderer's copy and the present.
-// Argument: 0 for 5-5-5, 1 for 5-6-5. Counter "x memcpy": the mean present over one memcpy.
+// The whole present of an 800x600 frame with a ring offset through SdlDisplay, as the program
+// presents (the dummy video driver unless SDL_VIDEODRIVER names another, e.g. x11 under Xvfb).
+// Argument: 0 for 5-5-5, 1 for 5-6-5. Counters "x memcpy" and "x memcpy best": the present's
+// mean and best time over the memcpy's mean and best, in this thread's processor time (SDL
+// draws on this thread; a window system's own copy in its server is not counted).
 void BM_SdlPresentRing(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (!nvplatform::SdlAcquireVideo()) {
         state.SkipWithError("no SDL video");
         return;
     }
-    const double copyNs = MemcpyNanos();
+    const CopyTime copy = MemcpyNanos();
     {
         nvplatform::SdlDisplay d;
         if (!d.createWindow("bench", W, H)) {
@@ -88,19 +106,35 @@ void BM_SdlPresentRing(benchmark::State& state) {
             nvplatform::SdlReleaseVideo();
             return;
         }
+        d.show();
         const auto f = state.range(0) ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555;
         const auto src = picture();
         const int ring = W * 123 + 45;
         d.presentRing(src.data(), W, H, ring, f);
-        double ns = 0;
+        double ns = 0, best = 1e18;
         for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadNanos();
             d.presentRing(src.data(), W, H, ring, f);
-            ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+            const double t = ThreadNanos() - t0;
+            ns += t;
+            best = std::min(best, t);
         }
         state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 2);
-        state.counters["x memcpy"] = ns / double(state.iterations()) / copyNs;
-        state.SetLabel(d.rendererName() + (state.range(0) ? " 5-6-5" : " 5-5-5"));
+        state.counters["x memcpy"] = ns / double(state.iterations()) / copy.mean;
+        state.counters["x memcpy best"] = best / copy.best;
+        // The frame as it reached the window, read back: every pixel as it was sent.
+        std::vector<uint16_t> back;
+        int bw = 0, bh = 0;
+        if (!d.readBack(back, bw, bh) || bw != W || bh != H) {
+            state.SkipWithError("the frame cannot be read back");
+        } else {
+            for (size_t i = 0; i < back.size(); ++i)
+                if (back[i] != (src[(i + size_t(ring)) % src.size()] & (f == nvplatform::PixelFormat::RGB555 ? 0x7FFF : 0xFFFF))) {
+                    state.SkipWithError("the window shows another picture");
+                    break;
+                }
+        }
+        state.SetLabel(std::string(SDL_GetCurrentVideoDriver()) + " " + d.rendererName() + (state.range(0) ? " 5-6-5" : " 5-5-5"));
     }
     nvplatform::SdlReleaseVideo();
 }
@@ -114,7 +148,7 @@ void BM_SdlTextureUpload(benchmark::State& state) {
         state.SkipWithError("no SDL video");
         return;
     }
-    const double copyNs = MemcpyNanos();
+    const double copyNs = MemcpyNanos().mean;
     SDL_Window* win = SDL_CreateWindow("bench", 0, 0, W, H, SDL_WINDOW_HIDDEN);
     SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, W, H) : nullptr;
@@ -123,7 +157,7 @@ void BM_SdlTextureUpload(benchmark::State& state) {
         const size_t total = src.size(), ring = size_t(W) * 123 + 45;
         double ns = 0;
         for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
+            const double t0 = ThreadNanos();
             void* px = nullptr;
             int pitch = 0;
             SDL_LockTexture(t, nullptr, &px, &pitch);
@@ -132,7 +166,7 @@ void BM_SdlTextureUpload(benchmark::State& state) {
             std::memcpy(dst + (total - ring), src.data(), ring * 2);
             SDL_UnlockTexture(t);
             benchmark::ClobberMemory();
-            ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+            ns += ThreadNanos() - t0;
         }
         state.counters["x memcpy"] = ns / double(state.iterations()) / copyNs;
     } else {

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nvplatform {
 namespace {
@@ -67,6 +70,11 @@ bool SdlDisplay::createWindow(const std::string& title, int w, int h) {
     // The software renderer unless SDL_RENDER_DRIVER names another: the cursor timer presents
     // from its own thread, which a GL context would not allow.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer draws into the window's own surface; left to itself SDL would put
+    // that surface through a GL texture of its own on every present (on a display without a
+    // GPU a pool of rasteriser threads and three times the work), where the window system
+    // takes the surface as it is.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -75,6 +83,8 @@ bool SdlDisplay::createWindow(const std::string& title, int w, int h) {
         window_ = nullptr;
         return false;
     }
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     SDL_StartTextInput();
     return true;
 }
@@ -85,6 +95,7 @@ void SdlDisplay::releaseRenderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     presented_ = false;
+    direct_ = software_ = false;
     lastW_ = lastH_ = 0;
 }
 
@@ -123,6 +134,7 @@ void SdlDisplay::getPosition(int& x, int& y) const {
 }
 
 void SdlDisplay::setClientSize(int w, int h) {
+    keepFrame();
     if (window_ && w > 0 && h > 0) SDL_SetWindowSize(window_, w, h);
 }
 
@@ -165,6 +177,7 @@ int SdlDisplay::desktopBitsPerPixel() const {
 bool SdlDisplay::setFullScreen(bool on, int w, int h) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_) return false;
+    keepFrame();
     // A borderless window over the whole desktop with the frame scaled by the renderer: a
     // 640x480 display mode may not exist, and the window manager's full-screen state is not
     // there without a window manager (the window would stay as it was, the screen black).
@@ -242,7 +255,104 @@ void copyLinear(uint16_t* dst, int pitch, int w, size_t dstPos, const uint16_t* 
         count -= n;
     }
 }
+// 5-6-5 or 5-5-5 to 8 bits a channel (X8R8G8B8), each channel's top bits repeated below so
+// that full stays full; eight pixels at a time where the processor has SSE2.
+template <bool From555>
+uint32_t widenOne(uint32_t p) {
+    const uint32_t r = From555 ? (p >> 10) & 31 : p >> 11, b = p & 31;
+    const uint32_t g = From555 ? (p >> 5) & 31 : (p >> 5) & 63;
+    const uint32_t g8 = From555 ? (g << 3 | g >> 2) : (g << 2 | g >> 4);
+    return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2);
+}
+
+template <bool From555>
+void widen(uint32_t* dst, const uint16_t* src, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(From555 ? 31 : 63);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i r = From555 ? _mm_and_si128(_mm_srli_epi16(p, 10), five) : _mm_srli_epi16(p, 11);
+        __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
+        __m128i b = _mm_and_si128(p, five);
+        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+        g = From555 ? _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2))
+                    : _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
+        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(gb, r));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(gb, r));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = widenOne<From555>(src[i]);
+}
+
+// Writes count frame pixels, from linear position pos of a w-wide picture, into a surface of
+// the given pixel size (2: 5-6-5, 4: X8R8G8B8) whose rows lie pitch bytes apart.
+void writeLinear(uint8_t* dst, int pitch, int bytes, int w, size_t pos, const uint16_t* src, size_t count,
+                 bool from555) {
+    while (count) {
+        const size_t row = pos / size_t(w), col = pos % size_t(w);
+        const size_t n = std::min(count, size_t(w) - col);
+        uint8_t* out = dst + row * size_t(pitch) + col * size_t(bytes);
+        if (bytes == 4 && from555) widen<true>(reinterpret_cast<uint32_t*>(out), src, n);
+        else if (bytes == 4) widen<false>(reinterpret_cast<uint32_t*>(out), src, n);
+        else if (from555) to565(reinterpret_cast<uint16_t*>(out), src, n);
+        else std::memcpy(out, src, n * 2);
+        src += n;
+        pos += n;
+        count -= n;
+    }
+}
 } // namespace
+
+bool SdlDisplay::presentDirect(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f) {
+    // Only where the renderer draws into the window's surface and the frame lies in it as it
+    // is: the frame is then converted once, straight into the surface, and no texture copy
+    // and no renderer blit follow (those two cost what six copies of the frame do).
+    if (!software_ || fullScreen_) return false;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->w != w || s->h != h || !s->pixels) return false;
+    const Uint32 fmt = s->format->format;
+    const int bytes = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888 ? 4
+                      : fmt == SDL_PIXELFORMAT_RGB565                                   ? 2
+                                                                                        : 0;
+    if (!bytes) return false;
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    if (lw || lh) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    auto* dst = static_cast<uint8_t*>(s->pixels);
+    const bool from555 = f == PixelFormat::RGB555;
+    if (srcPitch != w) {
+        for (int y = 0; y < h; ++y) writeLinear(dst, s->pitch, bytes, w, size_t(y) * w, src + size_t(y) * srcPitch, size_t(w), from555);
+    } else {
+        const size_t total = size_t(w) * h;
+        const size_t d = ringOffset > 0 && size_t(ringOffset) < total ? size_t(ringOffset) : 0;
+        writeLinear(dst, s->pitch, bytes, w, 0, src + d, total - d, from555);
+        if (d) writeLinear(dst, s->pitch, bytes, w, total - d, src, d, from555);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    SDL_UpdateWindowSurface(window_);
+    direct_ = true;
+    directW_ = w;
+    directH_ = h;
+    frameFormat_ = f;
+    return true;
+}
+
+void SdlDisplay::keepFrame() {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!direct_ || !renderer_) return;
+    // The window's surface goes with its size: the frame moves into the texture first, so that
+    // it can be shown again (scaled) until the next one comes.
+    std::vector<uint16_t> px(size_t(directW_) * directH_);
+    const SDL_Rect r{0, 0, directW_, directH_};
+    const Uint32 fmt = frameFormat_ == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+    if (SDL_RenderReadPixels(renderer_, &r, fmt, px.data(), directW_ * 2) == 0)
+        upload(px.data(), directW_, directW_, directH_, 0, frameFormat_);
+    direct_ = false;
+}
 
 void SdlDisplay::upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f) {
     // The texture is always 5-6-5: a 5-5-5 frame is converted on its one way in (nearly the
@@ -267,6 +377,7 @@ void SdlDisplay::upload(const uint16_t* src, int srcPitch, int w, int h, int rin
     SDL_UnlockTexture(texture_);
     frameFormat_ = f;
     presented_ = true;
+    direct_ = false;
 }
 
 bool SdlDisplay::scaledPlacement(int outW, int outH, SDL_Rect& dst) const {
@@ -307,6 +418,7 @@ void SdlDisplay::show_locked() {
 void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !pixels || w <= 0 || h <= 0 || pitch < w) return;
+    if (presentDirect(pixels, pitch, w, h, 0, f)) return;
     upload(pixels, pitch, w, h, 0, f);
     show_locked();
 }
@@ -314,30 +426,34 @@ void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelF
 void SdlDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !buffer || w <= 0 || h <= 0) return;
+    if (presentDirect(buffer, w, w, h, ringOffset, f)) return;
     upload(buffer, w, w, h, ringOffset, f);
     show_locked();
 }
 
 void SdlDisplay::refresh() {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    show_locked();
+    // A frame that went straight into the window's surface is still there.
+    if (direct_ && window_) SDL_UpdateWindowSurface(window_);
+    else show_locked();
 }
 
 bool SdlDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    if (!window_ || !renderer_ || !texture_ || !presented_) return false;
+    if (!window_ || !renderer_ || (!direct_ && (!texture_ || !presented_))) return false;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return false;
-    // The frame drawn as it lies into the renderer's back buffer and read from there; the
-    // next present draws the whole window again.
-    w = std::min(lastW_, outW);
-    h = std::min(lastH_, outH);
+    // The frame drawn as it lies into the renderer's back buffer and read from there (a frame
+    // written straight into the window's surface is there already); the next present draws
+    // the whole window again.
+    w = std::min(direct_ ? directW_ : lastW_, outW);
+    h = std::min(direct_ ? directH_ : lastH_, outH);
     if (w <= 0 || h <= 0) return false;
     SDL_Rect r{0, 0, w, h};
     int lw = 0, lh = 0;
     SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
     if (lw || lh) SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    SDL_RenderCopy(renderer_, texture_, &r, &r);
+    if (!direct_) SDL_RenderCopy(renderer_, texture_, &r, &r);
     px.assign(static_cast<size_t>(w) * h, 0);
     const Uint32 fmt = frameFormat_ == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
     const bool ok = SDL_RenderReadPixels(renderer_, &r, fmt, px.data(), w * 2) == 0;
@@ -374,7 +490,7 @@ void SdlDisplay::pointerPosition(int& x, int& y) const {
     std::lock_guard<std::recursive_mutex> g(lock_);
     int outW = 0, outH = 0;
     SDL_Rect dst{0, 0, lastW_, lastH_};
-    if (renderer_ && presented_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 &&
+    if (renderer_ && presented_ && !direct_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 &&
         scaledPlacement(outW, outH, dst)) {
         x = (x - dst.x) * lastW_ / dst.w;
         y = (y - dst.y) * lastH_ / dst.h;

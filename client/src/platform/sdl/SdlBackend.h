@@ -64,6 +64,11 @@ private:
     // pieces straight into the locked texture, the only copy of the frame.
     void upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f);
     bool ensureTexture(int w, int h, PixelFormat f);
+    // Writes the frame straight into the window's surface and shows it, when the renderer is
+    // the software one and the frame is the window's size; false (nothing done) otherwise.
+    bool presentDirect(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f);
+    // Before the window's size changes: a frame in the window's surface moves to the texture.
+    void keepFrame();
     // Where the frame goes in the window: as it lies when it covers the window (the frame is
     // the window's size rounded up to 4), else scaled to fit with its shape kept, centred.
     bool scaledPlacement(int outW, int outH, SDL_Rect& dst) const;
@@ -80,6 +85,9 @@ private:
     bool fullScreen_ = false;
     int windowedX_ = 0, windowedY_ = 0, windowedW_ = 640, windowedH_ = 480;
     bool presented_ = false;
+    bool software_ = false; // the renderer draws into the window's surface
+    bool direct_ = false;   // the last frame went straight into that surface, not the texture
+    int directW_ = 0, directH_ = 0;
     PixelFormat lastFormat_ = PixelFormat::RGB565; // the texture's
     PixelFormat frameFormat_ = PixelFormat::RGB555; // the last frame's
     int lastW_ = 0, lastH_ = 0;
