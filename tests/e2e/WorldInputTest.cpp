@@ -21,6 +21,7 @@
 #include "render/PickItem.h"
 #include "render/ViewRender.h"
 #include "support/ProgramDriver.h"
+#include "support/WorldPoints.h"
 #include "tools/datagen/lib/CursorArtWriter.h"
 #include "tools/testshard/lib/InteractScript.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -87,25 +88,7 @@ protected:
         }
     }
 
-    // A screen point on the object's own picture: the centre-most pixel of its rectangle where
-    // the world view finds it.
-    bool ScreenPointOf(uint32_t serial, int* sx, int* sy) {
-        CObj* o = CObjectManager::GetObjectBySerial(serial);
-        if (!o || !o->inDrawList) return false;
-        const ClipRect r = o->screenRect;
-        const int cx = (r.left + r.right) / 2 - viewScreenOffsetX, cy = (r.top + r.bottom) / 2 - viewScreenOffsetY;
-        for (int ring = 0; ring < 40; ++ring)
-            for (int dy = -ring; dy <= ring; ++dy)
-                for (int dx = -ring; dx <= ring; ++dx) {
-                    const int vx = cx + dx, vy = cy + dy;
-                    if (CObjectManager::GetObjAtScreenLoc(vx, vy) == o) {
-                        *sx = vx + gumpOffsetX;
-                        *sy = vy + gumpOffsetY;
-                        return true;
-                    }
-                }
-        return false;
-    }
+    static bool ScreenPointOf(uint32_t serial, int* sx, int* sy) { return nvtest::ScreenPointOf(serial, sx, sy); }
     // Ticks enough for the double-click time to pass.
     void PastDoubleClick() { program->WaitTicks(8); }
     std::vector<Packet> Packets(uint8_t id) const { return PacketsFrom(program->ShardSeen(), id, firstPacket); }
@@ -179,6 +162,14 @@ TEST_F(WorldInputE2E, TargetRequestIsAnsweredByAClickAndCancelledByEscape) {
     EXPECT_EQ(MouseManager::currentIndex, MouseManager::kTargetCursor + MouseManager::kPeaceOffset);
     ASSERT_TRUE(program->SaveFrame("target-cursor"));
     EXPECT_EQ(program->Pixel(x, y), datagen::cursors::kCursorHotColour) << "the target cursor's hot point";
+
+    // Bare ground is no object: the target stays asked for and nothing is answered.
+    const int gx = gumpOffsetX + GraphicManager::getGameplayWindowPixelWidth() / 2 + 88;
+    const int gy = gumpOffsetY + GraphicManager::getGameplayWindowPixelHeight() / 2 - 88;
+    ASSERT_EQ(CObjectManager::GetObjAtScreenLoc(gx - gumpOffsetX, gy - gumpOffsetY), nullptr);
+    program->Run({InputStep::Move(gx, gy), InputStep::Press(), InputStep::Release(), InputStep::Wait(2)});
+    EXPECT_EQ(Count(0x6C), 0u);
+    EXPECT_EQ(CApp::targeting, 1);
 
     // A click on the wanderer answers at once with the mobile (type 0, its serial).
     int wx = 0, wy = 0;
@@ -381,5 +372,45 @@ TEST_F(WorldInputE2E, WarModeDoubleClickOnAnInnocentAsksBeforeTheAttack) {
     ASSERT_TRUE(WaitForPacket(0x05, 1));
     EXPECT_EQ(U32(Packets(0x05).back(), 1), kWanderer);
     EXPECT_EQ(CGumpManager::modalGump, nullptr);
+}
+
+TEST_F(WorldInputE2E, HarmfulTargetOnAnInnocentAsksFirstAndNoCancels) {
+    // A second chest north of the player, whose use asks for a harmful target.
+    program->Shard()->SendToGame(testshard::WorldItemPacket(testshard::kHarmfulTargetTriggerSerial, 0x0E42, 1039, 1053, 0));
+    ASSERT_TRUE(program->WaitUntil([] { return CObjectManager::GetObjectBySerial(testshard::kHarmfulTargetTriggerSerial); }));
+    program->WaitTicks(2);
+    int x = 0, y = 0, wx = 0, wy = 0;
+    ASSERT_TRUE(ScreenPointOf(testshard::kHarmfulTargetTriggerSerial, &x, &y));
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &wx, &wy));
+    for (const bool yes : {false, true}) {
+        // The wolf's use asks for a harmful target.
+        program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                      InputStep::Release()});
+        ASSERT_TRUE(program->WaitUntil([] { return CApp::targeting == 1 && CApp::targetFlag == 1; }, 60));
+        const size_t answers = Count(0x6C);
+        program->Run({InputStep::Move(wx, wy), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+        auto* question = dynamic_cast<CYesNoGump*>(CGumpManager::modalGump);
+        ASSERT_NE(question, nullptr) << "the innocent wanderer is not hit without asking";
+        EXPECT_EQ(CApp::targeting, 0);
+        EXPECT_EQ(Count(0x6C), answers);
+        if (!yes) {
+            ASSERT_TRUE(program->SaveFrame("question"));
+        }
+        CGump* button = yes ? static_cast<CGump*>(question->yesButton) : static_cast<CGump*>(question->noButton);
+        int bx = button->width / 2, by = button->height / 2;
+        CGump::GumpToScreenCoords(button, &bx, &by);
+        program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+        ASSERT_TRUE(WaitForPacket(0x6C, answers + 1));
+        const Packet answer = Packets(0x6C).back();
+        ASSERT_EQ(answer.size(), 19u);
+        if (yes) {
+            EXPECT_EQ(U32(answer, 7), kWanderer) << "yes: the wanderer is the target";
+            EXPECT_EQ(answer[1], 0);
+        } else {
+            EXPECT_EQ(U16(answer, 11), 0xFFFF) << "no: the target is cancelled";
+        }
+        EXPECT_EQ(CGumpManager::modalGump, nullptr);
+        EXPECT_EQ(CApp::targeting, 0);
+    }
 }
 } // namespace

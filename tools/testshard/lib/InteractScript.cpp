@@ -43,8 +43,10 @@ void InstallInteractScript(ShardScript& script) {
         if (n < 5) return;
         const uint32_t serial = ReadU32(p + 1) & 0x7FFFFFFFu;
         if (serial == kChestSerial) c.Send(Message(serial, 0, SceneObjectName(serial), kChestUseText));
-        else if (serial == kTargetTriggerSerial)
-            c.Send(ShardPacket(kTarget, false).U8(0).U32(kTargetCursorId).U8(0).U32(0).U16(0).U16(0).U16(0).U16(0).Done());
+        else if (serial == kTargetTriggerSerial || serial == kHarmfulTargetTriggerSerial)
+            c.Send(ShardPacket(kTarget, false)
+                       .U8(0).U32(kTargetCursorId).U8(serial == kHarmfulTargetTriggerSerial ? 1 : 0)
+                       .U32(0).U16(0).U16(0).U16(0).U16(0).Done());
     });
     script.Chain(Kind::Game, kTarget, [](ShardConnection& c, const uint8_t* p, size_t n) {
         if (n < 19) return;
