@@ -383,7 +383,7 @@ TEST_F(WorldInputE2E, HarmfulTargetOnAnInnocentAsksFirstAndNoCancels) {
     ASSERT_TRUE(ScreenPointOf(testshard::kHarmfulTargetTriggerSerial, &x, &y));
     ASSERT_TRUE(ScreenPointOf(kWanderer, &wx, &wy));
     for (const bool yes : {false, true}) {
-        // The wolf's use asks for a harmful target.
+        // The trigger's use asks for a harmful target.
         program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(),
                       InputStep::Release()});
         ASSERT_TRUE(program->WaitUntil([] { return CApp::targeting == 1 && CApp::targetFlag == 1; }, 60));

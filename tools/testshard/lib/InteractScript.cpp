@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "tools/testshard/lib/CourseMapScript.h"
+#include "tools/testshard/lib/TextWindowScript.h"
 #include "tools/testshard/lib/WorldScript.h"
 
 namespace testshard {
@@ -11,6 +13,10 @@ using Kind = ShardConnection::Kind;
 constexpr uint8_t kDoubleClick = 0x06, kPickUp = 0x07, kSingleClick = 0x09, kTarget = 0x6C, kAsciiMessage = 0x1C;
 constexpr uint32_t kChestSerial = 0x40003001u;
 constexpr uint32_t kSystem = 0xFFFFFFFFu;
+// A test that places the harmful trigger must not take over another script's object: an
+// update by serial keeps the object it finds (a course map stays a course map).
+static_assert(kHarmfulTargetTriggerSerial != kCourseMapSerial && kHarmfulTargetTriggerSerial != kBoardSerial &&
+              kHarmfulTargetTriggerSerial != kReadBookSerial && kHarmfulTargetTriggerSerial != kWriteBookSerial);
 
 // 0x1C: serial, graphic, type, hue, font, name[30], text with its NUL.
 std::vector<uint8_t> Message(uint32_t serial, uint8_t type, const std::string& name, const std::string& text) {

@@ -20,7 +20,7 @@ constexpr const char* kChestUseText = "The chest is locked.";
 // The serial whose use asks for a target (any object or ground), and the serial of an item a
 // test may place whose use asks for a harmful target (flag 1).
 constexpr uint32_t kTargetTriggerSerial = 0x40003002u;
-constexpr uint32_t kHarmfulTargetTriggerSerial = 0x40003010u;
+constexpr uint32_t kHarmfulTargetTriggerSerial = 0x40003011u;
 void InstallInteractScript(ShardScript& script);
 
 } // namespace testshard
