@@ -44,6 +44,7 @@
 #include "tools/datagen/lib/WorldWriter.h"
 #include "tools/testshard/lib/LoginFlowScript.h"
 #include "tools/testshard/lib/MenuScript.h"
+#include "tools/testshard/lib/SpeechScript.h"
 #include "tools/testshard/lib/StateScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/TextWindowScript.h"
@@ -438,6 +439,33 @@ void MadeSeeds() {
             speech(0x1C, 0x100, 0, "Mira", Bytes{'d', 'a', 'r', 'n', 0}),
         };
         Put("SpeechPackets", "speech", Cat(Bytes{0x3F}, Frame(packets, 2, {0xAE, 0xC1, 0x1C, 0x1A, 0x78})));
+    }
+    // Messages by number with argument places: the shard's welcome with both fields, the tide
+    // over the player with one field too many and an odd byte, a cut through a surrogate pair,
+    // and eleven places filled. The fields are those of the shard's packet builder.
+    {
+        auto wide = [](const std::u16string& t) {
+            Bytes b;
+            for (char16_t c : t) b.insert(b.end(), {uint8_t(c >> 8), uint8_t(c)});
+            return b;
+        };
+        auto arguments = [](const std::u16string& fields) {
+            const Bytes p = testshard::LocalizedMessagePacket(0xFFFFFFFFu, 0, 0, 0x35, 3, testshard::kWelcomeMessage,
+                                                              "System", fields);
+            return Bytes(p.begin() + 48, p.end());
+        };
+        auto seed = [&](uint8_t limit, uint8_t selector, const std::u16string& text, const Bytes& args) {
+            const Bytes t = wide(text);
+            return Cat(Cat(Bytes{limit, selector, uint8_t(text.size() >> 8), uint8_t(text.size())}, t), args);
+        };
+        Put("LocalizedArguments", "welcome", seed(128, 0, u"Welcome, ~1_NAME~, to ~2_PLACE~!", arguments(u"Tester\tHarbor")));
+        Bytes odd = arguments(u"high\tlow");
+        odd.resize(odd.size() - 2);  // no terminator
+        odd.push_back(0x41);
+        Put("LocalizedArguments", "extra-and-odd", seed(128, 0x81, u"The tide is ~1_LEVEL~ today.", odd));
+        Put("LocalizedArguments", "cut-pair", seed(1, 2, u"~1~~1~", arguments(u"x\U0001F600abc")));
+        Put("LocalizedArguments", "eleven", seed(255, 2, u"~1~~2~~3~~4~~5~~6~~7~~8~~9~~10~~11_LAST~",
+                                                  arguments(u"1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11")));
     }
     // Shard echoes: three shards, replies from each, one bogus.
     {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "comms/CBarkGump.h"
 #include "comms/CUnicodeBarkGump.h"
+#include "comms/LanguageTranslationServer.h"
+#include "core/CApp.h"
 #include "core/Globals.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
@@ -233,5 +236,62 @@ TEST(OutlineTextPixels, ZeroNeighboursOfTextBecomeTheKey) {
     std::vector<uint16_t> flat = {9, 0, 0, 0, 9, 0};
     OutlineTextPixels(flat.data(), 3, 2, 1); // under 3 rows: unchanged
     EXPECT_EQ(flat, (std::vector<uint16_t>{9, 0, 0, 0, 9, 0}));
+}
+
+// The outline pixel by pixel in row order, as the rule reads: sizes of 3 and more, text that
+// touches the border, pixels already of the key.
+TEST(OutlineTextPixels, MatchesThePixelByPixelRuleOnAnyBitmap) {
+    auto reference = [](std::vector<uint16_t> p, int w, int h, uint16_t key) {
+        static const int dx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, dy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                const uint16_t v = p[size_t(y) * w + x];
+                if (v == 0 || v == key) continue;
+                for (int d = 0; d < 8; ++d) {
+                    uint16_t& n = p[size_t(y + dy[d]) * w + x + dx[d]];
+                    if (n == 0) n = key;
+                }
+            }
+        return p;
+    };
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 40; ++round) {
+        const int w = 3 + int(next() % 30), h = 3 + int(next() % 12);
+        std::vector<uint16_t> p(size_t(w) * h);
+        for (uint16_t& v : p) {
+            const uint32_t r = next() % 10;
+            v = r < 6 ? 0 : r < 8 ? uint16_t(0x7FFF) : r < 9 ? uint16_t(1) : uint16_t(next());
+        }
+        const std::vector<uint16_t> want = reference(p, w, h, 1);
+        OutlineTextPixels(p.data(), w, h, 1);
+        ASSERT_EQ(p, want) << w << " x " << h << " in round " << round;
+    }
+}
+
+// A click on a text in another language asks for its translation when manual translation is
+// on; the request goes only once the double-click time has passed without a second press.
+TEST_F(BarkTest, AClickOnForeignSpeechAsksForItsTranslationWhenManualTranslationIsOn) {
+    std::memcpy(LanguageTranslationServer::userLanguageCode, "enu", 4);
+    CApp::translationServerManual = 1;
+    struct Case {
+        const char* language;
+        bool manual, asks;
+    } const cases[] = {{"deu", true, true}, {"enu", true, false}, {"EnG", true, false}, {"deu", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        CApp::translationServerManual = c.manual;
+        CBarkGump* b = speaker->AddBark("guten Tag", 33, kFont, nullptr, 0);
+        std::memcpy(b->languageCode, c.language, 4);
+        const int asked = LanguageTranslationServer::requestsAsked;
+        b->OnLButtonDown(2, 2);
+        b->OnLButtonUp(2, 2);
+        b->OnMouseTick();
+        EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked) << "not before the double-click time";
+        now += 501;
+        b->OnMouseTick();
+        EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked + (c.asks ? 1 : 0));
+    }
+    CApp::translationServerManual = 0;
 }
 } // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "comms/LanguageTranslationServer.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "support/WorldFixture.h"
@@ -45,4 +47,21 @@ TEST_F(UnicodeSpeechDisplay, FilterMasksTheShownTextKeepingItsLength) {
     EXPECT_EQ(TextManager::journal.back(), "oh &#&@");
 }
 
+// Speech in another language goes to the translation link first; with no translation program
+// running the request is refused and the speech is shown as it came, over its speaker.
+TEST_F(UnicodeSpeechDisplay, ForeignSpeechIsOfferedForTranslationAndShownWhenRefused) {
+    using nvtest::kPlayerSerial;
+    std::memcpy(LanguageTranslationServer::userLanguageCode, "enu", 4);
+    CApp::translationServerAutomatic = 1;
+    const int asked = LanguageTranslationServer::requestsAsked;
+    ShowUnicodeSpeech(kPlayerSerial, 400, 0, 0x35, 3, "deu", "Mira", reinterpret_cast<const uint16_t*>(u"hallo"));
+    EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked + 1);
+    ShowUnicodeSpeech(kPlayerSerial, 400, 0, 0x35, 3, "ENG", "Mira", reinterpret_cast<const uint16_t*>(u"hello"));
+    EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked + 1) << "the user's own language (by two letters)";
+    CApp::translationServerAutomatic = 0;
+    ShowUnicodeSpeech(kPlayerSerial, 400, 0, 0x35, 3, "deu", "Mira", reinterpret_cast<const uint16_t*>(u"tschuess"));
+    CApp::translationServerAutomatic = 1;
+    EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked + 1);
+    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"Mira: hallo", "Mira: hello", "Mira: tschuess"}));
+}
 } // namespace

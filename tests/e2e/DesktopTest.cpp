@@ -17,6 +17,7 @@
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "platform/null/NullBackend.h"
+#include "support/MainWindowResize.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
 #include "gump/CButtonGump.h"
@@ -58,17 +59,7 @@ void Drag(nvtest::ProgramDriver& program, const CGump* g, int dx, int dy) {
                  InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
 }
 
-// What the window manager does when the player drags the main window's frame.
-void ResizeMainWindow(nvtest::ProgramDriver& program, int x, int y, int w, int h) {
-    program.Display().setPosition(x, y);
-    program.Display().setClientSize(w, h);
-    nvplatform::Event e;
-    e.type = nvplatform::EventType::Resized;
-    e.width = w;
-    e.height = h;
-    static_cast<nvplatform::NullEvents*>(nvplatform::Current().events.get())->inject(e);
-    program.WaitTicks(2);
-}
+using nvtest::ResizeMainWindow;
 
 struct Place {
     int x, y;

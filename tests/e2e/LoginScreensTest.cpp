@@ -152,10 +152,10 @@ TEST(LoginScreensE2E, EscapeOnEachScreenGivesAFreshMainMenu) {
     int topLevel = 0;
     std::string names;
     for (CGump* g = CGumpManager::firstGump; g; g = g->next) {
-        topLevel += g != GraphicManager::pMapGump;
+        topLevel += g != GraphicManager::pMapGump && !g->IsGameAreaEdgeGump();
         names += std::string(g->name) + "; ";
     }
-    EXPECT_EQ(topLevel, 1) << names;  // only the main menu (beside the hidden world view)
+    EXPECT_EQ(topLevel, 1) << names;  // only the main menu (beside the hidden world view and its edges)
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "support/WorldPoints.h"
 #include "tools/datagen/lib/CursorArtWriter.h"
 #include "tools/testshard/lib/InteractScript.h"
+#include "tools/testshard/lib/SpeechScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
 #include "windows/CMapGump.h"
@@ -412,5 +413,67 @@ TEST_F(WorldInputE2E, HarmfulTargetOnAnInnocentAsksFirstAndNoCancels) {
         EXPECT_EQ(CGumpManager::modalGump, nullptr);
         EXPECT_EQ(CApp::targeting, 0);
     }
+}
+
+// The wanderer says a line; true once its text stands over it. (x, y): a point on the text.
+bool WandererSpeaks(nvtest::ProgramDriver& program, const char* line, int* x, int* y) {
+    program.Shard()->SendToGame(testshard::AsciiMessagePacket(kWanderer, 0x0190, 0, 0x03B2, 3, "Wanderer", line));
+    if (!program.WaitUntil([line] {
+            CObj* w = CObjectManager::GetObjectBySerial(kWanderer);
+            return w && w->barks && w->barks->text == line;
+        }))
+        return false;
+    const CBarkGump* bark = CObjectManager::GetObjectBySerial(kWanderer)->barks;
+    const ClipRect r = bark->ScreenRect();
+    *x = (r.left + r.right) / 2;
+    *y = (r.top + r.bottom) / 2;
+    return CGumpManager::GetGumpAt(*x, *y, nullptr, 0) == bark;
+}
+
+TEST_F(WorldInputE2E, ClicksOnAMobilesSpeechActOnTheMobileAndAskFirstForAnInnocent) {
+    program->Shard()->SendToGame(testshard::WorldItemPacket(testshard::kHarmfulTargetTriggerSerial, 0x0E42, 1039, 1053, 0));
+    ASSERT_TRUE(program->WaitUntil([] { return CObjectManager::GetObjectBySerial(testshard::kHarmfulTargetTriggerSerial); }));
+    program->WaitTicks(2);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(testshard::kHarmfulTargetTriggerSerial, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Release(), InputStep::Press(), InputStep::Release()});
+    ASSERT_TRUE(program->WaitUntil([] { return CApp::targeting == 1 && CApp::targetFlag == 1; }, 60));
+
+    // A click on the innocent wanderer's speech, while a harmful target is asked for: the
+    // question comes first, after the double-click time, and nothing is answered yet.
+    int bx = 0, by = 0;
+    ASSERT_TRUE(WandererSpeaks(*program, "Over here!", &bx, &by));
+    const size_t answers = Count(0x6C);
+    program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release()});
+    EXPECT_EQ(CGumpManager::modalGump, nullptr) << "a text waits for a second press";
+    PastDoubleClick();
+    auto* question = dynamic_cast<CYesNoGump*>(CGumpManager::modalGump);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(CApp::targeting, 0);
+    EXPECT_EQ(Count(0x6C), answers);
+    ASSERT_TRUE(program->SaveFrame("speech-question"));
+    int qx = question->yesButton->width / 2, qy = question->yesButton->height / 2;
+    CGump::GumpToScreenCoords(question->yesButton, &qx, &qy);
+    program->Run({InputStep::Move(qx, qy), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_TRUE(WaitForPacket(0x6C, answers + 1));
+    EXPECT_EQ(U32(Packets(0x6C).back(), 7), kWanderer) << "yes: the speaker is the target";
+
+    // In war mode a double click on the speech is one on the wanderer: an innocent is asked
+    // about before the attack, and no use request goes.
+    CApp::RequestWarMode(1);
+    ASSERT_TRUE(program->WaitUntil([] { return pPlayerObject->warMode != 0; }, 60));
+    ASSERT_TRUE(WandererSpeaks(*program, "Steady now.", &bx, &by));
+    const size_t uses = Count(0x06);
+    program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release(), InputStep::Wait(1)});
+    question = dynamic_cast<CYesNoGump*>(CGumpManager::modalGump);
+    ASSERT_NE(question, nullptr) << "the attack on an innocent is asked about";
+    EXPECT_EQ(Count(0x06), uses);
+    EXPECT_EQ(Count(0x05), 0u);
+    qx = question->yesButton->width / 2, qy = question->yesButton->height / 2;
+    CGump::GumpToScreenCoords(question->yesButton, &qx, &qy);
+    program->Run({InputStep::Move(qx, qy), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_TRUE(WaitForPacket(0x05, 1));
+    EXPECT_EQ(U32(Packets(0x05).back(), 1), kWanderer);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "SpellbookArt.h"
 #include "TextWindowArt.h"
 #include "FightingWindowArt.h"
+#include "GameAreaEdgeArt.h"
 
 namespace datagen {
 
@@ -71,6 +72,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddTextWindowArt(g);
     AddSpellbookArt(g);
     AddFightingWindowArt(g);
+    AddGameAreaEdgeArt(g);
     return g;
 }
 

@@ -1,6 +1,8 @@
 #include "comms/CBarkGump.h"
 
 #include "comms/LanguageTranslationServer.h"
+#include "comms/SpeechDisplay.h"
+#include "core/MainWindow.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
@@ -13,6 +15,7 @@
 #include "render/GraphicManager.h"
 #include "render/SpanOps.h"
 #include "render/ViewRender.h"
+#include "windows/CMapGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 int objMemBusy = 0;
 
@@ -315,7 +319,8 @@ void CBarkGump::OnLButtonUp(int, int) {
         clickState = 0;
     } else if (clickState == 2) {
         clickState = 0;
-        if (IsFromMobileOrCorpse()) CObjectManager::UseObject(speaker);
+        // As a double click on the speaker itself (war mode attacks, peace mode uses).
+        if (IsFromMobileOrCorpse()) DoubleClickObject(speaker);
     }
     MouseManager::SetCapture(nullptr);
 }
@@ -327,8 +332,33 @@ void CBarkGump::OnMouseTick() {
         dragging = 1;
         return;
     }
-    if (IsFromMobileOrCorpse() && CApp::targeting && CApp::targetCallback && !CApp::targetClickDisabled)
-        CApp::targetCallback(speaker);
+    SingleClick();
+}
+
+void CBarkGump::SingleClick() {
+    // A click on a speaker's text answers a pending target with the speaker, asking first where
+    // the world view would ask.
+    if (IsFromMobileOrCorpse() && CApp::targeting && CApp::targetCallback && !CApp::targetClickDisabled) {
+        if (TargetNeedsQuestion(speaker)) {
+            CApp::EndTargeting();
+            CApp::targetFlag = 0;
+            RestoreDefaultCursor(0);
+            ConfirmCriminalTarget(speaker->serial);
+        } else {
+            CApp::targetCallback(speaker);
+        }
+    }
+    if (CApp::translationServerManual && LanguageTranslationServer::needsTranslation(languageCode)) {
+        const std::u16string wide = TextToTranslate();
+        const uint32_t serial = speaker && MemoryManager::isLive(speaker) && speaker->IsDynamic() ? speaker->serial : 0;
+        LanguageTranslationServer::requestTranslation(nullptr, wide.c_str(), ShowTranslatedBark, speaker, serial);
+    }
+}
+
+std::u16string CBarkGump::TextToTranslate() const {
+    std::u16string wide;
+    for (char c : text) wide += char16_t(static_cast<unsigned char>(c));
+    return wide;
 }
 
 void CBarkGump::OnRButtonUp(int, int) {
@@ -351,15 +381,31 @@ void CBarkGump::OnMouseLeave() {
 
 void OutlineTextPixels(uint16_t* pixels, int width, int height, uint16_t key) {
     if (!pixels || height < 3 || width < 3) return;
-    static const int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-    static const int kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-    for (int yy = 1; yy < height - 1; ++yy)
-        for (int xx = 1; xx < width - 1; ++xx) {
-            const uint16_t p = pixels[yy * width + xx];
-            if (p == 0 || p == key) continue;
-            for (int d = 0; d < 8; ++d) {
-                uint16_t& n = pixels[(yy + kDy[d]) * width + xx + kDx[d]];
-                if (n == 0) n = key;
-            }
+    // Only zeros change and they never become ink, so the outline does not depend on the
+    // order of the pixels: a zero becomes key when one of its eight neighbours is ink (neither
+    // 0 nor key, off the border). Done as a 3 x 3 spread of the ink, row by row, without a
+    // branch per pixel.
+    const size_t w = size_t(width), h = size_t(height);
+    static thread_local std::vector<uint8_t> ink, across;
+    ink.assign(w * h, 0);
+    across.assign(w * h, 0);
+    for (size_t y = 1; y + 1 < h; ++y) {
+        const uint16_t* row = pixels + y * w;
+        uint8_t* mark = ink.data() + y * w;
+        for (size_t x = 1; x + 1 < w; ++x) mark[x] = row[x] != 0 && row[x] != key;
+        uint8_t* out = across.data() + y * w;
+        out[0] = mark[1];
+        for (size_t x = 1; x + 1 < w; ++x) out[x] = mark[x - 1] | mark[x] | mark[x + 1];
+        out[w - 1] = mark[w - 2];
+    }
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* above = across.data() + (y > 0 ? y - 1 : y) * w;
+        const uint8_t* here = across.data() + y * w;
+        const uint8_t* below = across.data() + (y + 1 < h ? y + 1 : y) * w;
+        uint16_t* row = pixels + y * w;
+        for (size_t x = 0; x < w; ++x) {
+            const bool near = (above[x] | here[x] | below[x]) != 0;
+            row[x] = row[x] == 0 && near ? key : row[x];
         }
+    }
 }

@@ -50,6 +50,11 @@ public:
     bool IsBarkGump() const override { return true; }
     // Draws the text again into the existing bitmap in another hue.
     virtual void RedrawInHue(int hue);
+    // The click that no second press followed: a pending target answered with the speaker, and
+    // a manual translation asked for.
+    void SingleClick();
+    // The text as the translation link takes it.
+    virtual std::u16string TextToTranslate() const;
 
     uint32_t createdTick = 0;
     int32_t lifetime = 0;

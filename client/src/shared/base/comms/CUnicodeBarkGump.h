@@ -13,6 +13,7 @@ public:
     ~CUnicodeBarkGump() override;
 
     void RedrawInHue(int hue) override;
+    std::u16string TextToTranslate() const override { return wideText; }
 
     std::u16string wideText;
 };

@@ -2,6 +2,7 @@
 
 #include "core/NVReport.h"
 
+#include <cctype>
 #include <cstring>
 
 void LanguageTranslationServer::install() {
@@ -40,4 +41,30 @@ void LanguageTranslationServer::setUserLanguageCode(const char* code) {
     }
     std::strncpy(userLanguageCode, code, 3);
     userLanguageCode[3] = 0;
+}
+
+namespace {
+bool SameLanguage(const char* a, const char* b) {
+    for (int i = 0; i < 2; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+} // namespace
+
+bool LanguageTranslationServer::needsTranslation(const char* code) {
+    if (!code || !code[0] || !code[1]) return false;
+    if (SameLanguage(code, userLanguageCode)) return false;
+    std::strncpy(sourceLanguageCode, code, 3);
+    sourceLanguageCode[3] = 0;
+    return true;
+}
+
+int LanguageTranslationServer::requestTranslation(const char16_t*, const char16_t* text, Callback, void*, uint32_t) {
+    ++requestsAsked;
+    if (!installed || !enabled || !serverRunning) return -1;
+    if (!sourceLanguageCode[0] || SameLanguage(sourceLanguageCode, userLanguageCode)) return -1;
+    if (!text || !*text) return -1;
+    // The translation program is not part of this client: nothing is ever sent.
+    return -1;
 }

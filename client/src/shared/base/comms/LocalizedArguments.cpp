@@ -66,9 +66,11 @@ std::u16string SubstituteArguments(const std::u16string& text, const std::u16str
     r.fields = int(fields.size());
     std::vector<bool> named(fields.size(), false);
     std::u16string out;
+    char16_t firstCut = 0; // the first unit that did not fit
     auto append = [&](const std::u16string& piece) {
         for (char16_t c : piece) {
             if (out.size() >= maxUnits) {
+                if (!r.clipped) firstCut = c;
                 r.clipped = true;
                 return;
             }
@@ -94,8 +96,10 @@ std::u16string SubstituteArguments(const std::u16string& text, const std::u16str
     }
     for (bool n : named)
         if (!n) ++r.unused;
-    // A cut through a pair leaves no half behind.
-    if (r.clipped && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+    // A cut through a pair leaves no half behind (a lone half that came in stays as it came).
+    if (r.clipped && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF && firstCut >= 0xDC00 &&
+        firstCut <= 0xDFFF)
+        out.pop_back();
     if (report) *report = r;
     return out;
 }

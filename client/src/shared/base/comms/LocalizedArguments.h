@@ -18,6 +18,6 @@ struct ArgumentReport {
 // last byte is dropped and counted in oddByte).
 std::u16string ReadArgumentList(const uint8_t* bytes, size_t size, bool* oddByte);
 // The text with every place replaced by its field, at most maxUnits code units long (never
-// ending in half a surrogate pair); a place without its field becomes empty.
+// cutting a surrogate pair in two); a place without its field becomes empty.
 std::u16string SubstituteArguments(const std::u16string& text, const std::u16string& arguments, size_t maxUnits,
                                    ArgumentReport* report);

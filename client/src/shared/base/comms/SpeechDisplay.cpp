@@ -1,6 +1,7 @@
 #include "comms/SpeechDisplay.h"
 
 #include "comms/CUnicodeBarkGump.h"
+#include "comms/LanguageTranslationServer.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
@@ -58,9 +59,21 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
         return;
     default:
         SetSpeaker(name, 2);
+        // A text to translate comes back through ShowTranslatedBark; a refused request shows it now.
+        if (CApp::translationServerAutomatic && LanguageTranslationServer::needsTranslation(language) &&
+            LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), ShowTranslatedBark, speaker,
+                                                          serial) != -1)
+            return;
         AddUnicodeBark(speaker, shown.c_str(), hue, font, language, nullptr);
         return;
     }
+}
+
+void ShowTranslatedBark(int, uint32_t serial, void*, const char16_t* text) {
+    if (serial == 0 || !text) return;
+    CObj* speaker = CObjectManager::GetObjectBySerial(serial);
+    if (!speaker) return;
+    new CUnicodeBarkGump(speaker, text, 53, CApp::barkFontNumber, LanguageTranslationServer::userLanguageCode, nullptr);
 }
 
 CBarkGump* AddUnicodeBark(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
@@ -77,4 +90,3 @@ CBarkGump* ReplaceUnicodeBarks(CObj* speaker, const char16_t* text, int hue, int
     return new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump);
 }
 
-void ReportSkillChange(int /*index*/, int /*value*/) {}

@@ -5,11 +5,13 @@
 #include "comms/ObscenityFilter.h"
 
 // The speech services the world packets call: Unicode speech display (over the speaker or as a
-// system message), the obscenity mask and the skill change report (least form). The display
-// remembers its last call so that callers can be checked.
+// system message) and the obscenity mask. The display remembers its last call so that callers
+// can be checked.
 void ShowUnicodeSpeech(uint32_t serial, int graphic, int type, int hue, int font, const char* language,
                        const char* name, const uint16_t* text);
-void ReportSkillChange(int index, int value);
+// The translation link's answer: a Unicode bark in hue 53 over the speaker of that serial,
+// when it still exists.
+void ShowTranslatedBark(int requestId, uint32_t serial, void* userData, const char16_t* text);
 
 class CBarkGump;
 class CGump;

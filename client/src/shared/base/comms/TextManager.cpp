@@ -1,5 +1,6 @@
 #include "comms/TextManager.h"
 #include "windows/CTextGump.h"
+#include "windows/Skills.h"
 
 #include "comms/CBarkGump.h"
 #include "comms/CUnicodeBarkGump.h"
@@ -11,6 +12,7 @@
 #include "platform/InstanceSlots.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,6 +157,22 @@ CBarkGump* AddUnicodeSystemMessage(int hue, int font, const char16_t* text, cons
     if (!text) return nullptr;
     TextManager::barkPrefixMode = 1;
     return new CUnicodeBarkGump(nullptr, text, hue, font, language, nullptr);
+}
+
+int8_t skillReportState[kMaxSkills] = {};
+
+void ReportSkillChange(int skill, int newValue) {
+    if (skill < 0 || skill >= kMaxSkills) return;
+    const int change = newValue - skillBaseValues[skill];
+    if (change == 0) return;
+    // Kept in a signed byte, as the sum always was.
+    skillReportState[skill] = static_cast<int8_t>(skillReportState[skill] + change);
+    if (std::abs(int(skillReportState[skill])) < CApp::skillReportDiff) return;
+    skillReportState[skill] = 0;
+    char line[200];
+    std::snprintf(line, sizeof line, "Your skill in %.79s has %s by %.1f%%.  It is now %.1f%%.", skillNames[skill],
+                  change > 0 ? "increased" : "decreased", std::abs(change) / 10.0, newValue / 10.0);
+    AddSystemMessage(88, 3, line);
 }
 
 bool IsJournalFileOpen() { return gJournalFile != nullptr; }

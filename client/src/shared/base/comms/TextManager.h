@@ -35,6 +35,12 @@ CBarkGump* AddSystemMessage(int hue, int font, const char* text);
 inline CBarkGump* AddSystemMessage(const char* text, int hue, int font) { return AddSystemMessage(hue, font, text); }
 CBarkGump* AddUnicodeSystemMessage(int hue, int font, const char16_t* text, const char* language);
 
+// Called with a skill's new value (tenths of a point) before it is stored: the changes are
+// added up per skill and, once their sum reaches SkillReportDiff, the last change is told as a
+// system message and the sum starts again from 0.
+void ReportSkillChange(int skill, int newValue);
+extern int8_t skillReportState[];
+
 // The journal save file, opened by the journal log on first use.
 bool IsJournalFileOpen();
 void CloseJournalFile();

@@ -30,9 +30,10 @@ void SpanCopy(uint16_t* target, const uint16_t* source, int count) {
     if (count > 0) std::memmove(target, source, size_t(count) * 2);
 }
 
+// The transparent spans store every pixel (the old one where the source is 0), so that the
+// loops vectorize; a branch per pixel of sparse text cost more than the blend itself.
 void SpanCopyTransparent(uint16_t* target, const uint16_t* source, int count) {
-    for (int i = 0; i < count; ++i)
-        if (source[i]) target[i] = source[i];
+    for (int i = 0; i < count; ++i) target[i] = source[i] ? source[i] : target[i];
 }
 
 void SpanHue(uint16_t* target, const uint16_t* source, int count) {
@@ -42,8 +43,7 @@ void SpanHue(uint16_t* target, const uint16_t* source, int count) {
 
 void SpanHueTransparent(uint16_t* target, const uint16_t* source, int count) {
     const uint16_t* H = Hue();
-    for (int i = 0; i < count; ++i)
-        if (source[i]) target[i] = H[(source[i] >> 10) & 31];
+    for (int i = 0; i < count; ++i) target[i] = source[i] ? H[(source[i] >> 10) & 31] : target[i];
 }
 
 void SpanHueByGreen(uint16_t* target, const uint16_t* source, int count) {
@@ -68,8 +68,7 @@ void SpanPartialHueTransparent(uint16_t* target, const uint16_t* source, int cou
 }
 
 void SpanBlend50(uint16_t* target, const uint16_t* source, int count) {
-    for (int i = 0; i < count; ++i)
-        if (source[i]) target[i] = Blend50(target[i], source[i]);
+    for (int i = 0; i < count; ++i) target[i] = source[i] ? Blend50(target[i], source[i]) : target[i];
 }
 
 void SpanBlend75(uint16_t* target, const uint16_t* source, int count) {

@@ -11,6 +11,7 @@
 #include "gump/MouseManager.h"
 #include "platform/Platform.h"
 #include "render/GraphicManager.h"
+#include "windows/GameAreaEdgeGumps.h"
 #include "world/CMobile.h"
 #include "world/CMultiPreview.h"
 #include "world/CObj.h"
@@ -54,6 +55,7 @@ CMapGump::CMapGump() {
     frames = new GumpFrame[1];
     numFrames = 1;
     CGumpManager::AddGump(this, nullptr, 0);
+    if (CApp::allowWindowResize) CreateGameAreaEdgeGumps();
 }
 
 CMapGump::~CMapGump() {

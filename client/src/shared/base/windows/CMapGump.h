@@ -4,6 +4,7 @@
 #include "gump/CGump.h"
 #include "gump/CYesNoGump.h"
 
+class CDrawItem;
 class CMobile;
 class CObj;
 
@@ -60,6 +61,9 @@ public:
 
 // The double-click action on a world object (also the status window's and the speech's).
 void DoubleClickObject(CObj* object);
+// Whether answering the pending target with this item would flag the player, so that the
+// player is asked first (only while NotorietyQuery is on).
+bool TargetNeedsQuestion(CDrawItem* item);
 // The questions asked before a target or an attack that may flag the player.
 void ConfirmCriminalTarget(uint32_t serial);
 void ConfirmAttack(uint32_t serial);

@@ -68,14 +68,6 @@ void toggleFollow(CMobile* mobile) {
     player->followRequest[1] = player->locY - mobile->locY;
 }
 
-// Whether a target on this mobile would flag the player (only asked while NotorietyQuery is on).
-bool targetNeedsQuestion(CDrawItem* item) {
-    if (!CApp::notorietyQuery || !item || !item->IsMobile()) return false;
-    CMobile* m = static_cast<CMobile*>(item);
-    return (CApp::targetFlag == 1 && !m->CanHarmWithoutWarning()) ||
-           (CApp::targetFlag == 2 && !m->CanHelpWithoutWarning());
-}
-
 // Opens every corpse lying on the corpse's cell at its altitude.
 void openCorpsesAt(CObj* corpse) {
     const int x = corpse->locX, y = corpse->locY, z = corpse->z;
@@ -117,10 +109,17 @@ void tearOffHealthBar(CMobile* mobile) {
 }
 } // namespace
 
+bool TargetNeedsQuestion(CDrawItem* item) {
+    if (!CApp::notorietyQuery || !item || !item->IsMobile()) return false;
+    CMobile* m = static_cast<CMobile*>(item);
+    return (CApp::targetFlag == 1 && !m->CanHarmWithoutWarning()) ||
+           (CApp::targetFlag == 2 && !m->CanHelpWithoutWarning());
+}
+
 void CMapGump::SingleClick(int px, int py) {
     if (CApp::targeting && CApp::targetCallback && CApp::targetClickDisabled == 0) {
         CDrawItem* item = FindDrawItemAt(px, py, CApp::targetType != 1);
-        if (targetNeedsQuestion(item)) {
+        if (TargetNeedsQuestion(item)) {
             CApp::targeting = 0;
             CApp::targetFlag = 0;
             RestoreDefaultCursor(0);
