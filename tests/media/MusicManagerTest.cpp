@@ -161,6 +161,28 @@ TEST_F(MusicManagerTest, EndOfSongIsPostedAndPlaysTheNextSong) {
     EXPECT_EQ(OpenName(), kSongNames[5]);
 }
 
+// The completion call's index wraps within the pool of the player's mode: combat 38-40 in war
+// mode, peace 0-8 out of it, the whole table without a player. The song asked for is held by
+// the 10-second rule (the title plays), so each call counts as played and the index advances.
+TEST_F(MusicManagerTest, NextSongIndexWrapsWithinThePoolOfThePlayersMode) {
+    ASSERT_EQ(MusicManager::PlaySong(8, 1, 0), 1);
+    struct Row {
+        bool player, war;
+        uint16_t from, to;
+    } rows[] = {{true, true, 39, 40}, {true, true, 40, 38}, {true, true, 5, 6},  {true, false, 7, 8},
+                {true, false, 8, 0},  {true, false, 40, 0}, {false, false, 47, 48}, {false, false, 48, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.from) + (r.player ? (r.war ? " war" : " peace") : " no player"));
+        if (r.player && !pPlayerObject) pPlayerObject = new CPlayerMobile(1, 400, 0);
+        if (!r.player && pPlayerObject) pPlayerObject->Release(), pPlayerObject = nullptr;
+        if (pPlayerObject) pPlayerObject->warMode = r.war ? 1 : 0;
+        MusicManager::nextSong = r.from;
+        MusicManager::PlayNextSong();
+        EXPECT_EQ(MusicManager::nextSong, r.to);
+        EXPECT_EQ(OpenName(), kSongNames[8]); // nothing replaced the playing song
+    }
+}
+
 TEST_F(MusicManagerTest, MissingAndBrokenSongsAreReportedOnceAndSilent) {
     std::filesystem::remove(std::filesystem::path(install) / "music" / kSongNames[10]);
     {
