@@ -10,6 +10,7 @@
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "render/UnicodeFont.h"
+#include "world/PlayerWalk.h"
 
 #include <cstring>
 #include <vector>
@@ -24,7 +25,26 @@ int CInputWindow::OnKeyDown(uint32_t vk, uint32_t keyData) {
     lastKeyData = keyData;
     // Alt+S and Alt+Tab belong to the system.
     if (altKeyDown && (vk == 'S' || vk == 0x09)) return 0;
-    return 1;
+    const bool lineEmpty = CApp::unicodeSpeech ? wideText.empty() : text.empty();
+    // Outside the world, under a modal window and while a line is typed, the line keeps every key.
+    if (!CApp::inGame || CGumpManager::modalGump || !lineEmpty) return 1;
+    // The navigation keys walk: Up is screen direction 0, then clockwise.
+    static constexpr uint32_t kWalkKeys[8] = {0x26, 0x21, 0x27, 0x22, 0x28, 0x23, 0x25, 0x24};
+    for (int dir = 0; dir < 8; ++dir)
+        if (kWalkKeys[dir] == vk) {
+            KeyWalk(dir, keyData);
+            return 1;
+        }
+    // Ctrl+Q brings the last line back (its control character is no character of the line).
+    if (ctrlKeyDown && vk == 'Q') {
+        text = lastLine;
+        wideText = lastWideLine;
+        speechMode = lastMode;
+        Redraw(this);
+        return 1;
+    }
+    // Everything else is the window's: Alt+F4 closes it.
+    return 0;
 }
 
 namespace {

@@ -7,7 +7,9 @@ class CInputWindow {
 public:
     CInputWindow();
     ~CInputWindow();
-    // Returns 0 for keys left to the system (Alt+S, Alt+Tab), 1 when it took the key.
+    // Returns 1 when it took the key (every key outside the world, under a modal window or while
+    // a line is typed; else the walking keys and Ctrl+Q), 0 when the key is the window's (Alt+S,
+    // Alt+Tab, and with an empty line in the world Alt+F4 and the rest).
     int OnKeyDown(uint32_t virtualKey, uint32_t keyData);
     void OnChar(int code);
     // OnChar with UnicodeSpeech on: the line in UTF-16, surrogate pairs kept whole.
