@@ -671,6 +671,47 @@ void TextWindowSeeds() {
               2, table));
 }
 
+// The course-map harness: the map item, its window, edit mode granted, the player's clicks and
+// drags (pseudo-id 0), the server's own pin commands with indexes past the course, pins outside
+// the image, and a run of appends the window then redraws.
+void CourseMapSeeds() {
+    using namespace testshard;
+    const std::vector<uint8_t> table = {0x90, 0x56, 0x1A, 0x1D, 0x00};
+    const uint32_t map = 0x40000012;
+    auto plot = [&](uint8_t command, uint8_t index, uint16_t x, uint16_t y) {
+        return ShardPacket(0x56, false).U32(map).U8(command).U8(index).U16(x).U16(y).Done();
+    };
+    const Bytes open = ShardPacket(0x90, false).U32(map).U16(5021).U16(940).U16(960).U16(1140).U16(1160).U16(200).U16(200).Done();
+    std::vector<Bytes> course = {WorldItemPacket(map, 0x14EB, 1041, 1056, 0), open, Bytes{0x00, 0xF2}, plot(7, 1, 0, 0),
+                                 Bytes{0x00, 0xF0, 50, 50, 0xF0, 100, 50, 0xF4, 75, 52, 0xF0, 75, 53},
+                                 Bytes{0x00, 0xF1, 50, 50, 120, 120, 0xF1, 100, 50, 250, 250},
+                                 plot(1, 0, 10, 10), plot(2, 9, 5000, 5000), plot(3, 200, 1, 1), plot(4, 0, 0, 0),
+                                 plot(2, 0, 0xFFFF, 0xFFFF), plot(8, 0, 0, 0), Bytes{0x00, 0xF3}, open,
+                                 DeleteObjectPacket(map)};
+    Put("CourseMapPackets", "course", Frame(course, 2, table));
+    std::vector<Bytes> flood = {WorldItemPacket(map, 0x14EB, 1041, 1056, 0), open, plot(7, 1, 0, 0)};
+    for (int i = 0; i < 60; ++i) flood.push_back(plot(1, 0, uint16_t(i * 3 % 200), uint16_t(i * 2)));
+    flood.push_back(Bytes{0x00, 0xF0, 60, 60, 0xF1, 30, 40, 90, 90});
+    Put("CourseMapPackets", "flood", Frame(flood, 2, table));
+}
+
+// The spellbook on the player with contents naming no spell (0, past 64) beside real ones.
+void SpellbookSeeds() {
+    using namespace testshard;
+    std::vector<Bytes> p = WorldPackets();
+    p.resize(1);
+    p.push_back(Bytes{0x24, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF});
+    ShardPacket list(0x3C, true);
+    const uint16_t amounts[] = {0, 1, 18, 64, 65, 0xFFFF};
+    list.U16(uint16_t(std::size(amounts)));
+    uint32_t serial = 0x40000050;
+    for (uint16_t a : amounts) list.U32(serial++).U16(0x0EF3).U8(0).U16(a).U16(0).U16(0).U32(0x100).U16(0);
+    p.push_back(list.Done());
+    p.push_back(ContainerAddItemPacket(0x40000060, 0x0EF3, 200, 0, 0, 0x100, 0));
+    p.push_back(Bytes{0x24, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF});
+    Put("WorldPackets", "spellbook", Frame(p, 1));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
@@ -700,6 +741,8 @@ int main(int argc, char** argv) {
     MenuSeeds();
     MacroAndDesktopSeeds();
     TextWindowSeeds();
+    CourseMapSeeds();
+    SpellbookSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

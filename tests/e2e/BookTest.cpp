@@ -106,4 +106,23 @@ TEST(BookE2E, ReadPageByPageThenWriteInTheDiary) {
     EXPECT_EQ(program.Stop(), 0);
 }
 
+TEST(BookE2E, ADoubleClickOnTheBookInTheWorldOpensIt) {
+    ProgramDriver::Options o;
+    o.shard = testshard::DemoShardOptions();
+    ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    EnterWorldByKeys(program);
+    program.WaitTicks(3);
+    CGumpManager::KillFocus();
+    int bx = 0, by = 0;
+    ASSERT_TRUE(program.WaitUntil([&] { return ScreenPointOfObject(testshard::kReadBookSerial, &bx, &by); }, 50));
+    DoubleClickAt(program, bx, by);
+    ASSERT_TRUE(program.WaitUntil([] { return OpenBook() != nullptr; }));
+    EXPECT_EQ(OpenBook()->title, "The Norvane Primer");
+    ASSERT_TRUE(program.WaitUntil([] { return OpenBook()->PlaceIfMade(1) && OpenBook()->PlaceIfMade(1)->lineCount == 3; }));
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("opened-by-double-click"));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 }  // namespace

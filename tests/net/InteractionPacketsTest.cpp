@@ -259,6 +259,11 @@ TEST_F(Interaction, BookHeaderOpensThenRetitles) {
 }
 
 TEST_F(Interaction, BookPagesGoToTheirPlaces) {
+    auto Reported = [&](const std::string& part) {
+        for (const std::string& p : problems)
+            if (p.find(part) != std::string::npos) return true;
+        return false;
+    };
     AddContainer(0x40000910);
     CObj* obj = Find(0x40000910);
     // read-only, first page on view 1: page 3 has no place, page 2 is the second place
@@ -271,8 +276,18 @@ TEST_F(Interaction, BookPagesGoToTheirPlaces) {
     EXPECT_EQ(ro->PlaceIfMade(1)->lineCount, 2);
     EXPECT_STREQ(ro->PlaceIfMade(1)->lines[0], "hello");
     EXPECT_EQ(std::strlen(ro->PlaceIfMade(1)->lines[1]), 79u);
+    EXPECT_TRUE(Reported("has 100 characters; cut to 79"));
     EXPECT_EQ(ro->PlaceIfMade(0), nullptr);
     EXPECT_EQ(ro->redraws, 1);
+    // A page past the book's last: reported, nothing stored. A line that runs to the packet's
+    // end without its terminator: reported, kept as far as it goes.
+    problems.clear();
+    Route(Bytes().u8(0x66).u16(0).u32(0x40000910).u16(1).u16(11).u16(1).cstr("nowhere").var());
+    EXPECT_TRUE(Reported("has no page 11"));
+    EXPECT_STREQ(ro->PlaceIfMade(1)->lines[0], "hello");
+    Route(Bytes().u8(0x66).u16(0).u32(0x40000910).u16(1).u16(2).u16(1).text("open", 4).var());
+    EXPECT_TRUE(Reported("has no terminator"));
+    EXPECT_STREQ(ro->PlaceIfMade(1)->lines[0], "open");
     delete ro;
 
     // writable with 4 pages: page 4 is the last place; repaints only when on view
@@ -285,6 +300,7 @@ TEST_F(Interaction, BookPagesGoToTheirPlaces) {
     ASSERT_NE(wr->PlaceIfMade(3), nullptr);
     EXPECT_EQ(wr->PlaceIfMade(3)->lineCount, 20);
     EXPECT_STREQ(wr->PlaceIfMade(3)->lines[19], "line19");
+    EXPECT_TRUE(Reported("has 22 lines; the first 20 are kept"));
     EXPECT_EQ(wr->redraws, 0);
     wr->leftPage = 3;
     Route(Bytes().u8(0x66).u16(0).u32(0x40000910).u16(2).u16(4).u16(1).cstr("a").u16(0).u16(0).var());
@@ -410,6 +426,17 @@ TEST_F(Interaction, MapPlotEditsPinsAndEditMode) {
     EXPECT_FALSE(gump->plotButton->visible);
     Route(Bytes().u8(0x56).u32(0x40000C00).u8(8).u8(0).u16(0).u16(0).b);
     EXPECT_TRUE(JournalHas("Request to edit denied."));
+    // The server's pins past what a one-byte index can name, and pins far outside the image:
+    // the first are dropped with a report, the others kept and drawn only where they fall.
+    problems.clear();
+    for (int i = 0; i < 300; ++i)
+        Route(Bytes().u8(0x56).u32(0x40000C00).u8(i % 2 ? 1 : 2).u8(0).u16(uint16_t(i * 97)).u16(0xFFF0).b);
+    EXPECT_EQ(map->pinCount, 256);
+    bool reported = false;
+    for (const std::string& p : problems) reported = reported || p.find("already holds 256 pins") != std::string::npos;
+    EXPECT_TRUE(reported);
+    Route(Bytes().u8(0x56).u32(0x40000C00).u8(5).u8(0).u16(0).u16(0).b);
+    EXPECT_EQ(map->pinCount, 0);
 }
 
 // ---- help, arrow, cards

@@ -264,6 +264,10 @@ void PacketManager::HandleHuePicker(uint8_t* packet, int length) {
     CGumpManager::AddGump(new CHueGump(int(serial), short(word), short(graphic)), nullptr, 1);
 }
 
+namespace {
+constexpr int kMaxServerPins = 256;
+}  // namespace
+
 void PacketManager::HandleMapPlot(uint8_t* packet, int length) {
     Reader r(packet, length, 1);
     uint32_t serial = r.U32();
@@ -276,6 +280,11 @@ void PacketManager::HandleMapPlot(uint8_t* packet, int length) {
     auto* map = static_cast<CCourseMapObj*>(o);
     auto* gump = dynamic_cast<CCourseGump*>(map->courseGump);
     if (!gump) return;
+    if ((command == 1 || command == 2) && map->pinCount >= kMaxServerPins) {
+        // A pin index is one byte: a course never needs more pins than it can name.
+        NVReport::warning("HandleMapPlot: map %08X already holds %d pins; another is dropped.\n", serial, map->pinCount);
+        return;
+    }
     if (command >= 1 && command <= 5) {
         // the offsets turn map positions into the gump's pin coordinates
         map->EditPin(command, index, x + 24, y + 31);

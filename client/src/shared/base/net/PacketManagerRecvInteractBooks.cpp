@@ -64,13 +64,28 @@ void PacketManager::HandleBookPages(uint8_t* packet, int length) {
         BookPage* place = g->Place(index);  // null: no place for this page, its lines are skipped
         // a record is read whole before anything is stored, so a cut one stores nothing
         const int kept = std::min(lines, int(kMaxBookLines));
+        if (lines > kept)
+            NVReport::warning("HandleBookPages: page %d of book %08X has %d lines; the first %d are kept.\n", page,
+                              serial, lines, kept);
         std::vector<std::string> text;
         for (int l = 0; l < lines; ++l) {
+            if (r.ok() && r.at() < r.size() && !std::memchr(packet + r.at(), 0, r.size() - r.at()))
+                NVReport::warning("HandleBookPages: line %d of page %d of book %08X has no terminator; it is kept to "
+                                  "the packet's end.\n",
+                                  l + 1, page, serial);
             std::string line = r.CString();
             if (!r.ok()) return void(Truncated("HandleBookPages", length));
+            if (l < kept && line.size() > kMaxBookLineChars)
+                NVReport::warning("HandleBookPages: line %d of page %d of book %08X has %zu characters; cut to %zu.\n",
+                                  l + 1, page, serial, line.size(), kMaxBookLineChars);
             if (l < kept) text.push_back(line.substr(0, kMaxBookLineChars));
         }
-        if (!place) continue;
+        if (!place) {
+            if (page < 1 || page > g->pageCount)
+                NVReport::warning("HandleBookPages: book %08X has no page %d (it has %d); the page is dropped.\n",
+                                  serial, page, g->pageCount);
+            continue;
+        }
         for (int l = 0; l < int(kMaxBookLines); ++l) {
             const std::string& line = l < kept ? text[size_t(l)] : std::string();
             std::memcpy(place->lines[l], line.c_str(), line.size() + 1);

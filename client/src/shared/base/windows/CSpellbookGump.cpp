@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/MemoryManager.h"
 #include "core/NVReport.h"
+#include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
@@ -74,6 +75,7 @@ CSpellbookGump::CSpellbookGump(int gx, int gy, CDrawItem* book) : CBookGump(gx, 
         x = normalX = minimizedX = gumpOffsetX + GraphicManager::getGameplayWindowCenterX() - width / 2;
         y = normalY = minimizedY = gumpOffsetY + GraphicManager::getGameplayWindowCenterY() - height / 2;
     }
+    CGumpManager::AddGump(new CButtonGump(3, 100, 21, 118, nullptr, 0, 0, &CGump::Minimize, 0), this);
     CollectSpells();
     leftPage = 1;
     if (CApp::lastSpell != -1 && std::find(spells.begin(), spells.end(), CApp::lastSpell) != spells.end())
