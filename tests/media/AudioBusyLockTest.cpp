@@ -27,6 +27,8 @@ std::atomic<long> gNewOnAudioThread{0};
 // Counted where the sanitizers do not keep allocations of their own (their runtime's new and
 // delete must stay paired); the sanitizer build still checks the lock and the thread.
 #ifndef __SANITIZE_ADDRESS__
+// GCC pairs the inlined replacement new with its free and calls them mismatched.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     if (tOnAudioThread) gNewOnAudioThread.fetch_add(1);
     if (void* p = std::malloc(n ? n : 1)) return p;
