@@ -158,10 +158,11 @@ TEST_F(Interaction, TradeOpensAcceptsAndCloses) {
     auto* mine = static_cast<CContainerObj*>(Find(0x40000601));
     ASSERT_NE(mine->containerGump, nullptr);
     EXPECT_EQ(mine->containerGump->parent, trade);
+    const int redraws = trade->acceptBoxes[0]->redraws;
     Route(Bytes().u8(0x6F).u16(0).u8(2).u32(0x40000602).u32(0).u32(5).var());
     EXPECT_EQ(trade->acceptBoxes[0]->isChecked, 0);
     EXPECT_EQ(trade->acceptBoxes[1]->isChecked, 1);
-    EXPECT_EQ(trade->acceptBoxes[0]->redraws, 1);
+    EXPECT_EQ(trade->acceptBoxes[0]->redraws, redraws + 1);
     Route(Bytes().u8(0x6F).u16(0).u8(1).u32(0x40000601).var());
     EXPECT_EQ(TopGump<CTradeGump>(), nullptr);
     EXPECT_EQ(mine->containerGump, nullptr);  // no stale window left on the container
@@ -212,7 +213,7 @@ TEST_F(Interaction, BuyListPricesItemsInContentsOrder) {
 TEST_F(Interaction, SellListReplacesTheVendorsShopGump) {
     AddMobile(0x520);
     auto* vendor = Find(0x520);
-    auto* old = new CShopGump(vendor);
+    auto* old = new CShopGump(150, 5, vendor);
     CGumpManager::AddGump(old, nullptr, 1);
     Route(Bytes().u8(0x9E).u16(0).u32(0x520).u16(2)
               .u32(0x40000801).u16(0x0EED).u16(0x21).u16(3).u16(40).u16(4).text("Coin", 4)

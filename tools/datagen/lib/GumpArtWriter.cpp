@@ -14,6 +14,7 @@
 #include "TextWindowArt.h"
 #include "FightingWindowArt.h"
 #include "GameAreaEdgeArt.h"
+#include "ShopWindowArt.h"
 
 namespace datagen {
 
@@ -73,6 +74,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddSpellbookArt(g);
     AddFightingWindowArt(g);
     AddGameAreaEdgeArt(g);
+    AddShopWindowArt(g);
     return g;
 }
 

@@ -1,6 +1,7 @@
 #include "TileDataWriter.h"
 #include "SpellbookArt.h"
 #include "TextWindowArt.h"
+#include "ShopWindowArt.h"
 
 #include "ByteWriter.h"
 #include "PaperdollArtWriter.h"
@@ -88,6 +89,7 @@ TileDataWriter MakeInstallTileData() {
     AddContainerItemTiles(t);
     AddTextWindowTiles(t);
     AddSpellbookTiles(t);
+    AddShopTiles(t);
     return t;
 }
 

@@ -165,6 +165,13 @@ std::vector<std::vector<uint8_t>> OpenContainerPackets(uint32_t container) {
     return OpenLocked(*m, container);
 }
 
+void AcceptDropsInto(uint32_t container) {
+    std::shared_ptr<Model> m = currentModel;
+    if (!m) return;
+    std::lock_guard<std::mutex> g(m->lock);
+    m->dropTargets[container] = true;
+}
+
 void InstallContainerScript(ShardScript& script) {
     auto model = std::make_shared<Model>();  // each shard starts from the same contents
     currentModel = model;

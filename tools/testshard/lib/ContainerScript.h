@@ -34,6 +34,9 @@ std::vector<std::vector<uint8_t>> ContainerScenePackets(uint32_t playerSerial);
 // no such container). Tests push them to open a container without a use.
 std::vector<std::vector<uint8_t>> OpenContainerPackets(uint32_t container);
 
+// Lets the shard's model take drops into one more container (a trade box of another script).
+void AcceptDropsInto(uint32_t container);
+
 void InstallContainerScript(ShardScript& script);
 
 }  // namespace testshard

@@ -18,6 +18,7 @@ void InstallCombatScript(ShardScript& script);
 void InstallTextWindowScript(ShardScript& script);
 void InstallCourseMapScript(ShardScript& script);
 void InstallSpellbookScript(ShardScript& script);
+void InstallShopScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -34,6 +35,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallTextWindowScript(script);
     InstallCourseMapScript(script);
     InstallSpellbookScript(script);
+    InstallShopScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

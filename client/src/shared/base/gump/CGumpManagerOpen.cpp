@@ -108,9 +108,7 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
                               "CShopGump(150, 5, pObj);' when pObj==NULL. Return value will also be NULL.\n");
             return nullptr;
         }
-        gump = new CShopGump(object);
-        gump->x = 150;
-        gump->y = 5;
+        gump = new CShopGump(150, 5, object);
         break;
     case 5000: {
         int w1 = 0, h1 = 0;

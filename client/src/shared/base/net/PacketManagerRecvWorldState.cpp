@@ -243,7 +243,7 @@ void PacketManager::HandleBuyItems(uint8_t* packet, int length) {
         for (CGump* g = CGumpManager::firstGump; g; g = g->next)
             if (g->IsShopGump() && g->object == vendor) {
                 CShopGump* shop = static_cast<CShopGump*>(g);
-                shop->transactionSent = 0;
+                shop->awaitingReply = 0;
                 shop->Redraw();
                 if (shop->bill) shop->bill->Redraw();
             }
@@ -253,11 +253,10 @@ void PacketManager::HandleBuyItems(uint8_t* packet, int length) {
             CGumpManager::iterNext = g->next;
             if (!g->IsShopGump() || g->object != vendor) continue;
             CShopGump* shop = static_cast<CShopGump*>(g);
-            CGump* bill = shop->bill;
             int oldSuspend = suspendDrawing;
             suspendDrawing = 1;
-            // Deleting a gump that the walk would visit next moves the walk past it.
-            if (bill && MemoryManager::isLive(bill)) delete bill;
+            // The bill goes with its shop; deleting a gump that the walk would visit next moves
+            // the walk past it.
             delete shop;
             suspendDrawing = oldSuspend;
         }

@@ -14,6 +14,7 @@
 #include "windows/CContainerGump.h"
 #include "windows/CPaperdollGump.h"
 #include "windows/CRadarGump.h"
+#include "windows/CShopGump.h"
 #include "render/CBigMobComponent.h"
 #include "render/DrawManager.h"
 #include "render/LightLevels.h"
@@ -171,6 +172,15 @@ void CObj::PutInContainer(CContainerObj* container, int x, int y, int zz) {
     // The open window of the container shows the new item (a spellbook's page is its own).
     if (CGump* g = container->containerGump; !container->IsSpellbook() && ValidGump(g) && g->IsContainerGump())
         static_cast<CContainerGump*>(g)->RedrawItem(this);
+    // A vendor's stock changed: its open shops check their lines against it.
+    if (container->graphic == 11000 && container->parent)
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (g->IsShopGump() && g->object == static_cast<CDrawItem*>(container->parent)) {
+                auto* shop = static_cast<CShopGump*>(g);
+                if (shop->awaitingReply || shop->closing) continue;
+                shop->OnStockChanged(serial);
+                shop->Redraw();
+            }
 }
 
 void CObj::EquipOn(CMobile* mobile, int layerIndex) {
