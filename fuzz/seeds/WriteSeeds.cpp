@@ -45,6 +45,7 @@
 #include "tools/testshard/lib/LoginFlowScript.h"
 #include "tools/testshard/lib/MenuScript.h"
 #include "tools/testshard/lib/SpeechScript.h"
+#include "tools/testshard/lib/ShopScript.h"
 #include "tools/testshard/lib/StateScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/TextWindowScript.h"
@@ -609,6 +610,48 @@ void MenuSeeds() {
     }
 }
 
+// The shop and trade harness: two split bytes, the shard's vendor and trade packets by their
+// place in the harness's table, then actions of five bytes (what, x, y): double clicks on the
+// first row, the bill's accept and the ticks of its signature, a drag and the accept box.
+void ShopSeeds() {
+    const std::vector<uint8_t> table = {0x78, 0x3C, 0x25, 0x74, 0x24, 0x9E, 0x3B, 0x6F, 0x11, 0x1D, 0x1A, 0x2E};
+    auto act = [](Bytes& out, uint8_t what, int x, int y) {
+        for (uint8_t b : {what, uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 8), uint8_t(y)}) out.push_back(b);
+    };
+    Bytes shopping;
+    for (int i = 0; i < 2; ++i) {
+        act(shopping, 0, 120, 80);
+        act(shopping, 1, 120, 80);
+        act(shopping, 0, 120, 80);
+        act(shopping, 1, 120, 80);
+    }
+    act(shopping, 0x80 | 9, 0x6110, 1);  // the bill's plus button of the daggers
+    act(shopping, 0x80 | 7, 0, 0);
+    for (int i = 0; i < 24; ++i) act(shopping, 0x80 | 4, 0, 0);
+    act(shopping, 0x80 | 8, 0, 0);
+    Bytes trading;
+    act(trading, 0x40 | 0, 150, 20);
+    act(trading, 0x40 | 2, 190, 60);
+    act(trading, 0x40 | 1, 190, 60);
+    act(trading, 0x40 | 11, 150, 20);
+    const std::vector<std::pair<std::string, std::vector<Bytes>>> scenes = {
+        {"buy", testshard::VendorBuyPackets()},
+        {"sell", testshard::VendorSellPackets()},
+        {"trade", testshard::TradeOfferPackets()}};
+    for (const auto& [name, packets] : scenes) {
+        std::vector<Bytes> all = packets;
+        if (name == "buy") all.push_back(testshard::ShardPacket(0x3B, true).U32(testshard::shop::kVendor).U8(1).Done());
+        if (name == "trade")
+            all.push_back(testshard::ShardPacket(0x6F, true).U8(2).U32(testshard::shop::kPlayerBox).U32(1).U32(0).U8(0).Done());
+        const Bytes framed = Frame(all, 2, table);
+        Bytes seed = {uint8_t(framed.size()), uint8_t(framed.size() >> 8)};
+        seed.insert(seed.end(), framed.begin(), framed.end());
+        const Bytes& actions = name == "trade" ? trading : shopping;
+        seed.insert(seed.end(), actions.begin(), actions.end());
+        Put("ShopTradePackets", name, seed);
+    }
+}
+
 // The macro reader's seeds (key names as its harness knows them) and a desktop file with a
 // record of every kind.
 void MacroAndDesktopSeeds() {
@@ -739,6 +782,7 @@ int main(int argc, char** argv) {
     MovieSeeds();
     VideoSeeds();
     MenuSeeds();
+    ShopSeeds();
     MacroAndDesktopSeeds();
     TextWindowSeeds();
     CourseMapSeeds();
