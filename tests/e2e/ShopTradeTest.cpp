@@ -97,7 +97,11 @@ TEST_F(ShopTradeE2E, TwoDaggersBoughtAndTheRubySoldOnSignedBills) {
 
     // The accept corner signs the bill; the list goes out when the signature is complete.
     Click(buy->bill, 44, 206);
-    EXPECT_TRUE(Seen(0x3B).empty() || buy->bill->signing) << "not before the signature";
+    if (buy->bill->signing) {
+        EXPECT_TRUE(Seen(0x3B).empty()) << "not before the signature is complete";
+        EXPECT_GT(buy->bill->revealed, 0);
+        ASSERT_TRUE(program.SaveFrame("signing"));
+    }
     ASSERT_TRUE(program.WaitUntil([this] { return !Seen(0x3B).empty(); }, 60));
     std::vector<uint8_t> expect = {0x3B, 0x00, 15};
     for (uint8_t b : Be32(shop::kVendor)) expect.push_back(b);
