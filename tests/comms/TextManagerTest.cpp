@@ -59,6 +59,14 @@ TEST_F(Journal, TheHundredAndFirstLineDropsTheOldest) {
     EXPECT_EQ(TextManager::journal.back(), "line 101");
 }
 
+TEST_F(Journal, EachLineKeepsItsHueAsTheOldestGo) {
+    for (int i = 1; i <= 101; ++i) TextManager::AddJournalLine("line " + std::to_string(i), i);
+    ASSERT_EQ(TextManager::journalHues.size(), 100u);
+    EXPECT_EQ(TextManager::HueOf(0), 2);
+    EXPECT_EQ(TextManager::HueOf(99), 101);
+    EXPECT_EQ(TextManager::HueOf(100), 0) << "past the newest";
+}
+
 TEST_F(Journal, PrefixModesApplyToOneLineThenReturnToNone) {
     EXPECT_EQ(TextManager::barkPrefixMode, 1);
     std::strcpy(TextManager::speakerName, "Mira");

@@ -3,6 +3,7 @@
 // the track's 10-line pages and the thumb's ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "gump/CThumbGump.h"
 #include "gump/MouseManager.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "support/MemoryGumpArt.h"
 #include "tools/datagen/lib/FontWriter.h"
 #include "windows/CTextGump.h"
@@ -177,4 +179,31 @@ TEST_F(TextGumpTest, ResizingKeepsTheControlsAtTheBottomEdge) {
     EXPECT_EQ(g->textBottom, 220 - 78);
 }
 
-}  // namespace
+// Each line is drawn in the hue it came with: a line without one in the font's own colour.
+TEST_F(TextGumpTest, LinesAreDrawnInTheirOwnHue) {
+    const HueEntry saved = HueManager::hueTable[0x22];
+    const HueEntry savedBefore = HueManager::hueTable[0x21];
+    for (uint16_t& c : HueManager::hueTable[0x22].colors) c = 0x1234;
+    for (uint16_t& c : HueManager::hueTable[0x21].colors) c = 0x1234;
+    TextManager::AddJournalLine("plain");
+    TextManager::AddJournalLine("hued", 0x22);
+    CTextGump* g = Open();
+    const BMP* bmp = g->frames[0].pBMP;
+    ASSERT_NE(bmp, nullptr);
+    // The colours in the rows of line n (10 rows each from the top of the text area).
+    auto coloursOfLine = [&](int n) {
+        std::vector<uint16_t> seen;
+        for (int y = g->textTop + 10 * n; y < g->textTop + 10 * (n + 1); ++y)
+            for (int x = g->textLeft; x <= g->textRight; ++x) seen.push_back(bmp->pixels()[size_t(y) * bmp->width + x]);
+        return seen;
+    };
+    const std::vector<uint16_t> plain = coloursOfLine(0), hued = coloursOfLine(1);
+    EXPECT_NE(std::find(plain.begin(), plain.end(), uint16_t(0x7FFF)), plain.end());
+    EXPECT_EQ(std::find(plain.begin(), plain.end(), uint16_t(0x1234)), plain.end());
+    EXPECT_NE(std::find(hued.begin(), hued.end(), uint16_t(0x1234)), hued.end());
+    EXPECT_EQ(std::find(hued.begin(), hued.end(), uint16_t(0x7FFF)), hued.end());
+    EXPECT_EQ(TextManager::HueOf(1), 0x22);
+    HueManager::hueTable[0x22] = saved;
+    HueManager::hueTable[0x21] = savedBefore;
+}
+} // namespace

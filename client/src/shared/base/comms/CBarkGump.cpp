@@ -71,7 +71,7 @@ CBarkGump::CBarkGump(CObj* who, const char* t, int h, int f, CGump* attached, in
     // Its journal line takes the speaker's name or "You see: " as the prefix mode asks, and
     // uses them up (they must not reach the next line of some other text).
     isLabel = TextManager::barkPrefixMode == 3;
-    TextManager::AddJournalLine(text);
+    TextManager::AddJournalLine(text, hue);
     const int wrap = LinkAndAnchor();
     int w = 0, hgt = 0;
     FontManager::CalcInfoWrap(font, text.empty() ? " " : text.c_str(), wrap, &w, &hgt, nullptr, 0);

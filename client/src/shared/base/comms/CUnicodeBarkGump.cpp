@@ -50,7 +50,7 @@ CUnicodeBarkGump::CUnicodeBarkGump(CObj* who, const char16_t* t, int h, int f, c
     text = Narrow(wideText);
     std::snprintf(languageCode, sizeof languageCode, "%.3s", language && *language ? language : "enu");
     isLabel = TextManager::barkPrefixMode == 3;
-    TextManager::AddJournalLineUnicode(wideText);
+    TextManager::AddJournalLineUnicode(wideText, hue);
     const int wrap = LinkAndAnchor();
     int w = 0, hgt = 0;
     if (FontsAvailable()) {

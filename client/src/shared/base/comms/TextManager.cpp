@@ -64,6 +64,7 @@ void LogWide(const std::u16string& text) {
 void TextManager::startup() {
     NVReport::message("TextManager::startup: begin.\n");
     journal.clear();
+    journalHues.clear();
     barkPrefixMode = 1;
     speakerName[0] = 0;
     started = 1;
@@ -72,6 +73,7 @@ void TextManager::startup() {
 void TextManager::shutdown() {
     NVReport::message("TextManager::shutdown: stopping.\n");
     journal.clear();
+    journalHues.clear();
     started = 0;
 }
 
@@ -88,24 +90,30 @@ std::string TakePrefix() {
     return prefix;
 }
 
-void Append(std::string shown) {
-    if (TextManager::journal.size() >= TextManager::kMaxJournalLines)
-        TextManager::journal.erase(TextManager::journal.begin(),
-                                   TextManager::journal.end() - (TextManager::kMaxJournalLines - 1));
-    TextManager::journal.push_back(std::move(shown));
+void Append(std::string shown, int hue) {
+    auto& lines = TextManager::journal;
+    auto& hues = TextManager::journalHues;
+    hues.resize(lines.size(), 0); // lines put in by other hands have no hue
+    if (lines.size() >= TextManager::kMaxJournalLines) {
+        const size_t drop = lines.size() - (TextManager::kMaxJournalLines - 1);
+        lines.erase(lines.begin(), lines.begin() + long(drop));
+        hues.erase(hues.begin(), hues.begin() + long(drop));
+    }
+    lines.push_back(std::move(shown));
+    hues.push_back(uint16_t(hue));
     CTextGump::RefreshAll();
 }
 } // namespace
 
-int TextManager::AddJournalLine(const std::string& line) {
+int TextManager::AddJournalLine(const std::string& line, int hue) {
     if (journalMuted) return static_cast<int>(journal.size());
     std::string shown = TakePrefix() + line;
     LogJournalLine(shown.c_str());
-    Append(std::move(shown));
+    Append(std::move(shown), hue);
     return static_cast<int>(journal.size());
 }
 
-int TextManager::AddJournalLineUnicode(const std::u16string& line) {
+int TextManager::AddJournalLineUnicode(const std::u16string& line, int hue) {
     if (journalMuted) return static_cast<int>(journal.size());
     std::u16string wide;
     for (char c : TakePrefix()) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
@@ -113,7 +121,7 @@ int TextManager::AddJournalLineUnicode(const std::u16string& line) {
     LogJournalLineUnicode(wide.c_str());
     std::string narrow;
     for (char16_t c : wide) narrow += c < 256 ? static_cast<char>(c) : '?';
-    Append(std::move(narrow));
+    Append(std::move(narrow), hue);
     return static_cast<int>(journal.size());
 }
 
@@ -147,7 +155,7 @@ CBarkGump* AddSystemMessage(int hue, int font, const char* text) {
     TextManager::barkPrefixMode = 1;
     if (!FontManager::FontExists(font)) {
         // Nothing can be drawn, but the message is not lost: the journal still has it.
-        TextManager::AddJournalLine(text);
+        TextManager::AddJournalLine(text, hue);
         return nullptr;
     }
     return new CBarkGump(nullptr, text, hue, font, nullptr, 0);

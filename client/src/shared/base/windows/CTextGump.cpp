@@ -120,8 +120,8 @@ void CTextGump::Redraw() {
     const ClipRect clip{textLeft, textTop, textRight + 1, textBottom + 1};
     int y = textTop - hiddenRows;
     for (int line = firstLine; line < LineCount(); ++line) {
-        FontManager::DrawstringBuf(textLeft, y, kFont, 0, JournalText(line).c_str(), textRight - textLeft + 1, px,
-                                   bmp->width, clip, 0, 0, 0);
+        FontManager::DrawstringBuf(textLeft, y, kFont, TextManager::HueOf(size_t(line)), JournalText(line).c_str(),
+                                   textRight - textLeft + 1, px, bmp->width, clip, 0, 0, 0);
         y += LineHeight(line);
         if (y > textBottom) break;
     }
