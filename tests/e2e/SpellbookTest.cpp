@@ -5,11 +5,15 @@
 // icon, each arriving at the shard as its text command.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
+#include "gump/CYesNoGump.h"
+#include "gump/DesktopFile.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldEntry.h"
 #include "support/WorldInput.h"
@@ -27,6 +31,7 @@
 namespace {
 using namespace nvtest;
 using Packet = std::vector<uint8_t>;
+namespace fs = std::filesystem;
 
 
 CGump* WindowOf(uint32_t serial) {
@@ -66,6 +71,51 @@ void ClickInWindow(ProgramDriver& program, const CGump* g, int gx, int gy) {
     program.Run({InputStep::Move(gx, gy), InputStep::Press(), InputStep::Release(), InputStep::Wait(15)});
 }
 
+// The paperdoll by a double click on the player, the backpack by a double click on it there,
+// the spellbook by a double click on it in the backpack; null (with the failure) when one of
+// them does not open.
+CSpellbookGump* OpenTheSpellbook(ProgramDriver& program) {
+    if (!program.WaitUntil([] { return pPlayerObject && pPlayerObject->GetLayer(21); }, 100)) {
+        ADD_FAILURE() << "the shard dresses the player with the backpack";
+        return nullptr;
+    }
+    program.WaitTicks(3);
+    CGumpManager::KillFocus();
+    int px = 0, py = 0;
+    if (!ScreenPointOfObject(CApp::playerSerial, &px, &py)) {
+        ADD_FAILURE() << "the player is on the screen";
+        return nullptr;
+    }
+    DoubleClickAt(program, px, py);
+    if (!program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100)) {
+        ADD_FAILURE() << "the paperdoll opens";
+        return nullptr;
+    }
+    program.WaitTicks(15);
+    CPaperdollGump* doll = FindGump<CPaperdollGump>();
+    int bx = -1, by = -1;
+    for (int y = 0; y < doll->height && bx < 0; ++y)
+        for (int x = 0; x < doll->width && bx < 0; ++x)
+            if (doll->LayerAt(x, y, 1) == 21) bx = x, by = y;
+    DoubleClickInWindow(program, doll, bx, by);
+    if (!program.WaitUntil([] { return WindowOf(testshard::containers::kBackpack) != nullptr; }, 100)) {
+        ADD_FAILURE() << "the backpack opens";
+        return nullptr;
+    }
+    program.WaitTicks(15);
+    CGump* pack = WindowOf(testshard::containers::kBackpack);
+    DoubleClickInWindow(program, pack, testshard::spellbook::kX + 8, testshard::spellbook::kY + 7);
+    if (!program.WaitUntil([] {
+            CSpellbookGump* b = FindGump<CSpellbookGump>();
+            return b && b->Spells().size() == testshard::spellbook::Spells().size();
+        }, 100)) {
+        ADD_FAILURE() << "the spellbook opens with its spells";
+        return nullptr;
+    }
+    program.WaitTicks(15);
+    return FindGump<CSpellbookGump>();
+}
+
 TEST(SpellbookE2E, OpenTurnDragAnIconAndCastFromBookAndIcon) {
     ProgramDriver::Options o;
     o.shard = testshard::DemoShardOptions();
@@ -73,34 +123,11 @@ TEST(SpellbookE2E, OpenTurnDragAnIconAndCastFromBookAndIcon) {
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
     EnterWorldByKeys(program);
-    ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject && pPlayerObject->GetLayer(21); }, 100));
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
-
-    // Paperdoll, backpack, spellbook: each by a double click.
-    int px = 0, py = 0;
-    ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
-    DoubleClickAt(program, px, py);
-    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
-    program.WaitTicks(15);
-    CPaperdollGump* doll = FindGump<CPaperdollGump>();
-    int bx = -1, by = -1;
-    for (int y = 0; y < doll->height && bx < 0; ++y)
-        for (int x = 0; x < doll->width && bx < 0; ++x)
-            if (doll->LayerAt(x, y, 1) == 21) bx = x, by = y;
-    ASSERT_GE(bx, 0);
-    DoubleClickInWindow(program, doll, bx, by);
-    ASSERT_TRUE(program.WaitUntil([] { return WindowOf(testshard::containers::kBackpack) != nullptr; }, 100));
-    program.WaitTicks(15);
-    CGump* pack = WindowOf(testshard::containers::kBackpack);
-    DoubleClickInWindow(program, pack, testshard::spellbook::kX + 8, testshard::spellbook::kY + 7);
-    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CSpellbookGump>() != nullptr; }, 100));
-    CSpellbookGump* book = FindGump<CSpellbookGump>();
-    ASSERT_TRUE(program.WaitUntil([&] { return book->Spells().size() == testshard::spellbook::Spells().size(); }));
+    CSpellbookGump* book = OpenTheSpellbook(program);
+    ASSERT_NE(book, nullptr);
     EXPECT_EQ(Seen(program, 0x06).back()[4], uint8_t(testshard::spellbook::kSpellbook & 0xFF));
     EXPECT_EQ(book->pageCount, 8 + 7);
     EXPECT_EQ(book->leftPage, 1);
-    program.WaitTicks(15);
     ASSERT_TRUE(program.SaveFrame("index-1-2"));
     // The index lists Clumsy, Heal and Magic Arrow under the first circle: ink on their rows.
     auto inked = [&](int gx0, int gy0, int gx1, int gy1) {
@@ -173,6 +200,79 @@ TEST(SpellbookE2E, OpenTurnDragAnIconAndCastFromBookAndIcon) {
     program.Run({InputStep::Move(at.left + 5, at.top + 5), InputStep::Press(2), InputStep::Release(2),
                  InputStep::Wait(2)});
     EXPECT_EQ(FindGump<CSpellIconGump>(), nullptr);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The spell icon and the open spellbook are kept in the desktop file when the player logs out
+// by the paperdoll's button, and come back at the next login: the icon where it was, the book
+// (asked for after the backpack) at its page.
+TEST(SpellbookE2E, TheIconAndTheBookComeBackAfterLoggingOutAndIn) {
+    ProgramDriver::Options o;
+    o.shard = testshard::DemoShardOptions();
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    EnterWorldByKeys(program);
+    CSpellbookGump* book = OpenTheSpellbook(program);
+    ASSERT_NE(book, nullptr);
+    ClickInWindow(program, book, 70, 50);  // Clumsy, on the first circle's page: page 9
+    ASSERT_EQ(book->leftPage, 9);
+    int ix = 62 + 20, iy = 40 + 20;
+    CGump::GumpToScreenCoords(book, &ix, &iy);
+    program.Run({InputStep::Move(ix, iy), InputStep::Press(), InputStep::Wait(1), InputStep::Move(ix + 10, iy + 10),
+                 InputStep::Wait(2), InputStep::Move(580, 300), InputStep::Wait(2), InputStep::Release(),
+                 InputStep::Wait(2)});
+    ASSERT_NE(FindGump<CSpellIconGump>(), nullptr);
+    const int iconX = FindGump<CSpellIconGump>()->x, iconY = FindGump<CSpellIconGump>()->y;
+
+    CGump* quit = ChildButtonWithArt(FindGump<CPaperdollGump>(), 2009);
+    ASSERT_NE(quit, nullptr);
+    const ClipRect q = quit->ScreenRect();
+    ClickAt(program, (q.left + q.right) / 2, (q.top + q.bottom) / 2);
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CYesNoGump>() != nullptr; }, 20));
+    const ClipRect yes = FindGump<CYesNoGump>()->yesButton->ScreenRect();
+    ClickAt(program, (yes.left + yes.right) / 2, (yes.top + yes.bottom) / 2);
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 0 && CGumpManager::acctLoginGump != nullptr; }, 50));
+    EXPECT_EQ(FindGump<CSpellIconGump>(), nullptr) << "leaving the world closes the icon";
+
+    const fs::path file = fs::path(program.InstallDir()) / "Desktop" / "alice" / "Norvane Prime" / "Tester" / "desktop.nvs";
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DesktopFile desktop;
+    std::string why;
+    ASSERT_TRUE(ParseDesktopFile(bytes.data(), bytes.size(), &desktop, &why)) << why;
+    const DesktopRecord* icon = nullptr;
+    const DesktopRecord* spellbook = nullptr;
+    for (const DesktopRecord& r : desktop.records) {
+        if (r.kind == DSK_SPELLICON) icon = &r;
+        if (r.kind == DSK_SPELLBOOK) spellbook = &r;
+    }
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->value, 0) << "Clumsy's index";
+    EXPECT_EQ(icon->x, iconX);
+    EXPECT_EQ(icon->y, iconY);
+    ASSERT_NE(spellbook, nullptr);
+    EXPECT_EQ(spellbook->serial, testshard::spellbook::kSpellbook);
+    EXPECT_EQ(spellbook->page, 9);
+
+    // The login screen still holds the account name: Enter through it, the shard and the character.
+    program.WaitTicks(2);
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::playCharGump != nullptr; }));
+    program.WaitTicks(1);
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CSpellIconGump>() != nullptr; }, 50));
+    EXPECT_EQ(FindGump<CSpellIconGump>()->x, iconX);
+    EXPECT_EQ(FindGump<CSpellIconGump>()->y, iconY);
+    EXPECT_EQ(FindGump<CSpellIconGump>()->spell, 0);
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CSpellbookGump>() && FindGump<CSpellbookGump>()->Spells().size() == 7; },
+                                  300));
+    EXPECT_EQ(FindGump<CSpellbookGump>()->leftPage, 9);
+    program.WaitTicks(3);
+    ASSERT_TRUE(program.SaveFrame("restored"));
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/CResizeGump.h"
 #include "gump/CInputControlGump.h"
 #include "gump/MouseManager.h"
 #include "render/FontManager.h"
@@ -227,6 +228,28 @@ TEST_F(BBGumpTest, ADoubleClickAsksOnceUntilTheMessageArrives) {
     EXPECT_EQ(sent[0], (Bytes().u8(0x71).u16(12).u8(3).u32(kBoard).u32(0x40000B01).b));
     EXPECT_EQ(bbRequestPending, 1);
     EXPECT_EQ(bbPendingValue, 0);
+}
+
+TEST_F(BBGumpTest, TheMessageWindowsResizeButtonKeepsItsHeightLimits) {
+    board->PostNew();
+    auto* compose = Top<CBBMsgGump>();
+    ASSERT_NE(compose, nullptr);
+    CGump* button = nullptr;
+    for (CGump* c = compose->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2094) button = c;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->x, 139);
+    button->OnLButtonDown(1, 1);
+    button->OnLButtonUp(1, 1);
+    auto* handle = dynamic_cast<CResizeGump*>(MouseManager::pCapture);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->smallestHeight, 260);
+    const int largest = std::max(260, screenHeight - compose->y - 20);
+    EXPECT_EQ(handle->largestHeight, largest);
+    EXPECT_EQ(handle->smallestWidth, compose->width + (compose->width & 1));
+    handle->OnDrag(10, 10000);
+    handle->OnLButtonUp(0, 0);
+    EXPECT_EQ(compose->height, largest);
 }
 
 }  // namespace

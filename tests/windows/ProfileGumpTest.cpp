@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
 #include "gump/CGumpManager.h"
+#include "gump/CResizeGump.h"
 #include "gump/MouseManager.h"
 #include "render/UnicodeFont.h"
 #include "support/MemoryGumpArt.h"
@@ -191,3 +193,29 @@ TEST(ProfileRequest, IsModeZeroAndTheSerial) {
 }
 
 }  // namespace
+
+TEST_F(ProfileGumpTest, TheResizeButtonChangesOnlyTheHeightFrom220ToAboveTheScreensFoot) {
+    Route(Profile(kPlayerSerial, "Tester", "", "I write."));
+    CProfileGump* g = Window(kPlayerSerial);
+    ASSERT_NE(g, nullptr);
+    CGump* button = nullptr;
+    for (CGump* c = g->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2094) button = c;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->x, 137);
+    EXPECT_EQ(button->y, 300 - 10 - 3);
+    Click(button, 1, 1);
+    auto* handle = dynamic_cast<CResizeGump*>(MouseManager::pCapture);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->target, g);
+    EXPECT_EQ(handle->smallestWidth, 288);
+    EXPECT_EQ(handle->largestWidth, 288);
+    EXPECT_EQ(handle->smallestHeight, 220);
+    EXPECT_EQ(handle->largestHeight, screenHeight - g->y - 20);
+    handle->OnDrag(500, 20);
+    handle->OnLButtonUp(0, 0);
+    EXPECT_EQ(g->width, 288);
+    EXPECT_EQ(g->height, 220);
+    EXPECT_EQ(button->y, 220 - 10 - 3) << "the button follows the bottom edge";
+    EXPECT_EQ(MouseManager::pCapture, nullptr);
+}
