@@ -21,6 +21,7 @@
 #include "world/ObjectPools.h"
 
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -329,6 +330,63 @@ TEST_F(LightingTest, ColoredGreenLightBrightensOnlyGreen) {
     Fill(0x7FFF);
     ColoredLightPass(ClipRect{0, 0, kW, kH});
     EXPECT_EQ(At(60, 37), (Lit(31, 0) << 10) | (Lit(31, 31 - 15) << 5) | Lit(31, 31));
+}
+
+// Random pictures under a large random light shape, every ambient level, both passes and both
+// pixel formats, over rectangles at odd places and widths: each pixel is checked against the
+// plain per-channel formula.
+TEST_F(LightingTest, EveryPixelMatchesThePerChannelFormula) {
+    std::mt19937 rng(17);
+    datagen::LightShapeSpec big{6, 37, 29, {}};
+    for (int i = 0; i < big.width * big.height; ++i) big.values.push_back(uint8_t(rng() % 41));
+    std::vector<uint8_t> bigIdx, bigData;
+    datagen::MakeLightFiles({big}, &bigIdx, &bigData);
+    thelightthingie::SetDataForTests(bigIdx.data(), bigIdx.size(), bigData.data(), bigData.size());
+    Item(4012).flags = TileFlag::LightSource; // coloured code 30: red by v, green by v / 2
+    CDynamicObj* fire = NewDynamicObj(0x40000400, 4012, 0);
+    fire->direction = 6;
+    fire->AddToWorld(14, 14, 0);
+    CentreOn(fire, 90, 70, false);
+    const int sx = 90 - big.width / 2, sy = 70 - big.height / 2 - 22;
+    std::vector<uint16_t> before(kW * kH);
+    const ClipRect rects[] = {{0, 0, kW, kH}, {71, 25, 130, 70}, {83, 30, 84, 61}, {3, 1, 150, 119}};
+    for (int ambient : {0, 1, 9, 22, 31})
+        for (int colored = 0; colored < 2; ++colored)
+            for (int use565 = 0; use565 < 2; ++use565)
+                for (const ClipRect& r : rects) {
+                    for (auto& p : before) p = uint16_t(rng());
+                    std::copy(before.begin(), before.end(), buffer.bits());
+                    globalLightLevel = ambient;
+                    CApp::use565 = uint8_t(use565);
+                    if (colored) ColoredLightPass(r);
+                    else MonochromeLightPass(r);
+                    int wrong = 0;
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x) {
+                            const uint16_t p = before[y * kW + x];
+                            uint16_t want = p;
+                            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom && (ambient || use565)) {
+                                int kr = ambient, kg = ambient, kb = ambient;
+                                if (x >= sx && x < sx + big.width && y >= sy && y < sy + big.height) {
+                                    const int v = big.values[size_t(y - sy) * big.width + (x - sx)];
+                                    if (colored) {
+                                        kr -= std::min(v, 31), kg -= std::min(v, 31) / 2;
+                                    } else {
+                                        kr -= v, kg -= v, kb -= v;
+                                    }
+                                }
+                                const int cr = Lit((p >> 10) & 31, kr), cg = Lit((p >> 5) & 31, kg), cb = Lit(p & 31, kb);
+                                want = uint16_t(use565 ? (cr << 11 | cg << 6 | cb) : (cr << 10 | cg << 5 | cb));
+                            }
+                            if (buffer.bits()[y * kW + x] != want && wrong++ < 5)
+                                ADD_FAILURE() << "pixel " << x << "," << y << " ambient " << ambient << " colored "
+                                              << colored << " 565 " << use565 << ": " << buffer.bits()[y * kW + x]
+                                              << " != " << want;
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
+    EXPECT_TRUE(buffer.GuardsIntact());
+    fire->RemoveFromWorld();
 }
 
 TEST(LightShapeReader, ChecksEveryRecordAgainstTheFiles) {

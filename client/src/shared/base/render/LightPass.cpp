@@ -15,6 +15,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr int kBlockW = 64;
 constexpr int kBlockH = 48;
@@ -64,51 +68,63 @@ void ForEachLitSpan(const ClipRect& block, bool colored, Apply apply) {
     }
 }
 
-void WriteMono(const ClipRect& b, const uint8_t* dark) {
-    const int w = b.right - b.left;
-    const bool to565 = CApp::use565 != 0;
-    for (int y = b.top; y < b.bottom; ++y) {
-        uint16_t* px = PixelRow(y, b.left);
-        const uint8_t* lv = dark + (y - b.top) * kBlockW;
-        for (int i = 0; i < w; ++i) {
-            const uint8_t* t = lightLevelTable[lv[i]];
-            const unsigned p = px[i];
-            const unsigned r = t[(p >> 10) & 31], g = t[(p >> 5) & 31], bl = t[p & 31];
-            px[i] = uint16_t(to565 ? (r << 11 | g << 6 | bl) : (r << 10 | g << 5 | bl));
-        }
+// One row of pixels darkened channel by channel: c (32 - k) / 32, the formula lightLevelTable
+// holds, computed eight pixels at a time (the products stay below 1024, so 16 bits hold them).
+void DarkenRow(uint16_t* px, const uint8_t* kr, const uint8_t* kg, const uint8_t* kb, int n, bool to565) {
+    const int rs = to565 ? 11 : 10, gs = to565 ? 6 : 5;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), mask = _mm_set1_epi16(31), full = _mm_set1_epi16(32);
+    const __m128i rsh = _mm_cvtsi32_si128(rs), gsh = _mm_cvtsi32_si128(gs);
+    auto scale = [&](const uint8_t* k) {
+        const __m128i k16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(k)), zero);
+        return _mm_sub_epi16(full, k16);
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m128i r = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 10), mask), scale(kr + i)), 5);
+        const __m128i g = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), mask), scale(kg + i)), 5);
+        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, mask), scale(kb + i)), 5);
+        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(r, rsh), _mm_sll_epi16(g, gsh)), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px + i), out);
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned p = px[i];
+        const unsigned r = lightLevelTable[kr[i]][(p >> 10) & 31];
+        const unsigned g = lightLevelTable[kg[i]][(p >> 5) & 31];
+        const unsigned bl = lightLevelTable[kb[i]][p & 31];
+        px[i] = uint16_t(r << rs | g << gs | bl);
     }
 }
 
-void WriteColored(const ClipRect& b, const uint8_t* dark) {
+// `dark` holds `planes` planes of kBlockW x kBlockH levels: one for every channel, or red,
+// green and blue.
+void WriteBlock(const ClipRect& b, const uint8_t* dark, int planes) {
     const int w = b.right - b.left;
     const bool to565 = CApp::use565 != 0;
+    const size_t g = planes == 3 ? size_t(kBlockW) * kBlockH : 0;
     for (int y = b.top; y < b.bottom; ++y) {
-        uint16_t* px = PixelRow(y, b.left);
-        const uint8_t* lv = dark + (y - b.top) * kBlockW * 3;
-        for (int i = 0; i < w; ++i, lv += 3) {
-            const unsigned p = px[i];
-            const unsigned r = lightLevelTable[lv[0]][(p >> 10) & 31];
-            const unsigned g = lightLevelTable[lv[1]][(p >> 5) & 31];
-            const unsigned bl = lightLevelTable[lv[2]][p & 31];
-            px[i] = uint16_t(to565 ? (r << 11 | g << 6 | bl) : (r << 10 | g << 5 | bl));
-        }
+        const uint8_t* lv = dark + (y - b.top) * kBlockW;
+        DarkenRow(PixelRow(y, b.left), lv, lv + g, lv + 2 * g, w, to565);
     }
 }
 
 inline void Lower(uint8_t& level, int by) { level = uint8_t(level > by ? level - by : 0); }
 
-void LightColoredTexel(uint8_t* l, int code, int v) {
+// r, g and b are the texel's levels in the three planes.
+void LightColoredTexel(uint8_t& r, uint8_t& g, uint8_t& b, int code, int v) {
     switch (code) {
-    case 62: Lower(l[0], lightCurve8[v]), Lower(l[1], lightCurve8[v]), Lower(l[2], lightCurve8[v]); break;
-    case 2: Lower(l[0], v / 2), Lower(l[1], v / 2), Lower(l[2], v); break;
-    case 1: Lower(l[1], lightCurve16[v]); break;
-    case 6: Lower(l[0], lightCurve24[v]), Lower(l[2], lightCurve16[v]); break;
-    case 30: Lower(l[0], v), Lower(l[1], v / 2); break;
-    case 31: Lower(l[0], lightCurve16[v]), Lower(l[1], lightCurve16[v] / 2); break;
-    case 40: Lower(l[0], v); break;
-    case 60: Lower(l[0], lightCurve16[v]), Lower(l[1], lightCurve16[v]); break;
-    case 61: Lower(l[0], lightCurve8[v]), Lower(l[1], lightCurve8[v]); break;
-    default: Lower(l[0], v), Lower(l[1], v), Lower(l[2], v); break;
+    case 62: Lower(r, lightCurve8[v]), Lower(g, lightCurve8[v]), Lower(b, lightCurve8[v]); break;
+    case 2: Lower(r, v / 2), Lower(g, v / 2), Lower(b, v); break;
+    case 1: Lower(g, lightCurve16[v]); break;
+    case 6: Lower(r, lightCurve24[v]), Lower(b, lightCurve16[v]); break;
+    case 30: Lower(r, v), Lower(g, v / 2); break;
+    case 31: Lower(r, lightCurve16[v]), Lower(g, lightCurve16[v] / 2); break;
+    case 40: Lower(r, v); break;
+    case 60: Lower(r, lightCurve16[v]), Lower(g, lightCurve16[v]); break;
+    case 61: Lower(r, lightCurve8[v]), Lower(g, lightCurve8[v]); break;
+    default: Lower(r, v), Lower(g, v), Lower(b, v); break;
     }
 }
 
@@ -171,7 +187,7 @@ void MonochromeLightPass(const ClipRect& rect) {
                 for (int i = 0; i < n; ++i) Lower(d[i], src[i]);
             });
         // Full light with a 5-5-5 buffer leaves every pixel as it is.
-        if (ambient != 0 || CApp::use565) WriteMono(b, dark);
+        if (ambient != 0 || CApp::use565) WriteBlock(b, dark, 1);
     });
 }
 
@@ -179,13 +195,15 @@ void ColoredLightPass(const ClipRect& rect) {
     if (!backBufferBits || rect.left >= rect.right || rect.top >= rect.bottom) return;
     const uint8_t ambient = uint8_t(AmbientDarkness());
     ForEachBlock(rect, [&](const ClipRect& b) {
-        uint8_t dark[kBlockW * kBlockH * 3];
+        constexpr int kPlane = kBlockW * kBlockH;
+        uint8_t dark[kPlane * 3];
         std::fill(dark, dark + sizeof dark, ambient);
         if (ambient != 0)
             ForEachLitSpan(b, true, [&](int code, const uint8_t* src, int row, int col, int n) {
-                uint8_t* d = dark + (row * kBlockW + col) * 3;
-                for (int i = 0; i < n; ++i, d += 3) LightColoredTexel(d, code, std::min<int>(src[i], 31));
+                uint8_t* d = dark + row * kBlockW + col;
+                for (int i = 0; i < n; ++i)
+                    LightColoredTexel(d[i], d[i + kPlane], d[i + 2 * kPlane], code, std::min<int>(src[i], 31));
             });
-        if (ambient != 0 || CApp::use565) WriteColored(b, dark);
+        if (ambient != 0 || CApp::use565) WriteBlock(b, dark, 3);
     });
 }
