@@ -442,6 +442,21 @@ TEST_F(Interaction, MapPlotEditsPinsAndEditMode) {
 
 // ---- help, arrow, cards
 
+// Pins may lie the whole 16-bit range apart: the nearest segment is found without overflow.
+TEST_F(Interaction, NearestSegmentOfPinsFarApart) {
+    Route(Bytes().u8(0x1A).u16(0).u32(0x40000C10).u16(kMapGraphic).u16(1041).u16(1057).u8(0).var());
+    auto* map = static_cast<CCourseMapObj*>(Find(0x40000C10));
+    ASSERT_NE(map, nullptr);
+    auto* gump = new CCourseGump(0, 0, 5021, map, 0, 0, 100, 100, 200, 200);
+    CGumpManager::AddGump(gump, nullptr, 1);
+    Route(Bytes().u8(0x56).u32(0x40000C10).u8(1).u8(0).u16(0).u16(0).b);
+    Route(Bytes().u8(0x56).u32(0x40000C10).u8(1).u8(0).u16(64000).u16(64000).b);
+    ASSERT_EQ(map->pinCount, 2);
+    const int x0 = map->pins->x, y0 = map->pins->y;
+    EXPECT_EQ(gump->BestSegment(x0 + 32000, y0 + 32000), 0);  // on the segment
+    EXPECT_EQ(gump->BestSegment(x0 + 64000, y0 - 64000), -1);  // far off it
+}
+
 TEST_F(Interaction, PopupHelpDropsAnOddByteAndCentresOnThePointer) {
     AddContainer(0x40000D00);
     ResetPopupHelpDefaultForTests();

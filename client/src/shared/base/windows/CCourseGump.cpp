@@ -254,14 +254,16 @@ int CCourseGump::BestSegment(int px, int py) const {
     int best = 10, found = -1, i = 0;
     for (MapPin* a = m->pins; a && a->next; a = a->next, ++i) {
         const MapPin* b = a->next;
-        const int dx = b->x - a->x, dy = b->y - a->y;
-        const int len = int(std::sqrt(double(dx) * dx + double(dy) * dy));
+        // Pins and clicks span the whole 16-bit range: the products need 64 bits.
+        const int64_t dx = int64_t(b->x) - a->x, dy = int64_t(b->y) - a->y;
+        const int64_t len = int64_t(std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)));
         if (len <= 0) continue;
-        const int cross = std::abs((px - a->x) * dy - (py - a->y) * dx) / len;
-        const int fromA = std::abs((px - a->x) * dx + (py - a->y) * dy) / len;
-        const int fromB = std::abs((px - b->x) * -dx + (py - b->y) * -dy) / len;
+        const int64_t ax = int64_t(px) - a->x, ay = int64_t(py) - a->y, bx = int64_t(px) - b->x, by = int64_t(py) - b->y;
+        const int64_t cross = std::llabs(ax * dy - ay * dx) / len;
+        const int64_t fromA = std::llabs(ax * dx + ay * dy) / len;
+        const int64_t fromB = std::llabs(bx * -dx + by * -dy) / len;
         if (cross < best && fromA < len && fromB < len) {
-            best = cross;
+            best = int(cross);
             found = i;
         }
     }
