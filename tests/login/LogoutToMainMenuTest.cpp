@@ -29,9 +29,10 @@ int CountGumps(CGump* head) {
     return n;
 }
 
+// The strips around the game area belong to the main window and stay through a logout.
 int CountTopLevel() {
     int n = 0;
-    for (CGump* g = CGumpManager::firstGump; g; g = g->next) ++n;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) n += !g->IsGameAreaEdgeGump();
     return n;
 }
 
