@@ -112,9 +112,21 @@ struct VideoFile::State {
         pictures.push_back(std::move(p));
     }
 
+    static constexpr int kLowestSoundRate = 1000;
+    static constexpr int kHighestSoundRate = 384000;
+    bool rateReported = false;
+
     void takeAudioFrame() {
         const int channels = frame->ch_layout.nb_channels;
         if (frame->nb_samples <= 0 || channels <= 0 || frame->sample_rate <= 0) return;
+        // A damaged header can claim any rate; the resampler's set-up grows with it (a rate of
+        // half a billion took it most of a minute), so only rates of real sound are converted.
+        if (frame->sample_rate < kLowestSoundRate || frame->sample_rate > kHighestSoundRate || channels > 8) {
+            if (!rateReported)
+                NVReport::warning("video: sound of %d channels at %d Hz is dropped\n", channels, frame->sample_rate);
+            rateReported = true;
+            return;
+        }
         if (!resampler || resampledRate != frame->sample_rate || resampledFormat != frame->format ||
             resampledChannels != channels) {
             swr_free(&resampler);
