@@ -44,6 +44,50 @@ TEST(XaAdpcm, FilterZeroShiftTwelveGivesTheNibbleValues) {
     }
 }
 
+TEST(XaAdpcm, ShiftsThirteenToFifteenFollowTheFormula) {
+    // Filter 0: x = (n << 28 >> (s + 8) + 128) >> 8, i.e. (n * 2^(20 - s) + 128) >> 8 with a
+    // floor shift. Worked by hand for the nibbles 7, 1, 2, 3, -1, -8 (shift 12 gives n itself).
+    struct Case {
+        int shift;
+        int expect[6];
+    } cases[] = {
+        {13, {4, 1, 1, 2, 0, -4}},   // n * 128 + 128: 1024, 256, 384, 512, 0, -896; over 256
+        {14, {2, 0, 1, 1, 0, -2}},   // n * 64 + 128: 576, 192, 256, 320, 64, -384
+        {15, {1, 0, 0, 0, 0, -1}},   // n * 32 + 128: 352, 160, 192, 224, 96, -128
+    };
+    const uint8_t nibbles[6] = {7, 1, 2, 3, 15, 8};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> mono(15, 0), stereo(30, 0);
+        mono[0] = static_cast<uint8_t>(c.shift);  // filter 0
+        stereo[1] = static_cast<uint8_t>(c.shift << 4 | c.shift);
+        for (int i = 0; i < 6; i += 2) mono[1 + i / 2] = static_cast<uint8_t>(nibbles[i] << 4 | nibbles[i + 1]);
+        for (int i = 0; i < 6; ++i) stereo[2 + i] = static_cast<uint8_t>(nibbles[i] << 4 | nibbles[5 - i]);
+        std::vector<int16_t> out(56), so(56);
+        int16_t* o = out.data();
+        int pos = 0, newer = 0, older = 0;
+        XaDecodeMono(28, &pos, &newer, &older, mono.data(), mono.size(), &o);
+        o = so.data();
+        int p2 = 0, ln = 0, lo = 0, rn = 0, ro = 0;
+        XaDecodeStereo(28, &p2, &ln, &lo, &rn, &ro, stereo.data(), stereo.size(), &o);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(out[2 * i], c.expect[i]) << "shift " << c.shift << " nibble " << i;
+            EXPECT_EQ(so[2 * i], c.expect[i]) << "left, shift " << c.shift << " nibble " << i;
+            EXPECT_EQ(so[2 * i + 1], c.expect[5 - i]) << "right, shift " << c.shift << " nibble " << i;
+        }
+    }
+    // With history: filter 1 (240/256) and shift 13 from newer = 1000: nibble 7 gives
+    // (896 + 240000 + 128) >> 8 = 941, then nibble -8 gives (-1024 + 225840 + 128) >> 8 = 878.
+    std::vector<uint8_t> unit(15, 0);
+    unit[0] = 0x1D;
+    unit[1] = 0x78;
+    std::vector<int16_t> out(56);
+    int16_t* o = out.data();
+    int pos = 0, newer = 1000, older = 0;
+    XaDecodeMono(28, &pos, &newer, &older, unit.data(), unit.size(), &o);
+    EXPECT_EQ(out[0], 941);
+    EXPECT_EQ(out[2], 878);
+}
+
 TEST(XaAdpcm, MonoAndStereoMatchTheFormulaAndClamp) {
     // Every filter and a spread of shifts, with history that drives the sums past the limits.
     for (int filter = 0; filter < 4; ++filter) {

@@ -14,7 +14,8 @@ constexpr int kMaxStepIndex64 = 88 * 64;
 int Clamp16(int v) { return std::clamp(v, -32768, 32767); }
 
 int XaSample(int nibble, int shift, int filter, int* newer, int* older) {
-    // The nibble sits in the top four bits of a word and is shifted down arithmetically.
+    // The nibble sits in the top four bits of a word and is shifted down arithmetically (by 8 to
+    // 23, all within the word).
     int32_t t = static_cast<int32_t>(static_cast<uint32_t>(nibble & 0xF) << 28) >> (shift + 8);
     int x = (t + kXaK0[filter] * *newer + kXaK1[filter] * *older + 128) >> 8;
     x = Clamp16(x);
@@ -60,7 +61,6 @@ void XaDecodeMono(int count, int* pos, int* newer, int* older, const uint8_t* da
         if ((unit + 1) * 15 > dataBytes) break;
         const uint8_t* u = data + unit * 15;
         int filter = (u[0] >> 4) & 3, shift = u[0] & 0xF;
-        if (shift > 12) shift = 12;  // larger shifts are not defined; keep the word shift in range
         for (int i = 1; i < 15; ++i) {
             for (int nib : {u[i] >> 4, u[i] & 0xF}) {
                 int16_t s = static_cast<int16_t>(XaSample(nib, shift, filter, newer, older));
@@ -82,7 +82,7 @@ void XaDecodeStereo(int count, int* pos, int* leftNewer, int* leftOlder, int* ri
         if ((unit + 1) * 30 > dataBytes) break;
         const uint8_t* u = data + unit * 30;
         int lf = (u[0] >> 4) & 3, rf = u[0] & 3;
-        int ls = std::min(u[1] >> 4, 12), rs = std::min(u[1] & 0xF, 12);
+        int ls = u[1] >> 4, rs = u[1] & 0xF;
         for (int i = 2; i < 30; ++i) {
             *o++ = static_cast<int16_t>(XaSample(u[i] >> 4, ls, lf, leftNewer, leftOlder));
             *o++ = static_cast<int16_t>(XaSample(u[i] & 0xF, rs, rf, rightNewer, rightOlder));
