@@ -370,6 +370,56 @@ TEST(DctFrames, MotionOffsetsAndAllIntraFlag) {
     EXPECT_NE(s2.px[16 * 48 + 16], s.prev[15 * 48 + 17]);
 }
 
+TEST(DctFrames, SamplesBeyondSixteenBitsWrapInTheSevenBitTables) {
+    // A valid all-intra frame whose luma DC predictor climbs (or falls) by 255 in every block:
+    // block n (from 1) has coefficient 0 = 255 n * 65536 (Q[0] = 8 * 8192 at any quality), a
+    // flat block of (255 n * 65536) >> 17 = floor(255 n / 2), and from n = 258 on that lies
+    // beyond 16 bits. The fast tables take its low 7 bits, whatever its size.
+    QmColorTables tab = Tables();
+    int q[64];
+    QmBuildKind4Table(0, q);
+    ASSERT_EQ(q[0], 65536);
+    constexpr int kW = 64, kH = 272;  // 68 macroblocks, 272 luma blocks
+    for (int sign : {1, -1}) {
+        std::vector<int> bits;
+        auto put = [&](int v, int n) {
+            for (int i = n - 1; i >= 0; --i) bits.push_back((v >> i) & 1);
+        };
+        for (int m = 0; m < (kW / 16) * (kH / 16); ++m) {
+            for (int b = 0; b < 4; ++b) {
+                put(0x7E, 7);                      // luma dc size 8: 1111110
+                put(sign > 0 ? 0xFF : 0x00, 8);    // +255, or 0 - 255
+                put(2, 2);                         // end of block
+            }
+            for (int b = 0; b < 2; ++b) {
+                put(0, 2);  // chroma dc size 0
+                put(2, 2);
+            }
+        }
+        std::vector<uint8_t> data = {kW, 0, kH & 255, kH >> 8, 0, 0, 0, 1};
+        for (int pad = 0; pad < 64; ++pad) bits.push_back(0);
+        while (bits.size() % 32) bits.push_back(0);
+        for (size_t w = 0; w < bits.size(); w += 32) {
+            uint32_t word = 0;
+            for (int i = 0; i < 32; ++i) word = word << 1 | static_cast<uint32_t>(bits[w + static_cast<size_t>(i)]);
+            for (int i = 0; i < 4; ++i) data.push_back(static_cast<uint8_t>(word >> (8 * i)));
+        }
+        Surface s(kW, kH);
+        EXPECT_EQ(QmDecodeKind4Frame(tab, q, 1, data.data(), data.size(), s.t), 0);
+        int n = 0;
+        for (int my = 0; my < kH; my += 16)
+            for (int mx = 0; mx < kW; mx += 16)
+                for (int quad = 0; quad < 4; ++quad) {
+                    ++n;
+                    const long long v = sign * 255LL * n;
+                    const long long sample = v >= 0 ? v / 2 : -((-v + 1) / 2);  // floor of v / 2
+                    const int x = mx + (quad & 1) * 8 + 3, y = my + (quad >> 1) * 8 + 5;
+                    ASSERT_EQ(s.px[static_cast<size_t>(y * kW + x)], tab.Fast(static_cast<int>(sample & 127), 0, 0))
+                        << "sign " << sign << " block " << n << " sample " << sample;
+                }
+    }
+}
+
 TEST(DctFrames, BrokenStreamsStayInsideTheSurface) {
     QmColorTables tab = Tables();
     int q[64];

@@ -245,8 +245,9 @@ void QmInverseDct(const int64_t in[64], int out[64]) {
     }
     for (int c = 0; c < 8; ++c) Idct8(w + c, 8);
     for (int i = 0; i < 64; ++i) {
-        // Far beyond any sample the conversion can show; keeps the int range for broken streams.
-        out[i] = static_cast<int>(std::clamp<int64_t>(w[i] >> 17, -32768, 32767));
+        // Samples beyond 16 bits are kept as they wrap (the low 32 bits): the conversion reads
+        // their low bits, as it does for every sample.
+        out[i] = static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(w[i] >> 17))));
     }
 }
 
