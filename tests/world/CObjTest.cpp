@@ -358,6 +358,39 @@ TEST_F(CObjTest, StaticPoolReusesElements) {
     b->Release();
 }
 
+// A pooled element given back is free memory as far as every check is concerned: the liveness
+// lookup (which guards releases against a second release) must not answer yes for it.
+TEST_F(CObjTest, PoolElementsGivenBackAreNotLive) {
+    const int8_t flat[4] = {0, 0, 0, 0};
+    struct Case {
+        const char* pool;
+        CDrawItem* (*take)(const int8_t*);
+    } cases[] = {
+        {"static", [](const int8_t*) -> CDrawItem* { return NewStaticObj(500); }},
+        {"dynamic", [](const int8_t*) -> CDrawItem* { return NewDynamicObj(0x40000070, 0x0EED, 0); }},
+        {"land", [](const int8_t*) -> CDrawItem* { return NewLandTile(3, LandLocation{100, 100, 0}); }},
+        {"stretched", [](const int8_t* c) -> CDrawItem* { return NewStretchedLandTile(3, LandLocation{100, 100, 0}, c); }},
+    };
+    for (const Case& c : cases) {
+        CDrawItem* a = c.take(flat);
+        CDrawItem* b = c.take(flat);
+        ASSERT_NE(a, nullptr) << c.pool;
+        ASSERT_NE(b, nullptr) << c.pool;
+        EXPECT_TRUE(MemoryManager::isLive(a)) << c.pool;
+        b->Release();
+        a->Release();
+        EXPECT_FALSE(MemoryManager::isLive(a)) << c.pool;
+        EXPECT_FALSE(MemoryManager::isLive(b)) << c.pool;
+        // Taken again, the element is live again.
+        CDrawItem* again = c.take(flat);
+        EXPECT_EQ(again, a) << c.pool;
+        EXPECT_TRUE(MemoryManager::isLive(again)) << c.pool;
+        EXPECT_FALSE(MemoryManager::isLive(b)) << c.pool;
+        again->Release();
+        EXPECT_FALSE(MemoryManager::isLive(again)) << c.pool;
+    }
+}
+
 TEST_F(CObjTest, CourseMapPins) {
     auto* map = new CCourseMapObj(0x40000060, 0x14EB, 0);
     EXPECT_EQ(map->EditPin(1, 0, 10, 10), 1);

@@ -4,6 +4,8 @@
 #include <new>
 #include <vector>
 
+#include "core/MemoryManager.h"
+
 class CObj;
 class CDynamicObj;
 class CLandTile;
@@ -12,8 +14,8 @@ struct LandLocation;
 
 // Fixed pools of the frequent world things. When a pool's free list is empty one block of its
 // element count is allocated and every element is built in place; blocks are never freed.
-// An element waiting in the free list carries validity word 0, so a stale pointer to it fails
-// the pointer check.
+// An element waiting in the free list carries validity word 0 and is not registered as live, so
+// a stale pointer to it fails the pointer check and the liveness lookup alike.
 template <class T, int N>
 class ObjectPool {
 public:
@@ -33,6 +35,7 @@ public:
     void Give(T* p) {
         if (!p) return;
         p->validityWord = 0;
+        MemoryManager::unregisterObject(p);
         free_.push_back(p);
         --taken_;
     }
@@ -54,6 +57,7 @@ private:
             new (p + i) T();
             p[i].pooled = 1;
             p[i].validityWord = 0;
+            MemoryManager::unregisterObject(p + i);
             free_.push_back(p + i);
         }
         building = false;
