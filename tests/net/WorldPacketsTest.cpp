@@ -348,6 +348,57 @@ TEST_F(WorldPackets, ContainerContentsNeverReleaseTheirOwnContainer) {
     EXPECT_EQ(bag->parent, box);
 }
 
+// Speech of an item inside a container whose window is closed shows nothing and leaves nothing
+// behind: deleting the item afterwards and moving the view in the same tick (as a step of the
+// player does, before the gump manager's tick) must not reach the item through its text.
+TEST_F(WorldPackets, SpeechOfAnItemInAClosedContainerLeavesNoText) {
+    auto ascii = [](uint32_t serial) {
+        return Bytes().u8(0x1C).u16(0).u32(serial).u16(0).u8(0).u16(0x0035).u16(3).text("bag", 30).cstr("clink").var();
+    };
+    auto unicode = [](uint32_t serial) {
+        Bytes b;
+        b.u8(0xAE).u16(0).u32(serial).u16(0).u8(0).u16(0x0035).u16(3).text("enu", 4).text("bag", 30);
+        b.u16(u'c').u16(u'l').u16(u'i').u16(u'n').u16(u'k').u16(0);
+        return b.var();
+    };
+    auto barkGumps = [] {
+        int n = 0;
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next) n += g->IsBarkGump();
+        return n;
+    };
+    struct Case {
+        const char* kind;
+        std::vector<uint8_t> (*speech)(uint32_t);
+    } cases[] = {{"0x1C", +ascii}, {"0xAE", +unicode}};
+    PacketManager::RegisterForwardedHandlers();
+    uint32_t serial = 0x40000940;
+    for (const Case& c : cases) {
+        const uint32_t boxSerial = serial++, bagSerial = serial++;
+        Route(Bytes().u8(0x1A).u16(0).u32(boxSerial).u16(kContainerGraphic).u16(1041).u16(1057).u8(0).var());
+        Route(Bytes().u8(0x25).u32(bagSerial).u16(kContainerGraphic).u8(0).u16(1).u16(5).u16(5).u32(boxSerial).u16(0).b);
+        auto* bag = static_cast<CContainerObj*>(Find(bagSerial));
+        ASSERT_NE(bag, nullptr) << c.kind;
+        ASSERT_EQ(bag->parent, Find(boxSerial)) << c.kind;
+        ASSERT_EQ(static_cast<CContainerObj*>(Find(boxSerial))->containerGump, nullptr) << c.kind;
+        TextManager::journal.clear();
+        const int barks = CBarkGump::liveCount;
+
+        Route(c.speech(bagSerial));
+        // The journal has the line; no text exists, in the list or out of it.
+        ASSERT_EQ(TextManager::journal.size(), 1u) << c.kind;
+        EXPECT_NE(TextManager::journal[0].find("clink"), std::string::npos) << c.kind;
+        EXPECT_EQ(CBarkGump::liveCount, barks) << c.kind;
+        EXPECT_EQ(barkGumps(), 0) << c.kind;
+        EXPECT_EQ(bag->barks, nullptr) << c.kind;
+
+        Route(Bytes().u8(0x1D).u32(bagSerial).b);
+        EXPECT_EQ(Find(bagSerial), nullptr) << c.kind;
+        CGumpManager::RepositionBarks();
+        CGumpManager::Update();
+        EXPECT_EQ(CBarkGump::liveCount, barks) << c.kind;
+    }
+}
+
 TEST_F(WorldPackets, PlayerUpdateForAnotherSerialShowsNoBox) {
     Route(Bytes().u8(0x20).u32(0x00000999).u16(400).u8(0).u16(0).u8(0).u16(10).u16(10).u16(0).u8(0).u8(0).b);
     EXPECT_TRUE(boxes.empty());

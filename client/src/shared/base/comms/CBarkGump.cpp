@@ -113,6 +113,12 @@ CBarkGump::~CBarkGump() {
     }
 }
 
+CBarkGump* CBarkGump::Shown(CBarkGump* bark) {
+    if (!bark || !bark->discarded) return bark;
+    delete bark;
+    return nullptr;
+}
+
 int CBarkGump::LinkAndAnchor() {
     if (!speaker) {
         older = static_cast<CBarkGump*>(CGumpManager::lastBarkGump);
@@ -167,6 +173,8 @@ void CBarkGump::Settle(int w, int h) {
     height = std::max(h, 0);
     pitch = width;
     if (discarded) {
+        // It joins no chain, so nothing would tell it when the speaker goes.
+        speaker = nullptr;
         visible = 0;
         lifetime = 0;
         createdTick = CApp::TickCount();

@@ -15,10 +15,14 @@ class CBarkGump : public CGump {
 public:
     // Links itself into the speaker's chain (or the system-message stack when speaker is null),
     // places and renders itself and goes to the top of the top-level list. A contained item
-    // whose container shows no window gives a bark that is not linked, shows nothing and is
-    // deleted by the gump manager at its next tick (the journal line is written all the same).
+    // whose container shows no window gives a bark that is not linked, forgets its speaker and
+    // shows nothing (the journal line is written all the same); pass it to Shown, which deletes it.
     CBarkGump(CObj* speaker, const char* text, int hue, int font, CGump* attachedGump, int keep);
     ~CBarkGump() override;
+
+    // A new bark that has nothing to stand over is deleted at once: null comes back for it,
+    // else the bark itself.
+    static CBarkGump* Shown(CBarkGump* bark);
 
     bool IsKept() const { return keep != 0; }
     // Re-anchors this bark over its speaker after the speaker or the view moved.

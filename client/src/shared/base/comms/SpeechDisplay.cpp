@@ -73,20 +73,21 @@ void ShowTranslatedBark(int, uint32_t serial, void*, const char16_t* text) {
     if (serial == 0 || !text) return;
     CObj* speaker = CObjectManager::GetObjectBySerial(serial);
     if (!speaker) return;
-    new CUnicodeBarkGump(speaker, text, 53, CApp::barkFontNumber, LanguageTranslationServer::userLanguageCode, nullptr);
+    CBarkGump::Shown(
+        new CUnicodeBarkGump(speaker, text, 53, CApp::barkFontNumber, LanguageTranslationServer::userLanguageCode, nullptr));
 }
 
 CBarkGump* AddUnicodeBark(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
                           CGump* attachedGump) {
     if (!speaker) return nullptr;
     speaker->TrimBarks();
-    return new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump);
+    return CBarkGump::Shown(new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump));
 }
 
 CBarkGump* ReplaceUnicodeBarks(CObj* speaker, const char16_t* text, int hue, int font, const char* language,
                                CGump* attachedGump) {
     if (!speaker) return nullptr;
     speaker->ClearBarks();
-    return new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump);
+    return CBarkGump::Shown(new CUnicodeBarkGump(speaker, text, hue, font, language, attachedGump));
 }
 

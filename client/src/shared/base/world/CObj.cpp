@@ -317,7 +317,7 @@ void CObj::TrimBarks() {
 
 CBarkGump* CObj::AddBark(const char* text, int h, int font, CGump* attachedGump, int keep) {
     TrimBarks();
-    return new CBarkGump(this, text, h, font, attachedGump, keep);
+    return CBarkGump::Shown(new CBarkGump(this, text, h, font, attachedGump, keep));
 }
 
 void CObj::ClearBarks() {
