@@ -55,6 +55,11 @@ void nvRunExitHandlers() {
     std::fflush(nullptr);
 }
 
+int nvReturnFromMain(int code) {
+    nvRunExitHandlers();
+    return code;
+}
+
 std::vector<std::string> nvExitHandlerNames() {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.lock);

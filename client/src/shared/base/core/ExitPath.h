@@ -15,12 +15,17 @@ static_assert(kFatalExitCode != 0, "a fatal end must never look like a normal on
 [[noreturn]] void nvExitImmediately(int code);
 
 // Registers a shutdown step to run at exit (reverse order). The name is kept for tests that
-// record the order. Handlers run once: from nvExitProgram, or when main returns.
+// record the order. Handlers run once: from nvExitProgram, or as main returns (nvReturnFromMain;
+// the atexit call is the fallback for any other end).
 void nvRegisterExitHandler(const char* name, void (*fn)());
 
 // Runs the registered handlers now, last registered first, and forgets them (what the exit path
 // does; tests call it after WinMain returned).
 void nvRunExitHandlers();
+// What main returns through: the handlers run here, before any static object is destroyed.
+// Left to the atexit call alone they would run after the statics first used since the first
+// registration, which the shutdowns still use.
+int nvReturnFromMain(int code);
 // Names of the handlers registered and not yet run, in registration order.
 std::vector<std::string> nvExitHandlerNames();
 

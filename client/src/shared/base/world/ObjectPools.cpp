@@ -7,21 +7,23 @@
 #include "world/CObjectManager.h"
 
 namespace {
+// Never destroyed: the shutdown releases world things (a trade window's contents, the draw
+// table) after the end of main, when a pool object first used late would already be gone.
 ObjectPool<CObj, 512>& StaticPool() {
-    static ObjectPool<CObj, 512> pool;
-    return pool;
+    static auto* pool = new ObjectPool<CObj, 512>;
+    return *pool;
 }
 ObjectPool<CDynamicObj, 64>& DynamicPool() {
-    static ObjectPool<CDynamicObj, 64> pool;
-    return pool;
+    static auto* pool = new ObjectPool<CDynamicObj, 64>;
+    return *pool;
 }
 ObjectPool<CLandTile, 128>& LandPool() {
-    static ObjectPool<CLandTile, 128> pool;
-    return pool;
+    static auto* pool = new ObjectPool<CLandTile, 128>;
+    return *pool;
 }
 ObjectPool<CStretchedLandTile, 128>& StretchedPool() {
-    static ObjectPool<CStretchedLandTile, 128> pool;
-    return pool;
+    static auto* pool = new ObjectPool<CStretchedLandTile, 128>;
+    return *pool;
 }
 
 template <class P>
