@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t seen = 0;
     GenericGumpLayout::ForEachPre(l.first, [&](GenericGumpElement* e) {
         ++seen;
-        if (e->width < 0 || e->height < 0 || e->width > GenericGumpLayout::kMaxSize + 2 ||
-            e->height > GenericGumpLayout::kMaxSize + 2)
-            std::abort();
-        if (e->x < GenericGumpLayout::kMinCoordinate || e->x > GenericGumpLayout::kMaxCoordinate) std::abort();
+        // within a screen of the origin, ending at the screen's edges
+        constexpr int side = GenericGumpLayout::kMaxSize;
+        if (e->width < 0 || e->height < 0 || e->x + e->width > side || e->y + e->height > side) std::abort();
+        if (e->x < -side || e->x > side || e->y < -side || e->y > side) std::abort();
+        if (e->text.size() > GenericGumpLayout::kMaxTextUnits) std::abort();
         if (e->page < 0 || e->page > GenericGumpLayout::kMaxPage) std::abort();
         if (e->type == GenericGumpElement::TextEntry && e->text.size() > GenericGumpLayout::kMaxEntryUnits) std::abort();
         if (e->type == GenericGumpElement::ResizePic && (long long)e->width * e->height > GenericGumpLayout::kMaxResizePixels)

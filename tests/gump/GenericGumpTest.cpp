@@ -51,7 +51,7 @@ TEST(GenericGumpLayout, ParsesCommandsAndRefusesWhatIsOutOfBounds) {
         {"{croppedtext 5 6 70 10 0 1}", 1, E::CroppedText, 5, 6, 72, 12},
         {"{textentry 5 6 70 10 0 3 0}", 1, E::TextEntry, 5, 6, 72, 12},
         {"{button 1 2}", 1, E::Button, 1, 2, 0, 0},                     // missing numbers are 0
-        {"{button 99999999999 -99999999999 1 2 1 0 5}", 1, E::Button, 4096, -4096, 1, 0},
+        {"{button 99999999999 -99999999999 1 2 1 0 5}", 1, E::Button, 4096, -4096, 0, 0},  // ends at the edge
         {"{resizepic 0 0 5100 -5 99999}", 1, E::ResizePic, 0, 0, 0, 4096},
         {"{tilepic 3 4 100}", 1, E::TilePic, 3, 4, 44, 30},
         {"{bogus 1 2 3}{page 2}", 0, 0, 0, 0, 0, 0},
@@ -73,6 +73,42 @@ TEST(GenericGumpLayout, ParsesCommandsAndRefusesWhatIsOutOfBounds) {
         EXPECT_EQ(all[0]->y, c.firstY);
         EXPECT_EQ(all[0]->width, c.firstW);
         EXPECT_EQ(all[0]->height, c.firstH);
+    }
+}
+
+// On a 640 x 480 screen every element lies within a screen of the origin and ends at the
+// screen's right and bottom edges: x in -640 .. 640, width at most 640 - x (and so for y).
+TEST(GenericGumpLayout, ElementsAreBoundToTheScreen) {
+    const std::vector<std::u16string> lines = {u"hello", std::u16string(5000, u'w')};
+    struct Case {
+        const char* layout;
+        int x, y, w, h;
+        size_t textUnits;
+    };
+    const Case cases[] = {
+        {"{croppedtext 0 0 4094 4094 0 0}", 0, 0, 640, 480, 5},           // 4096 x 4096 cut to the screen
+        {"{croppedtext 600 470 4094 4094 0 0}", 600, 470, 40, 10, 5},     // ends at 640, 480
+        {"{textentry -5000 -9000 30 20 0 1 0}", -640, -480, 32, 22, 5},   // placed a screen away at most
+        {"{resizepic 4294967295 2147483647 5100 99999 99999}", 640, 480, 0, 0, 0},
+        {"{resizepic -700 -10 5100 99999 200}", -640, -10, 1280, 200, 0},  // 1280 = 640 - (-640)
+        {"{text 630 0 0 0}", 630, 0, 10, 14, 5},                          // 5 x 6 + 2 = 32, cut to 10
+        {"{text 0 0 0 1}", 0, 0, 640, 14, 1024},                          // a long line keeps 1024 units
+        {"{gumppic 620 475 150}", 620, 475, 20, 5, 0},                    // art 50 x 25
+        {"{tilepic -3 -4 1}", -3, -4, 44, 30, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        GenericGumpLayout::Measures m = FakeMeasures();
+        m.screenWidth = 640;
+        m.screenHeight = 480;
+        GenericGumpLayout l;
+        l.Parse(c.layout, lines, m);
+        ASSERT_NE(l.first, nullptr);
+        EXPECT_EQ(l.first->x, c.x);
+        EXPECT_EQ(l.first->y, c.y);
+        EXPECT_EQ(l.first->width, c.w);
+        EXPECT_EQ(l.first->height, c.h);
+        EXPECT_EQ(l.first->text.size(), c.textUnits);
     }
 }
 
@@ -190,7 +226,101 @@ protected:
     }
     testsupport::MemoryGumpArt art;
     std::vector<std::vector<uint8_t>> sent;
+    // The gump's bitmap, row by row.
+    static std::vector<uint16_t> Pixels(GenericGump* g) {
+        const BMP* b = g->frames[0].pBMP;
+        return std::vector<uint16_t>(b->pixels(), b->pixels() + b->pixelCount());
+    }
+    static uint16_t Pixel(GenericGump* g, int px, int py) {
+        const BMP* b = g->frames[0].pBMP;
+        return b->pixels()[size_t(py) * b->width + px];
+    }
 };
+
+// The position comes from the server as a 32-bit number: the gump stays within a screen of the
+// origin, so its screen rectangle is computed without overflow, and its bitmap is never larger
+// than the screen.
+TEST_F(GenericGumps, PositionAndSizeAreBoundToTheScreen) {
+    struct Case {
+        uint32_t x, y;
+        const char* layout;
+        ClipRect screen;
+    };
+    const Case cases[] = {
+        {0x7FFFFFF0u, 0x7FFFFFFFu, "{resizepic 0 0 5100 50 40}", {640, 480, 690, 520}},
+        {0xFFFFFFF6u, 0x80000000u, "{resizepic 0 0 5100 50 40}", {-10, -480, 40, -440}},
+        {0x80000000u, 5, "{resizepic 0 0 5100 5000 5000}", {-640, 5, 0, 485}},  // 640 x 480 at most
+        {100, 100, "{croppedtext 0 0 4094 4094 0 0}", {100, 100, 740, 580}},
+        {3, 4, "{gumppic 630 470 100}", {3, 4, 643, 484}},                         // the art cut at the edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        std::vector<uint16_t> line = {'A', 'B', 0};
+        const uint16_t* lines[] = {line.data()};
+        auto* g = new GenericGump(int(c.x), int(c.y), c.layout, lines, 1, 9, 44);
+        const ClipRect r = g->ScreenRect();
+        EXPECT_EQ(r.left, c.screen.left);
+        EXPECT_EQ(r.top, c.screen.top);
+        EXPECT_EQ(r.right, c.screen.right);
+        EXPECT_EQ(r.bottom, c.screen.bottom);
+        EXPECT_EQ(g->frames[0].pBMP->width, c.screen.right - c.screen.left);
+        EXPECT_EQ(g->frames[0].pBMP->height, c.screen.bottom - c.screen.top);
+        delete g;
+    }
+}
+
+// A cropped text wider than its element keeps the longest prefix that leaves room for "...":
+// each letter is 4 pixels (3 of ink, 1 apart), the dots have no glyph (1 pixel each), so in 22
+// pixels 4 letters fit (4 x 4 + 3 < 22, 5 x 4 + 3 is not). The letters are drawn from column 1.
+TEST_F(GenericGumps, CroppedTextIsCutToItsWidth) {
+    GenericGump* g = Open("{croppedtext 0 0 20 10 0 0}", {u"AAAAAAAAAA"});
+    ASSERT_EQ(g->width, 22);
+    EXPECT_NE(Pixel(g, 13, 3), 0);   // ink of the fourth letter
+    EXPECT_EQ(Pixel(g, 16, 3), 1);   // its outline
+    EXPECT_EQ(Pixel(g, 18, 3), 0);   // no fifth letter
+    EXPECT_EQ(Pixel(g, 0, 3), 1);    // the outline left of the first
+}
+
+// A click or a key renews only what it changed; the result is the picture a whole redraw makes.
+TEST_F(GenericGumps, APartialRedrawMatchesAWholeOne) {
+    GenericGump* g = Open("{resizepic 0 0 5100 120 90}{checkbox 10 10 200 201 0 1}{group 1}{radio 30 10 200 201 1 2}"
+                          "{radio 50 10 200 201 0 3}{group 0}{textentry 5 30 100 20 0 4 0}{button 60 60 100 101 0 0 5}"
+                          "{text 8 32 0 1}",
+                          {u"AB", u"zz"});
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const std::vector<uint16_t> partial = Pixels(g);
+        g->Redraw();
+        EXPECT_EQ(partial, Pixels(g));
+    };
+    Click(g, 12, 12);
+    same("check box");
+    Click(g, 52, 12);
+    same("radio");
+    Click(g, 10, 35);
+    same("entry focused");
+    g->OnChar('z');
+    g->OnChar('!');
+    same("typed");
+    g->OnChar(8);
+    same("backspace");
+    g->OnLButtonDown(65, 65);
+    same("button held");
+    g->OnLButtonUp(65, 65);
+    same("button released, entry done");
+}
+
+// A pile of layers larger than the budget loses its lowest ones: the picture on top of nine
+// window-sized frames (100 x 100, 8 x 10,000 pixels of budget) is still drawn.
+TEST_F(GenericGumps, AnOverdrawnPileKeepsItsTopLayer) {
+    std::string layout;
+    for (int i = 0; i < 9; ++i) layout += "{resizepic 0 0 5100 100 100}";
+    layout += "{gumppic 0 0 200}";
+    GenericGump* g = Open(layout.c_str());
+    EXPECT_EQ(g->width, 100);
+    EXPECT_EQ(Pixel(g, 5, 5), 0x0303);
+    EXPECT_EQ(Pixel(g, 50, 50), 0x0505);
+}
 
 TEST_F(GenericGumps, PagesFollowPageButtonsAndSizeFollowsThePage) {
     GenericGump* g = Open("{resizepic 0 0 5100 50 40}{page 1}{button 10 10 100 101 0 2 0}{page 2}"

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/CApp.h"
+#include "core/Globals.h"
+#include "core/NVReport.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
@@ -24,37 +27,92 @@ void TextSize(const std::u16string& text, int* w, int* h) {
     UnicodeCalcInfo(units.data(), w, h, &base);
 }
 
-// A bitmap at least w x h, keeping the pixels it had.
-BMP* Grow(BMP* old, int w, int h) {
-    const int nw = std::max<int>(old ? old->width : 1, w), nh = std::max<int>(old ? old->height : 1, h);
-    if (old && nw == old->width && nh == old->height) return old;
-    BMP* grown = CreateBMP(nw, nh);
-    if (!grown) return old;
-    if (old) {
-        for (int row = 0; row < old->height; ++row)
-            std::memcpy(grown->pixels() + size_t(row) * nw, old->pixels() + size_t(row) * old->width,
-                        size_t(old->width) * 2);
-        FreeBMP(old);
+// A redraw draws at most this many times the area it renews (and never less than the floor):
+// a layout that piles frame on frame loses its deepest layers, not the player's time.
+constexpr long long kOverdraw = 8;
+constexpr long long kMinBudget = 1 << 16;
+// What drawing one unit of text costs, counted in pixels.
+constexpr long long kUnitCost = 8;
+
+bool IsText(const GenericGumpElement* e) {
+    return e->type == GenericGumpElement::Text || e->type == GenericGumpElement::TextEntry ||
+           e->type == GenericGumpElement::CroppedText;
+}
+bool IsArt(const GenericGumpElement* e) {
+    return e->type == GenericGumpElement::GumpPic || e->type == GenericGumpElement::Button ||
+           e->type == GenericGumpElement::CheckBox || e->type == GenericGumpElement::Radio;
+}
+
+ClipRect Meet(const ClipRect& a, const ClipRect& b) {
+    return ClipRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+}
+bool IsEmpty(const ClipRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+long long AreaOf(const ClipRect& r) { return IsEmpty(r) ? 0 : (long long)(r.right - r.left) * (r.bottom - r.top); }
+ClipRect Join(const ClipRect& a, const ClipRect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return ClipRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+}
+ClipRect Grown(const ClipRect& r, int by) { return ClipRect{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+ClipRect RectOf(const GenericGumpElement* e) { return ClipRect{e->x, e->y, e->x + e->width, e->y + e->height}; }
+
+// The box that the text's glyphs can ink, the pen starting at 0, 0 (generous: bold, italic
+// and underline included).
+ClipRect InkBox(const std::vector<uint16_t>& units) {
+    ClipRect box{0, 0, 0, 0};
+    int pen = 0;
+    for (uint16_t u : units) {
+        if (!u) break;
+        const int advance = UnicodeGetCharWidth(u);
+        int xo = 0, yo = 0, w = 0, h = 0;
+        ClipRect glyph{pen, 0, pen + std::max(advance, 0), kUnicodeLineHeight};
+        if (UnicodeGetGlyph(u, &xo, &yo, &w, &h))
+            glyph = Join(glyph, ClipRect{pen + xo, yo, pen + xo + w + 2 + h / 2, yo + h});
+        box = Join(box, Grown(glyph, 1));
+        pen += advance;
     }
-    return grown;
+    return box;
 }
 
 uint16_t To565(uint16_t p) { return CApp::use565 ? uint16_t(((p & 0xFFE0) << 1) | (p & 0x1F)) : p; }
 
-// Copies the non-zero pixels of a w x h scratch image to (x, y) of the bitmap.
-void CopyOpaque(const uint16_t* src, int w, int h, int x, int y, BMP* bmp, bool convert) {
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const uint16_t p = src[size_t(r) * w + c];
-            const int tx = x + c, ty = y + r;
-            if (p && tx >= 0 && ty >= 0 && tx < bmp->width && ty < bmp->height)
-                bmp->pixels()[size_t(ty) * bmp->width + tx] = convert ? To565(p) : p;
-        }
+// Copies the non-zero pixels of the part `part` (bitmap coordinates) of a scratch image whose
+// top-left lies at `origin` to the bitmap.
+void CopyOpaque(const uint16_t* src, int srcWidth, int originX, int originY, const ClipRect& part, BMP* bmp,
+                bool convert) {
+    for (int ty = part.top; ty < part.bottom; ++ty) {
+        const uint16_t* from = src + size_t(ty - originY) * srcWidth + (part.left - originX);
+        uint16_t* to = bmp->pixels() + size_t(ty) * bmp->width;
+        for (int tx = part.left; tx < part.right; ++tx, ++from)
+            if (*from) to[tx] = convert ? To565(*from) : *from;
+    }
+}
+
+// Every zero pixel next to (8 neighbours) a non-zero one becomes 1, in one pass of row and
+// column maxima.
+void OutlineInPlace(uint16_t* pixels, int w, int h) {
+    std::vector<uint8_t> across(size_t(w) * h);
+    for (int r = 0; r < h; ++r) {
+        const uint16_t* row = pixels + size_t(r) * w;
+        uint8_t* out = across.data() + size_t(r) * w;
+        for (int c = 0; c < w; ++c)
+            out[c] = (row[c] != 0) | (c > 0 && row[c - 1] != 0) | (c + 1 < w && row[c + 1] != 0);
+    }
+    for (int r = 0; r < h; ++r) {
+        uint16_t* row = pixels + size_t(r) * w;
+        const uint8_t* mid = across.data() + size_t(r) * w;
+        const uint8_t* up = r > 0 ? mid - w : nullptr;
+        const uint8_t* down = r + 1 < h ? mid + w : nullptr;
+        for (int c = 0; c < w; ++c)
+            if (!row[c] && (mid[c] | (up && up[c]) | (down && down[c]))) row[c] = 1;
+    }
 }
 
 }  // namespace
 
-GenericGumpLayout::Measures GenericGump::RealMeasures() {
+GenericGumpLayout::Measures GenericGump::RealMeasures(int shownWidth, int shownHeight) {
     GenericGumpLayout::Measures m;
     m.gumpArtSize = [](int art, int* w, int* h) { GetGumpArtSize(art, w, h); };
     m.tileArtSize = [](int tile, int* w, int* h) {
@@ -65,13 +123,20 @@ GenericGumpLayout::Measures GenericGump::RealMeasures() {
         }
     };
     m.textSize = TextSize;
+    m.screenWidth = shownWidth;
+    m.screenHeight = shownHeight;
     return m;
 }
 
 GenericGump::GenericGump(int px, int py, const char* text, const uint16_t* const* in, int count, uint32_t s,
                          uint32_t type)
-    : CGump(px, py, nullptr, nullptr, 1, 1, 1), serial(s), gumpTypeId(type), layout(text ? text : "") {
+    : CGump(0, 0, nullptr, nullptr, 1, 1, 1), serial(s), gumpTypeId(type), layout(text ? text : "") {
     name = "generic gump";
+    // Nothing is larger than the screen, nor placed more than a screen away from it.
+    maxWidth = std::clamp(screenWidth, 1, GenericGumpLayout::kMaxSize);
+    maxHeight = std::clamp(screenHeight, 1, GenericGumpLayout::kMaxSize);
+    x = std::clamp(px, -maxWidth, maxWidth);
+    y = std::clamp(py, -maxHeight, maxHeight);
     normalX = minimizedX = x;
     normalY = minimizedY = y;
     for (int i = 0; in && i < count; ++i) {
@@ -79,7 +144,7 @@ GenericGump::GenericGump(int px, int py, const char* text, const uint16_t* const
         for (const uint16_t* u = in[i]; u && *u; ++u) line.push_back(char16_t(*u));
         lines.push_back(std::move(line));
     }
-    parsed.Parse(layout.c_str(), lines, RealMeasures());
+    parsed.Parse(layout.c_str(), lines, RealMeasures(maxWidth, maxHeight));
     movable = parsed.movable;
     disposable = parsed.disposable;
     closable = parsed.closable;
@@ -96,84 +161,175 @@ bool GenericGump::Visible(const GenericGumpElement* e) const {
     return e->page == 0 || e->page == page;
 }
 
-void GenericGump::DrawElement(GenericGumpElement* e, BMP*& bmp) {
-    if (!Visible(e)) return;
-    if (e->type != GenericGumpElement::Group) {
-        bmp = Grow(bmp, e->x + e->width, e->y + e->height);
-        if (!bmp) return;
-        switch (e->type) {
-        case GenericGumpElement::GumpPic:
-        case GenericGumpElement::Button:
-        case GenericGumpElement::CheckBox:
-        case GenericGumpElement::Radio:
-            DrawGumpArt(SpanCopyTransparent, e->state ? e->secondArt : e->art, e->x, e->y, bmp->pixels(), bmp->width,
-                        bmp->height);
-            break;
-        case GenericGumpElement::TilePic:
-            if (e->width > 0 && e->height > 0)
-                if (BMP* scratch = CreateBMP(e->width, e->height)) {
-                    if (const ArtEntry* art = GetArt(e->art + 0x4000)) {
-                        SetBlitTarget(scratch->pixels(), e->width);
-                        BlitArtClipped(SpanCopy, art, ClipRect{0, 0, e->width, e->height}, 0, 0);
-                    }
-                    CopyOpaque(scratch->pixels(), e->width, e->height, e->x, e->y, bmp, true);
-                    FreeBMP(scratch);
-                }
-            break;
-        case GenericGumpElement::ResizePic:
-            if (e->width > 0 && e->height > 0)
-                if (BMP* scratch = CreateBMP(e->width, e->height)) {
-                    DrawResizePic(e->art, scratch, 1);
-                    CopyOpaque(scratch->pixels(), e->width, e->height, e->x, e->y, bmp, false);
-                    FreeBMP(scratch);
-                }
-            break;
-        default: {  // the three kinds of text
-            if (e->width <= 0 || e->height <= 0) break;
-            BMP* scratch = CreateBMP(e->width, e->height);
-            if (!scratch) break;
-            std::vector<uint16_t> units(e->text.begin(), e->text.end());
-            if (e->type == GenericGumpElement::TextEntry && e->state) units.push_back(u'_');
-            units.push_back(0);
-            if (e->type == GenericGumpElement::CroppedText && UnicodeGetStringWidth(units.data()) > e->width) {
-                static const uint16_t dots[] = {'.', '.', '.', 0};
-                const int dotsWidth = UnicodeGetStringWidth(dots);
-                size_t n = units.size() - 1;
-                while (n > 0 && UnicodeGetStringWidthN(int(n), units.data()) + dotsWidth >= e->width) --n;
-                units.resize(n);
-                units.insert(units.end(), dots, dots + 4);
+// A text or cropped text: what it shows (a cropped text wider than its element is cut to the
+// longest prefix that leaves room for "...", found in one pass) and its ink box, made once.
+void GenericGump::Prepare(GenericGumpElement* e) {
+    if (e->prepared) return;
+    e->prepared = true;
+    e->shown = e->text;
+    if (e->type == GenericGumpElement::CroppedText) {
+        long long full = 0;
+        for (char16_t u : e->text) full += UnicodeGetCharWidth(uint16_t(u));
+        if (full > e->width) {
+            static const uint16_t dots[] = {'.', '.', '.', 0};
+            const long long dotsWidth = UnicodeGetStringWidth(dots);
+            size_t keep = 0;
+            long long prefix = 0;
+            for (size_t n = 1; n <= e->text.size(); ++n) {
+                prefix += UnicodeGetCharWidth(uint16_t(e->text[n - 1]));
+                if (prefix + dotsWidth < e->width) keep = n;
             }
-            const int hue = e->art > 0 && e->art <= HueManager::kHueCount ? e->art - 1 : -1;
-            const uint16_t colour = hue >= 0 ? HueManager::hueTable[hue].colors[30] : 0x7FFF;
-            UnicodeDrawString(scratch->pixels(), e->width, units.data(), 1, 1, colour ? colour : 0x7FFF,
-                              ClipRect{0, 0, e->width, e->height});
-            // a dark outline around the glyphs
-            std::vector<uint16_t> src(scratch->pixels(), scratch->pixels() + scratch->pixelCount());
-            for (int r = 0; r < e->height; ++r)
-                for (int c = 0; c < e->width; ++c) {
-                    if (src[size_t(r) * e->width + c]) continue;
-                    bool near = false;
-                    for (int dy = -1; dy <= 1 && !near; ++dy)
-                        for (int dx = -1; dx <= 1 && !near; ++dx) {
-                            const int rr = r + dy, cc = c + dx;
-                            near = rr >= 0 && cc >= 0 && rr < e->height && cc < e->width &&
-                                   src[size_t(rr) * e->width + cc];
-                        }
-                    if (near) scratch->pixels()[size_t(r) * e->width + c] = 1;
-                }
-            CopyOpaque(scratch->pixels(), e->width, e->height, e->x, e->y, bmp, true);
-            FreeBMP(scratch);
-        }
+            e->shown = e->text.substr(0, keep) + u"...";
         }
     }
-    for (GenericGumpElement* c = e->firstChild; c; c = c->next) DrawElement(c, bmp);
+    const std::vector<uint16_t> units(e->shown.begin(), e->shown.end());
+    const ClipRect ink = InkBox(units);
+    e->inkLeft = ink.left;
+    e->inkTop = ink.top;
+    e->inkRight = ink.right;
+    e->inkBottom = ink.bottom;
+}
+
+// What the element can cover in the bitmap: its art's size at (x, y) for pictures (the pressed
+// art may differ), else its own rectangle.
+ClipRect GenericGump::Extent(const GenericGumpElement* e) const {
+    if (!IsArt(e)) return RectOf(e);
+    int w = 0, h = 0;
+    GetGumpArtSize(e->state ? e->secondArt : e->art, &w, &h);
+    return Join(RectOf(e), ClipRect{e->x, e->y, e->x + w, e->y + h});
+}
+
+// The visible elements that reach into `area`, in drawing order, with the part of each.
+void GenericGump::Collect(GenericGumpElement* e, const ClipRect& area, std::vector<Piece>& out) {
+    for (; e; e = e->next) {
+        if (!Visible(e)) continue;
+        if (e->type != GenericGumpElement::Group) {
+            const ClipRect part = Meet(Extent(e), area);
+            if (!IsEmpty(part)) out.push_back(Piece{e, part, part, 0});
+        }
+        Collect(e->firstChild, area, out);
+    }
+}
+
+// What drawing the piece costs, in pixels; a text's work is the part of it that can ink, with
+// one pixel around for the outline.
+long long GenericGump::Cost(Piece& p) {
+    GenericGumpElement* e = p.element;
+    long long units = 0;
+    if (IsText(e)) {
+        if (e->type == GenericGumpElement::TextEntry) {
+            std::vector<uint16_t> text(e->text.begin(), e->text.end());
+            if (e->state) text.push_back(u'_');
+            text.push_back(0);
+            const ClipRect ink = InkBox(text);
+            e->inkLeft = ink.left, e->inkTop = ink.top, e->inkRight = ink.right, e->inkBottom = ink.bottom;
+            units = (long long)text.size();
+        } else {
+            Prepare(e);
+            units = (long long)e->shown.size() + 1;
+        }
+        const ClipRect ink{e->x + 1 + e->inkLeft, e->y + 1 + e->inkTop, e->x + 1 + e->inkRight,
+                           e->y + 1 + e->inkBottom};
+        p.work = Meet(Meet(Grown(p.part, 1), RectOf(e)), ink);
+    }
+    return AreaOf(p.work) + kUnitCost * units;
+}
+
+// Draws what of the element lies in the piece's part (inside the bitmap).
+void GenericGump::Paint(const Piece& p, BMP* bmp) {
+    GenericGumpElement* e = p.element;
+    const ClipRect& part = p.part;
+    switch (e->type) {
+    case GenericGumpElement::GumpPic:
+    case GenericGumpElement::Button:
+    case GenericGumpElement::CheckBox:
+    case GenericGumpElement::Radio:
+        DrawGumpArtClipped(SpanCopyTransparent, e->state ? e->secondArt : e->art, part, e->x, e->y, bmp->pixels(),
+                           bmp->width, bmp->height);
+        break;
+    case GenericGumpElement::TilePic: {
+        const ArtEntry* art = GetArt(e->art + 0x4000);
+        if (!art) break;
+        const int w = part.right - part.left, h = part.bottom - part.top;
+        std::vector<uint16_t> scratch(size_t(w) * h);
+        SetBlitTarget(scratch.data(), w);
+        BlitArtClipped(SpanCopy, art, ClipRect{0, 0, w, h}, e->x - part.left, e->y - part.top);
+        CopyOpaque(scratch.data(), w, part.left, part.top, part, bmp, true);
+        break;
+    }
+    case GenericGumpElement::ResizePic:
+        DrawResizePicClipped(e->x, e->y, e->width, e->height, e->art, bmp, part);
+        break;
+    default: {  // the three kinds of text, drawn into a scratch image of the part that can ink
+        const ClipRect& work = p.work;
+        if (IsEmpty(work)) break;
+        std::vector<uint16_t> units;
+        if (e->type == GenericGumpElement::TextEntry) {
+            units.assign(e->text.begin(), e->text.end());
+            if (e->state) units.push_back(u'_');
+        } else {
+            units.assign(e->shown.begin(), e->shown.end());
+        }
+        units.push_back(0);
+        const int w = work.right - work.left, h = work.bottom - work.top;
+        std::vector<uint16_t> scratch(size_t(w) * h);
+        const int hue = e->art > 0 && e->art <= HueManager::kHueCount ? e->art - 1 : -1;
+        const uint16_t colour = hue >= 0 ? HueManager::hueTable[hue].colors[30] : 0x7FFF;
+        const ClipRect element = Meet(ClipRect{e->x - work.left, e->y - work.top, e->x + e->width - work.left,
+                                               e->y + e->height - work.top},
+                                      ClipRect{0, 0, w, h});
+        UnicodeDrawString(scratch.data(), w, units.data(), e->x + 1 - work.left, e->y + 1 - work.top,
+                          colour ? colour : 0x7FFF, element);
+        OutlineInPlace(scratch.data(), w, h);  // a dark outline around the glyphs
+        CopyOpaque(scratch.data(), w, work.left, work.top, Meet(part, work), bmp, true);
+    }
+    }
+}
+
+void GenericGump::VisibleSize(const GenericGumpElement* e, int& w, int& h) const {
+    for (; e; e = e->next) {
+        if (!Visible(e)) continue;
+        if (e->type != GenericGumpElement::Group) {
+            w = std::max(w, e->x + e->width);
+            h = std::max(h, e->y + e->height);
+        }
+        VisibleSize(e->firstChild, w, h);
+    }
+}
+
+void GenericGump::DrawArea(BMP* bmp, const ClipRect& area) {
+    std::vector<Piece> pieces;
+    for (GenericGumpElement* e = parsed.first; e; e = e->next) Collect(e, area, pieces);
+    // The budget goes to the topmost pieces first: what a pile of layers loses is its bottom.
+    long long budget = std::max(kMinBudget, kOverdraw * AreaOf(area));
+    bool cut = false;
+    for (size_t i = pieces.size(); i-- > 0;) {
+        const long long cost = Cost(pieces[i]);
+        pieces[i].drawn = cost <= budget;
+        if (pieces[i].drawn) budget -= cost;
+        else cut = true;
+    }
+    if (cut && !overdrawReported) {
+        NVReport::warning("GenericGump: the layout draws more than %lld times its area; its lowest layers are left "
+                          "out.\n",
+                          kOverdraw);
+        overdrawReported = true;
+    }
+    for (const Piece& p : pieces)
+        if (p.drawn) Paint(p, bmp);
 }
 
 void GenericGump::Redraw() {
     if (!frames) return;
-    BMP* bmp = CreateBMP(1, 1);
-    for (GenericGumpElement* e = parsed.first; e && bmp; e = e->next) DrawElement(e, bmp);
+    // The gump is as large as the bounding box of the shown elements from (0, 0), cut to the
+    // screen.
+    int w = 1, h = 1;
+    VisibleSize(parsed.first, w, h);
+    w = std::min(w, maxWidth);
+    h = std::min(h, maxHeight);
+    BMP* bmp = CreateBMP(w, h);
     if (!bmp) return;
+    DrawArea(bmp, ClipRect{0, 0, w, h});
     if (frames[0].pBMP) FreeBMP(frames[0].pBMP);
     frames[0].pBMP = bmp;
     ClipRect before = ScreenRect();
@@ -181,6 +337,24 @@ void GenericGump::Redraw() {
     height = bmp->height;
     DirtyRect(before);
     DirtyRect(ScreenRect());
+}
+
+void GenericGump::Redraw(const ClipRect& changed) {
+    BMP* bmp = frames ? frames[0].pBMP : nullptr;
+    int w = 1, h = 1;
+    VisibleSize(parsed.first, w, h);
+    if (!bmp || bmp->width != std::min(w, maxWidth) || bmp->height != std::min(h, maxHeight)) {
+        Redraw();
+        return;
+    }
+    const ClipRect area = Meet(changed, ClipRect{0, 0, bmp->width, bmp->height});
+    if (IsEmpty(area)) return;
+    for (int r = area.top; r < area.bottom; ++r)
+        std::fill_n(bmp->pixels() + size_t(r) * bmp->width + area.left, area.right - area.left, uint16_t(0));
+    DrawArea(bmp, area);
+    const ClipRect screen = ScreenRect();
+    DirtyRect(ClipRect{screen.left + area.left, screen.top + area.top, screen.left + area.right,
+                       screen.top + area.bottom});
 }
 
 GenericGumpElement* GenericGump::Hit(GenericGumpElement* e, int px, int py) {
@@ -201,6 +375,18 @@ bool GenericGump::HitTest(int px, int py) {
     return false;
 }
 
+// Where a change of the element's state shows: its rectangle, and for pictures both arts.
+ClipRect GenericGump::StateArea(const GenericGumpElement* e) const {
+    ClipRect r = RectOf(e);
+    if (IsArt(e))
+        for (int art : {e->art, e->secondArt}) {
+            int w = 0, h = 0;
+            GetGumpArtSize(art, &w, &h);
+            r = Join(r, ClipRect{e->x, e->y, e->x + w, e->y + h});
+        }
+    return r;
+}
+
 void GenericGump::OnLButtonDown(int px, int py) {
     // a press anywhere on the gump ends the editing; a press on an entry starts it again below
     if (CGumpManager::focusGump == this) CGumpManager::KillFocus();
@@ -214,7 +400,7 @@ void GenericGump::OnLButtonDown(int px, int py) {
         if (e->type == GenericGumpElement::Button) {
             e->state = 1;
             pressedElement = e;
-            Redraw();
+            Redraw(StateArea(e));
         } else if (e->type == GenericGumpElement::CheckBox || e->type == GenericGumpElement::Radio) {
             pressedElement = e;
         } else if (e->type == GenericGumpElement::TextEntry) {
@@ -222,7 +408,7 @@ void GenericGump::OnLButtonDown(int px, int py) {
             CGumpManager::SetFocus(this);
             e->state = 1;
             focusedEntry = e;
-            Redraw();
+            Redraw(StateArea(e));
         }
     }
 }
@@ -239,17 +425,23 @@ void GenericGump::OnLButtonUp(int px, int py) {
                 ReplyAndClose(uint32_t(e->replyId));
                 return;
             }
-            if (inside && (e->buttonFlags & 2)) (e->parent ? e->parent->childPage : currentPage) = e->param;
+            const bool turns = inside && (e->buttonFlags & 2);
+            if (turns) (e->parent ? e->parent->childPage : currentPage) = e->param;
             e->state = 0;
-            Redraw();
+            if (turns) Redraw();
+            else Redraw(StateArea(e));
         } else if (e->type == GenericGumpElement::CheckBox && inside) {
             e->state = !e->state;
-            Redraw();
+            Redraw(StateArea(e));
         } else if (e->type == GenericGumpElement::Radio && inside && !e->state) {
+            ClipRect changed = StateArea(e);
             for (GenericGumpElement* s = e->parent ? e->parent->firstChild : parsed.first; s; s = s->next)
-                if (s->type == GenericGumpElement::Radio) s->state = 0;
+                if (s->type == GenericGumpElement::Radio && s->state) {
+                    s->state = 0;
+                    changed = Join(changed, StateArea(s));
+                }
             e->state = 1;
-            Redraw();
+            Redraw(changed);
         }
     }
     MouseManager::SetCapture(nullptr);
@@ -270,7 +462,7 @@ void GenericGump::OnChar(int code) {
     if (code == 8 || code == 0xE02E) {
         if (!e->text.empty()) {
             e->text.pop_back();
-            Redraw();
+            Redraw(RectOf(e));
         }
     } else if (code == 9 || (code >= 0xE023 && code <= 0xE028)) {
     } else if (code == 13 || code == 27) {
@@ -278,16 +470,17 @@ void GenericGump::OnChar(int code) {
     } else if (code > 0 && code < 0xE000 && (code == ' ' || UnicodeCharExists(uint16_t(code)))) {
         if (e->text.size() < GenericGumpLayout::kMaxEntryUnits) {
             e->text.push_back(char16_t(code));
-            Redraw();
+            Redraw(RectOf(e));
         }
     }
 }
 
 void GenericGump::OnKillFocus() {
     if (!focusedEntry) return;
-    focusedEntry->state = 0;
+    GenericGumpElement* e = focusedEntry;
+    e->state = 0;
     focusedEntry = nullptr;
-    Redraw();
+    Redraw(RectOf(e));
 }
 
 void GenericGump::SendReply(uint32_t buttonId) {

@@ -15,7 +15,10 @@ public:
                 uint32_t typeId);
     ~GenericGump() override;
 
+    // Rebuilds the bitmap from the elements.
     void Redraw();
+    // Renews only `changed` (gump coordinates) when the gump keeps its size; else as Redraw().
+    void Redraw(const ClipRect& changed);
     void SendReply(uint32_t buttonId);
 
     bool HitTest(int x, int y) override;
@@ -28,8 +31,8 @@ public:
     bool IsClosedByCloseAll() const override { return disposable; }
     void OnKillFocus();
 
-    // The sizes the parser asks of the art and the font.
-    static GenericGumpLayout::Measures RealMeasures();
+    // The sizes the parser asks of the art and the font, for a screen of the given size.
+    static GenericGumpLayout::Measures RealMeasures(int shownWidth, int shownHeight);
 
     int32_t currentPage = 1;
     bool buttonDown = false;
@@ -42,11 +45,28 @@ public:
     GenericGumpLayout parsed;
     GenericGumpElement* pressedElement = nullptr;
     GenericGumpElement* focusedEntry = nullptr;
+    // The screen's size when the gump came: the largest the gump and its elements can be.
+    int maxWidth = 1, maxHeight = 1;
 
 private:
     bool Visible(const GenericGumpElement* e) const;
     GenericGumpElement* Hit(GenericGumpElement* e, int px, int py);
-    void DrawElement(GenericGumpElement* e, BMP*& bmp);
+    void Prepare(GenericGumpElement* e);
+    ClipRect Extent(const GenericGumpElement* e) const;
+    ClipRect StateArea(const GenericGumpElement* e) const;
+    void VisibleSize(const GenericGumpElement* e, int& w, int& h) const;
+    // One element's share of a redraw: the part of the bitmap it reaches, the part its drawing
+    // works on, and whether the budget lets it be drawn.
+    struct Piece {
+        GenericGumpElement* element;
+        ClipRect part, work;
+        bool drawn;
+    };
+    void DrawArea(BMP* bmp, const ClipRect& area);
+    void Collect(GenericGumpElement* e, const ClipRect& area, std::vector<Piece>& out);
+    long long Cost(Piece& p);
+    void Paint(const Piece& p, BMP* bmp);
+    bool overdrawReported = false;
     // Answers with the given id and closes; the caller must not touch the gump afterwards.
     void ReplyAndClose(uint32_t buttonId);
 };

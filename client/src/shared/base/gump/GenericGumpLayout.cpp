@@ -67,9 +67,12 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
     const std::string text(layout);
     int page = 0, group = 0;
     size_t at = 0;
-    auto line = [&](long long index) -> std::u16string {
-        return index >= 0 && index < (long long)lines.size() ? lines[size_t(index)] : std::u16string();
+    auto line = [&](long long index, size_t most) -> std::u16string {
+        if (index < 0 || index >= (long long)lines.size()) return std::u16string();
+        const std::u16string& l = lines[size_t(index)];
+        return l.substr(0, std::min(l.size(), most));
     };
+    const int screenW = Clamp(m.screenWidth, 1, kMaxSize), screenH = Clamp(m.screenHeight, 1, kMaxSize);
     while (true) {
         const size_t open = text.find('{', at);
         if (open == std::string::npos) break;
@@ -112,13 +115,15 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
         auto e = std::make_unique<GenericGumpElement>();
         e->page = page;
         e->groupId = group;
+        // Positions within one screen of the origin; sizes end at the screen's edge (set after
+        // the position).
         auto place = [&](long long px, long long py) {
-            e->x = Clamp(px, kMinCoordinate, kMaxCoordinate);
-            e->y = Clamp(py, kMinCoordinate, kMaxCoordinate);
+            e->x = Clamp(px, -screenW, screenW);
+            e->y = Clamp(py, -screenH, screenH);
         };
         auto size = [&](long long w, long long h) {
-            e->width = Clamp(w, 0, kMaxSize);
-            e->height = Clamp(h, 0, kMaxSize);
+            e->width = Clamp(w, 0, screenW - e->x);
+            e->height = Clamp(h, 0, screenH - e->y);
         };
         auto artSize = [&](int art) {
             int w = 0, h = 0;
@@ -169,7 +174,7 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
             e->type = GenericGumpElement::Text;
             place(n[0], n[1]);
             e->art = Clamp(n[2], 0, 0xFFFF);
-            e->text = line(n[3]);
+            e->text = line(n[3], kMaxTextUnits);
             int w = 0, h = 0;
             if (m.textSize) m.textSize(e->text, &w, &h);
             size((long long)w + 2, (long long)h + 2);
@@ -182,10 +187,9 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
             e->art = Clamp(n[4], 0, 0xFFFF);
             if (entry) {
                 e->replyId = Clamp(n[5], -2147483647LL, 2147483647LL);
-                e->text = line(n[6]);
-                if (e->text.size() > kMaxEntryUnits) e->text.resize(kMaxEntryUnits);
+                e->text = line(n[6], kMaxEntryUnits);
             } else {
-                e->text = line(n[5]);
+                e->text = line(n[5], kMaxTextUnits);
             }
         } else if (word == "button") {
             ReadNumbers(args, n, 7);

@@ -23,18 +23,27 @@ struct GenericGumpElement {
     int32_t replyId = 0;
     int32_t param = 0;
     int32_t state = 0;
+    // What a text or cropped text shows (the line, or its cut with "..."), made once by the
+    // window; and the ink box of a text relative to its element (empty: no ink).
+    std::u16string shown;
+    int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    bool prepared = false;
 };
 
 // The parsed layout text. Every number the server sends is bounded before it is kept, so the
-// renderer and the reply never see a size, page or count they cannot hold.
+// renderer and the reply never see a size, page or count they cannot hold: an element lies
+// within one screen's size of the origin and ends at the screen's right and bottom edges, so
+// x + width and y + height never pass the screen.
 class GenericGumpLayout {
 public:
     static constexpr size_t kMaxCommand = 1023;
     static constexpr int kMaxElements = 2048;
     static constexpr int kMaxPage = 4096;
-    static constexpr int kMinCoordinate = -4096, kMaxCoordinate = 4096;
-    static constexpr int kMaxSize = 4096;
+    static constexpr int kMaxSize = 4096;  // the largest screen side a layout is laid out for
     static constexpr size_t kMaxEntryUnits = 239;
+    // A text or cropped text keeps at most this many units of its line: more than the widest
+    // screen shows.
+    static constexpr size_t kMaxTextUnits = 1024;
     static constexpr int kMaxResizePixels = 959998;
 
     // Sizes of art and text are asked through these, so the parser runs without a renderer.
@@ -42,6 +51,8 @@ public:
         void (*gumpArtSize)(int art, int* w, int* h) = nullptr;
         void (*tileArtSize)(int tile, int* w, int* h) = nullptr;
         void (*textSize)(const std::u16string& text, int* w, int* h) = nullptr;
+        // The screen the gump is shown on (each side cut to 1 .. kMaxSize).
+        int screenWidth = kMaxSize, screenHeight = kMaxSize;
     };
 
     void Parse(const char* layout, const std::vector<std::u16string>& lines, const Measures& measures);

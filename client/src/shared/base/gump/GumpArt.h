@@ -55,6 +55,8 @@ void TileGumpArtHorizontally(int x, int y, int artId, BMP* bitmap, const ClipRec
 void DrawResizePic(int baseArt, BMP* bitmap, int noOrnaments);
 // The nine-piece frame in the rectangle x, y, w, h of the bitmap.
 void DrawResizePicAt(int x, int y, int w, int h, int baseArt, BMP* bitmap);
+// The same, drawing only what falls in the clip rectangle: the cost is that part's.
+void DrawResizePicClipped(int x, int y, int w, int h, int baseArt, BMP* bitmap, const ClipRect& clip);
 // Left piece (base), middle (base + 1) repeated, right piece (base + 2) flush right, at y = 0.
 void DrawThreePieceBar(int baseArt, BMP* bitmap);
 // Lightens a strip shaped by the caps base (left) and base + 1 (right) with a solid middle.

@@ -22,31 +22,41 @@ void Put(GumpRowOp op, int id, int x, int y, BMP* b, const ClipRect& clip) {
     DrawGumpArtClipped(op, id, clip, x, y, b->pixels(), b->width, b->height);
 }
 
-// Copies of the image from (x0, y0) in steps of its size up to (x1, y1), the last ones cut.
-void Tile(int id, int x0, int y0, int x1, int y1, BMP* b) {
-    const Size s = ArtSize(id);
-    if (s.w <= 0 || s.h <= 0 || x1 <= x0 || y1 <= y0) return;
-    const ClipRect clip{x0, y0, x1, y1};
-    for (int y = y0; y < y1; y += s.h)
-        for (int x = x0; x < x1; x += s.w) Put(SpanCopyTransparent, id, x, y, b, clip);
+ClipRect Meet(const ClipRect& a, const ClipRect& b) {
+    return ClipRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
 }
 
-void NinePiece(int base, int x, int y, int w, int h, BMP* b) {
+// Copies of the image from (x0, y0) in steps of its size up to (x1, y1), the last ones cut;
+// only the copies that reach into `outer` are drawn.
+void Tile(int id, int x0, int y0, int x1, int y1, BMP* b, const ClipRect& outer) {
+    const Size s = ArtSize(id);
+    if (s.w <= 0 || s.h <= 0 || x1 <= x0 || y1 <= y0) return;
+    const ClipRect clip = Meet(ClipRect{x0, y0, x1, y1}, outer);
+    if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+    const int firstX = x0 + (clip.left - x0) / s.w * s.w, firstY = y0 + (clip.top - y0) / s.h * s.h;
+    for (int y = firstY; y < clip.bottom; y += s.h)
+        for (int x = firstX; x < clip.right; x += s.w) Put(SpanCopyTransparent, id, x, y, b, clip);
+}
+
+void NinePiece(int base, int x, int y, int w, int h, BMP* b, const ClipRect& outer) {
     Size s[9];
     for (int i = 0; i < 9; ++i) s[i] = ArtSize(base + i);
-    const ClipRect all{x, y, x + w, y + h};
+    const ClipRect all = Meet(ClipRect{x, y, x + w, y + h}, outer);
     const int right = x + w, bottom = y + h;
     Put(SpanCopyTransparent, base, x, y, b, all);
     if (s[1].w <= 0) return;  // no top edge: only the corner
-    Tile(base + 1, x + s[0].w, y, right - s[2].w, y + s[1].h, b);
+    Tile(base + 1, x + s[0].w, y, right - s[2].w, y + s[1].h, b, outer);
     Put(SpanCopyTransparent, base + 2, right - s[2].w, y, b, all);
-    Tile(base + 3, x, y + s[0].h, x + s[3].w, bottom - s[6].h, b);
+    Tile(base + 3, x, y + s[0].h, x + s[3].w, bottom - s[6].h, b, outer);
     Put(SpanCopyTransparent, base + 6, x, bottom - s[6].h, b, all);
-    Tile(base + 5, right - s[5].w, y + s[2].h, right, bottom - s[8].h, b);
+    Tile(base + 5, right - s[5].w, y + s[2].h, right, bottom - s[8].h, b, outer);
     Put(SpanCopyTransparent, base + 8, right - s[8].w, bottom - s[8].h, b, all);
-    Tile(base + 7, x + s[6].w, bottom - s[7].h, right - s[8].w, bottom, b);
-    Tile(base + 4, x + s[3].w, y + s[1].h, right - s[5].w, bottom - s[7].h, b);
+    Tile(base + 7, x + s[6].w, bottom - s[7].h, right - s[8].w, bottom, b, outer);
+    Tile(base + 4, x + s[3].w, y + s[1].h, right - s[5].w, bottom - s[7].h, b, outer);
 }
+
+ClipRect Whole(const BMP* b) { return ClipRect{0, 0, b->width, b->height}; }
 
 // Two ornaments on one edge of length L: both fit with 80 pixels to spare, at random places
 // at least the first one's extent + 10 apart.
@@ -76,7 +86,7 @@ void OrnamentPair(int first, int second, bool horizontal, int fixed, int length,
 }  // namespace
 
 void TileGumpArt(int id, BMP* b) {
-    if (b) Tile(id, 0, 0, b->width, b->height, b);
+    if (b) Tile(id, 0, 0, b->width, b->height, b, Whole(b));
 }
 
 void TileGumpArtHorizontally(int x, int y, int id, BMP* b, const ClipRect& clip) {
@@ -92,7 +102,7 @@ void TileGumpArtHorizontally(int x, int y, int id, BMP* b, const ClipRect& clip)
 
 void DrawResizePic(int base, BMP* b, int noOrnaments) {
     if (!b) return;
-    NinePiece(base, 0, 0, b->width, b->height, b);
+    NinePiece(base, 0, 0, b->width, b->height, b, Whole(b));
     if (noOrnaments) return;
     OrnamentPair(base + 11, base + 12, true, 0, b->width, b);
     OrnamentPair(base + 17, base + 18, true, -1, b->width, b);
@@ -101,7 +111,11 @@ void DrawResizePic(int base, BMP* b, int noOrnaments) {
 }
 
 void DrawResizePicAt(int x, int y, int w, int h, int base, BMP* b) {
-    if (b) NinePiece(base, x, y, w, h, b);
+    if (b) NinePiece(base, x, y, w, h, b, Whole(b));
+}
+
+void DrawResizePicClipped(int x, int y, int w, int h, int base, BMP* b, const ClipRect& clip) {
+    if (b) NinePiece(base, x, y, w, h, b, Meet(clip, Whole(b)));
 }
 
 void DrawThreePieceBar(int base, BMP* b) {
