@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "core/CApp.h"
@@ -31,8 +33,10 @@ void TextSize(const std::u16string& text, int* w, int* h) {
 // a layout that piles frame on frame loses its deepest layers, not the player's time.
 constexpr long long kOverdraw = 8;
 constexpr long long kMinBudget = 1 << 16;
-// What drawing one unit of text costs, counted in pixels.
+// What drawing one unit of text, and one pixel of text (ink and outline), cost, counted in
+// pixels of art.
 constexpr long long kUnitCost = 8;
+constexpr long long kTextPixelCost = 4;
 
 bool IsText(const GenericGumpElement* e) {
     return e->type == GenericGumpElement::Text || e->type == GenericGumpElement::TextEntry ||
@@ -59,21 +63,28 @@ ClipRect Grown(const ClipRect& r, int by) { return ClipRect{r.left - by, r.top -
 ClipRect RectOf(const GenericGumpElement* e) { return ClipRect{e->x, e->y, e->x + e->width, e->y + e->height}; }
 
 // The box that the text's glyphs can ink, the pen starting at 0, 0 (generous: bold, italic
-// and underline included).
-ClipRect InkBox(const std::vector<uint16_t>& units) {
-    ClipRect box{0, 0, 0, 0};
+// and underline included), and how many leading units hold every glyph that starts left of
+// `reach`: the rest fall outside the element.
+struct TextReach {
+    ClipRect ink{0, 0, 0, 0};
+    size_t units = 0;
+    int pen = 0;  // after the last unit
+};
+ClipRect GlyphBox(uint16_t u, int pen, int advance);
+TextReach Reach(const std::vector<uint16_t>& units, int reach) {
+    TextReach t;
     int pen = 0;
-    for (uint16_t u : units) {
-        if (!u) break;
-        const int advance = UnicodeGetCharWidth(u);
-        int xo = 0, yo = 0, w = 0, h = 0;
-        ClipRect glyph{pen, 0, pen + std::max(advance, 0), kUnicodeLineHeight};
-        if (UnicodeGetGlyph(u, &xo, &yo, &w, &h))
-            glyph = Join(glyph, ClipRect{pen + xo, yo, pen + xo + w + 2 + h / 2, yo + h});
-        box = Join(box, Grown(glyph, 1));
+    for (size_t i = 0; i < units.size() && units[i]; ++i) {
+        const int advance = UnicodeGetCharWidth(units[i]);
+        const ClipRect glyph = GlyphBox(units[i], pen, advance);
+        if (glyph.left < reach) {
+            t.ink = Join(t.ink, glyph);
+            t.units = i + 1;
+        }
         pen += advance;
     }
-    return box;
+    t.pen = pen;
+    return t;
 }
 
 uint16_t To565(uint16_t p) { return CApp::use565 ? uint16_t(((p & 0xFFE0) << 1) | (p & 0x1F)) : p; }
@@ -161,33 +172,98 @@ bool GenericGump::Visible(const GenericGumpElement* e) const {
     return e->page == 0 || e->page == page;
 }
 
-// A text or cropped text: what it shows (a cropped text wider than its element is cut to the
-// longest prefix that leaves room for "...", found in one pass) and its ink box, made once.
+// A text line's measures, made once however many elements show it: the pen before each unit,
+// the box all its glyphs can ink, and suffix minima of the pens and of the glyphs' left edges,
+// which answer "the last prefix narrower than w" and "the last glyph starting left of x" by
+// binary search.
+struct GenericGump::LineMetrics {
+    std::vector<int> pen;        // n + 1 entries
+    std::vector<int> minPenFrom;  // min of pen[k..n]
+    std::vector<int> minLeftFrom; // min of the glyph boxes' left edges from unit k on
+    ClipRect ink{0, 0, 0, 0};
+};
+
+namespace {
+ClipRect GlyphBox(uint16_t u, int pen, int advance) {
+    int xo = 0, yo = 0, w = 0, h = 0;
+    ClipRect glyph{pen, 0, pen + std::max(advance, 0), kUnicodeLineHeight};
+    if (UnicodeGetGlyph(u, &xo, &yo, &w, &h)) glyph = Join(glyph, ClipRect{pen + xo, yo, pen + xo + w + 2 + h / 2, yo + h});
+    return Grown(glyph, 1);
+}
+// The last k in [from, n) whose value is below the limit, given suffix minima; -1 when none.
+long LastBelow(const std::vector<int>& minFrom, size_t from, size_t n, long long limit) {
+    if (from >= n || minFrom[from] >= limit) return -1;
+    size_t lo = from, hi = n - 1;  // minFrom[lo] < limit
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (minFrom[mid] < limit) lo = mid;
+        else hi = mid - 1;
+    }
+    return long(lo);
+}
+}  // namespace
+
+const GenericGump::LineMetrics& GenericGump::Metrics(const GenericGumpElement* e) {
+    auto found = metrics.find(e->line);
+    if (found != metrics.end()) return *found->second;
+    auto m = std::make_unique<LineMetrics>();
+    const size_t n = e->text.size();
+    m->pen.resize(n + 1);
+    std::vector<int> left(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t u = uint16_t(e->text[i]);
+        const int advance = UnicodeGetCharWidth(u);
+        const ClipRect box = GlyphBox(u, m->pen[i], advance);
+        left[i] = box.left;
+        m->ink = Join(m->ink, box);
+        m->pen[i + 1] = m->pen[i] + advance;
+    }
+    m->minPenFrom = m->pen;
+    for (size_t k = n; k-- > 0;) m->minPenFrom[k] = std::min(m->minPenFrom[k], m->minPenFrom[k + 1]);
+    m->minLeftFrom = left;
+    for (size_t k = n; k-- > 1;) m->minLeftFrom[k - 1] = std::min(m->minLeftFrom[k - 1], m->minLeftFrom[k]);
+    return *metrics.emplace(e->line, std::move(m)).first->second;
+}
+
+// What a text shows and where it can ink. A cropped text wider than its element is cut to the
+// longest prefix whose width with that of "..." is less than the element's width. Of a plain
+// text only the units up to the last glyph that starts inside the element are drawn.
 void GenericGump::Prepare(GenericGumpElement* e) {
     if (e->prepared) return;
     e->prepared = true;
-    e->shown = e->text;
-    if (e->type == GenericGumpElement::CroppedText) {
-        long long full = 0;
-        for (char16_t u : e->text) full += UnicodeGetCharWidth(uint16_t(u));
-        if (full > e->width) {
-            static const uint16_t dots[] = {'.', '.', '.', 0};
-            const long long dotsWidth = UnicodeGetStringWidth(dots);
-            size_t keep = 0;
-            long long prefix = 0;
-            for (size_t n = 1; n <= e->text.size(); ++n) {
-                prefix += UnicodeGetCharWidth(uint16_t(e->text[n - 1]));
-                if (prefix + dotsWidth < e->width) keep = n;
-            }
-            e->shown = e->text.substr(0, keep) + u"...";
-        }
+    if (e->type == GenericGumpElement::TextEntry) {  // the "_" while editing is added when drawn
+        Measure(e, std::vector<uint16_t>(e->text.begin(), e->text.end()));
+        return;
     }
-    const std::vector<uint16_t> units(e->shown.begin(), e->shown.end());
-    const ClipRect ink = InkBox(units);
+    const LineMetrics& m = Metrics(e);
+    const size_t n = e->text.size();
+    e->shown = e->text;
+    ClipRect ink = m.ink;
+    e->shownUnits = int32_t(LastBelow(m.minLeftFrom, 0, n, e->width - 1) + 1);
+    if (e->type == GenericGumpElement::CroppedText && m.pen[n] > e->width) {
+        static const uint16_t dots[] = {'.', '.', '.', 0};
+        const int dotsWidth = UnicodeGetStringWidth(dots);
+        const long keep = std::max(0L, LastBelow(m.minPenFrom, 1, n + 1, (long long)e->width - dotsWidth));
+        e->shown = e->text.substr(0, size_t(keep)) + u"...";
+        for (int i = 0, pen = m.pen[size_t(keep)]; i < 3; pen += UnicodeGetCharWidth(dots[i]), ++i)
+            ink = Join(ink, GlyphBox(dots[i], pen, UnicodeGetCharWidth(dots[i])));
+        e->shownUnits = int32_t(e->shown.size());
+    }
     e->inkLeft = ink.left;
     e->inkTop = ink.top;
     e->inkRight = ink.right;
     e->inkBottom = ink.bottom;
+}
+
+// An entry's ink box and the units that can reach into it (the pen starts at x + 1).
+void GenericGump::Measure(GenericGumpElement* e, const std::vector<uint16_t>& units) {
+    const TextReach t = Reach(units, e->width - 1);
+    e->inkLeft = t.ink.left;
+    e->inkTop = t.ink.top;
+    e->inkRight = t.ink.right;
+    e->inkBottom = t.ink.bottom;
+    e->shownUnits = int32_t(t.units);
+    e->penEnd = t.pen;
 }
 
 // What the element can cover in the bitmap: its art's size at (x, y) for pictures (the pressed
@@ -205,7 +281,7 @@ void GenericGump::Collect(GenericGumpElement* e, const ClipRect& area, std::vect
         if (!Visible(e)) continue;
         if (e->type != GenericGumpElement::Group) {
             const ClipRect part = Meet(Extent(e), area);
-            if (!IsEmpty(part)) out.push_back(Piece{e, part, part, 0});
+            if (!IsEmpty(part)) out.push_back(Piece{e, part, part, 0, false});
         }
         Collect(e->firstChild, area, out);
     }
@@ -217,22 +293,21 @@ long long GenericGump::Cost(Piece& p) {
     GenericGumpElement* e = p.element;
     long long units = 0;
     if (IsText(e)) {
-        if (e->type == GenericGumpElement::TextEntry) {
-            std::vector<uint16_t> text(e->text.begin(), e->text.end());
-            if (e->state) text.push_back(u'_');
-            text.push_back(0);
-            const ClipRect ink = InkBox(text);
-            e->inkLeft = ink.left, e->inkTop = ink.top, e->inkRight = ink.right, e->inkBottom = ink.bottom;
-            units = (long long)text.size();
-        } else {
-            Prepare(e);
-            units = (long long)e->shown.size() + 1;
+        Prepare(e);
+        ClipRect ink{e->inkLeft, e->inkTop, e->inkRight, e->inkBottom};
+        p.units = e->shownUnits;
+        if (e->type == GenericGumpElement::TextEntry && e->state) {  // the "_" after the text
+            const ClipRect bar = GlyphBox(u'_', e->penEnd, UnicodeGetCharWidth(u'_'));
+            if (bar.left < e->width - 1) {
+                ink = Join(ink, bar);
+                p.units = int32_t(e->text.size()) + 1;
+            }
         }
-        const ClipRect ink{e->x + 1 + e->inkLeft, e->y + 1 + e->inkTop, e->x + 1 + e->inkRight,
-                           e->y + 1 + e->inkBottom};
+        units = p.units + 1;
+        ink = ClipRect{e->x + 1 + ink.left, e->y + 1 + ink.top, e->x + 1 + ink.right, e->y + 1 + ink.bottom};
         p.work = Meet(Meet(Grown(p.part, 1), RectOf(e)), ink);
     }
-    return AreaOf(p.work) + kUnitCost * units;
+    return (units ? kTextPixelCost : 1) * AreaOf(p.work) + kUnitCost * units;
 }
 
 // Draws what of the element lies in the piece's part (inside the bitmap).
@@ -270,6 +345,7 @@ void GenericGump::Paint(const Piece& p, BMP* bmp) {
         } else {
             units.assign(e->shown.begin(), e->shown.end());
         }
+        units.resize(std::min(units.size(), size_t(p.units)));  // the rest fall outside
         units.push_back(0);
         const int w = work.right - work.left, h = work.bottom - work.top;
         std::vector<uint16_t> scratch(size_t(w) * h);
@@ -299,7 +375,7 @@ void GenericGump::VisibleSize(const GenericGumpElement* e, int& w, int& h) const
 
 void GenericGump::DrawArea(BMP* bmp, const ClipRect& area) {
     std::vector<Piece> pieces;
-    for (GenericGumpElement* e = parsed.first; e; e = e->next) Collect(e, area, pieces);
+    Collect(parsed.first, area, pieces);
     // The budget goes to the topmost pieces first: what a pile of layers loses is its bottom.
     long long budget = std::max(kMinBudget, kOverdraw * AreaOf(area));
     bool cut = false;
@@ -320,6 +396,10 @@ void GenericGump::DrawArea(BMP* bmp, const ClipRect& area) {
 }
 
 void GenericGump::Redraw() {
+    if (batching) {
+        pendingWhole = true;
+        return;
+    }
     if (!frames) return;
     // The gump is as large as the bounding box of the shown elements from (0, 0), cut to the
     // screen.
@@ -340,6 +420,10 @@ void GenericGump::Redraw() {
 }
 
 void GenericGump::Redraw(const ClipRect& changed) {
+    if (batching) {
+        pending = Join(pending, changed);
+        return;
+    }
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     int w = 1, h = 1;
     VisibleSize(parsed.first, w, h);
@@ -375,6 +459,23 @@ bool GenericGump::HitTest(int px, int py) {
     return false;
 }
 
+// An event may change many elements (every one under the pointer); the redraws it asks for are
+// joined and made once when it is done.
+bool GenericGump::BeginEvent() {
+    if (batching) return false;
+    batching = true;
+    pendingWhole = false;
+    pending = ClipRect{0, 0, 0, 0};
+    return true;
+}
+
+void GenericGump::EndEvent(bool outer) {
+    if (!outer) return;
+    batching = false;
+    if (pendingWhole) Redraw();
+    else if (!IsEmpty(pending)) Redraw(pending);
+}
+
 // Where a change of the element's state shows: its rectangle, and for pictures both arts.
 ClipRect GenericGump::StateArea(const GenericGumpElement* e) const {
     ClipRect r = RectOf(e);
@@ -388,6 +489,7 @@ ClipRect GenericGump::StateArea(const GenericGumpElement* e) const {
 }
 
 void GenericGump::OnLButtonDown(int px, int py) {
+    const bool outer = BeginEvent();
     // a press anywhere on the gump ends the editing; a press on an entry starts it again below
     if (CGumpManager::focusGump == this) CGumpManager::KillFocus();
     BringToFront(0);
@@ -411,9 +513,11 @@ void GenericGump::OnLButtonDown(int px, int py) {
             Redraw(StateArea(e));
         }
     }
+    EndEvent(outer);
 }
 
 void GenericGump::OnLButtonUp(int px, int py) {
+    const bool outer = BeginEvent();
     buttonDown = false;
     for (GenericGumpElement* top = parsed.first; top; top = top->next) {
         GenericGumpElement* e = Hit(top, downX, downY);
@@ -423,7 +527,7 @@ void GenericGump::OnLButtonUp(int px, int py) {
         if (e->type == GenericGumpElement::Button) {
             if (inside && (e->buttonFlags & 1)) {
                 ReplyAndClose(uint32_t(e->replyId));
-                return;
+                return;  // the gump is gone: nothing left to draw
             }
             const bool turns = inside && (e->buttonFlags & 2);
             if (turns) (e->parent ? e->parent->childPage : currentPage) = e->param;
@@ -444,6 +548,7 @@ void GenericGump::OnLButtonUp(int px, int py) {
             Redraw(changed);
         }
     }
+    EndEvent(outer);
     MouseManager::SetCapture(nullptr);
 }
 
@@ -457,11 +562,18 @@ void GenericGump::OnDrag(int px, int py) {
 }
 
 void GenericGump::OnChar(int code) {
+    const bool outer = BeginEvent();
+    ApplyKey(code);
+    EndEvent(outer);
+}
+
+void GenericGump::ApplyKey(int code) {
     GenericGumpElement* e = focusedEntry;
     if (!e) return;
     if (code == 8 || code == 0xE02E) {
         if (!e->text.empty()) {
             e->text.pop_back();
+            e->prepared = false;
             Redraw(RectOf(e));
         }
     } else if (code == 9 || (code >= 0xE023 && code <= 0xE028)) {
@@ -470,6 +582,7 @@ void GenericGump::OnChar(int code) {
     } else if (code > 0 && code < 0xE000 && (code == ' ' || UnicodeCharExists(uint16_t(code)))) {
         if (e->text.size() < GenericGumpLayout::kMaxEntryUnits) {
             e->text.push_back(char16_t(code));
+            e->prepared = false;
             Redraw(RectOf(e));
         }
     }
@@ -477,10 +590,12 @@ void GenericGump::OnChar(int code) {
 
 void GenericGump::OnKillFocus() {
     if (!focusedEntry) return;
+    const bool outer = BeginEvent();
     GenericGumpElement* e = focusedEntry;
     e->state = 0;
     focusedEntry = nullptr;
     Redraw(RectOf(e));
+    EndEvent(outer);
 }
 
 void GenericGump::SendReply(uint32_t buttonId) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,11 @@ public:
 private:
     bool Visible(const GenericGumpElement* e) const;
     GenericGumpElement* Hit(GenericGumpElement* e, int px, int py);
+    struct LineMetrics;
+    const LineMetrics& Metrics(const GenericGumpElement* e);
+    std::map<int32_t, std::unique_ptr<LineMetrics>> metrics;  // by line index
     void Prepare(GenericGumpElement* e);
+    void Measure(GenericGumpElement* e, const std::vector<uint16_t>& units);
     ClipRect Extent(const GenericGumpElement* e) const;
     ClipRect StateArea(const GenericGumpElement* e) const;
     void VisibleSize(const GenericGumpElement* e, int& w, int& h) const;
@@ -60,6 +66,7 @@ private:
     struct Piece {
         GenericGumpElement* element;
         ClipRect part, work;
+        int32_t units;  // of a text: how many it draws
         bool drawn;
     };
     void DrawArea(BMP* bmp, const ClipRect& area);
@@ -67,6 +74,11 @@ private:
     long long Cost(Piece& p);
     void Paint(const Piece& p, BMP* bmp);
     bool overdrawReported = false;
+    bool BeginEvent();
+    void EndEvent(bool outer);
+    void ApplyKey(int code);
+    bool batching = false, pendingWhole = false;
+    ClipRect pending{0, 0, 0, 0};
     // Answers with the given id and closes; the caller must not touch the gump afterwards.
     void ReplyAndClose(uint32_t buttonId);
 };

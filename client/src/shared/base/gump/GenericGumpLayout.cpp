@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "core/NVReport.h"
 
@@ -72,6 +74,8 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
         const std::u16string& l = lines[size_t(index)];
         return l.substr(0, std::min(l.size(), most));
     };
+    auto LineIndex = [&](long long index) { return index >= 0 && index < (long long)lines.size() ? int(index) : -1; };
+    std::vector<std::pair<int, int>> measured(lines.size(), {-1, -1});
     const int screenW = Clamp(m.screenWidth, 1, kMaxSize), screenH = Clamp(m.screenHeight, 1, kMaxSize);
     while (true) {
         const size_t open = text.find('{', at);
@@ -175,8 +179,16 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
             place(n[0], n[1]);
             e->art = Clamp(n[2], 0, 0xFFFF);
             e->text = line(n[3], kMaxTextUnits);
+            e->line = LineIndex(n[3]);
             int w = 0, h = 0;
-            if (m.textSize) m.textSize(e->text, &w, &h);
+            // measured once a line, however many texts show it
+            if (e->line >= 0 && measured[size_t(e->line)].first >= 0) {
+                w = measured[size_t(e->line)].first;
+                h = measured[size_t(e->line)].second;
+            } else if (m.textSize) {
+                m.textSize(e->text, &w, &h);
+                if (e->line >= 0) measured[size_t(e->line)] = {std::max(w, 0), h};
+            }
             size((long long)w + 2, (long long)h + 2);
         } else if (word == "croppedtext" || word == "textentry") {
             const bool entry = word == "textentry";
@@ -190,6 +202,7 @@ void GenericGumpLayout::Parse(const char* layout, const std::vector<std::u16stri
                 e->text = line(n[6], kMaxEntryUnits);
             } else {
                 e->text = line(n[5], kMaxTextUnits);
+                e->line = LineIndex(n[5]);
             }
         } else if (word == "button") {
             ReadNumbers(args, n, 7);

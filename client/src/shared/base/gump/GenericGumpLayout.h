@@ -23,10 +23,13 @@ struct GenericGumpElement {
     int32_t replyId = 0;
     int32_t param = 0;
     int32_t state = 0;
-    // What a text or cropped text shows (the line, or its cut with "..."), made once by the
-    // window; and the ink box of a text relative to its element (empty: no ink).
+    // What a text shows (the line, its cut with "...", an entry's text and "_"), made by the
+    // window when first drawn and again after a change; the ink box of a text relative to its pen's start, and how many of its units
+    // reach into the element.
     std::u16string shown;
     int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    int32_t shownUnits = 0, penEnd = 0;
+    int32_t line = -1;  // the index of the text line a text shows (-1: none)
     bool prepared = false;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 constexpr int kGumpIndexFile = 11;
@@ -112,6 +113,18 @@ uint16_t GetGumpArtPixel(int artId, int x, int y) {
         }
     }
     return 0;
+}
+
+bool DecodeGumpArt(int artId, std::vector<uint16_t>& pixels, int* width, int* height) {
+    ArtItem item;
+    if (!LookUp(artId, item)) return false;
+    const int w = std::min(item.width, kRowPixels);
+    pixels.assign(size_t(w) * item.height, 0);
+    for (int r = 0; r < item.height; ++r)
+        if (!DecodeRow(item, r, pixels.data() + size_t(r) * w, w)) return false;
+    *width = w;
+    *height = item.height;
+    return true;
 }
 
 void GetGumpArtSize(int artId, int* width, int* height) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "render/Bmp.h"
 
@@ -23,6 +24,9 @@ inline int GumpArtHeight(int artId) {
     GetGumpArtSize(artId, &w, &h);
     return h;
 }
+// The image's pixels, rows from the top (cut at the row buffer's width, as drawing cuts it);
+// false when it does not exist or a row leaves the item.
+bool DecodeGumpArt(int artId, std::vector<uint16_t>& pixels, int* width, int* height);
 // Draws the image with its top-left corner at (x, y) into a destination of pitch x height
 // pixels, cut to it; nothing when the art does not exist.
 void DrawGumpArt(GumpRowOp rowOp, int artId, int x, int y, uint16_t* destination, int pitch, int destinationHeight);

@@ -5,6 +5,7 @@
 #include "render/SpanOps.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,20 @@ void Tile(int id, int x0, int y0, int x1, int y1, BMP* b, const ClipRect& outer)
     const ClipRect clip = Meet(ClipRect{x0, y0, x1, y1}, outer);
     if (clip.right <= clip.left || clip.bottom <= clip.top) return;
     const int firstX = x0 + (clip.left - x0) / s.w * s.w, firstY = y0 + (clip.top - y0) / s.h * s.h;
+    // The image decoded once and repeated across one band, which is then copied down: small
+    // pieces cost their pixels, not a decode each.
+    std::vector<uint16_t> art;
+    int aw = 0, ah = 0;
+    const int bandWidth = clip.right - firstX;
+    if (DecodeGumpArt(id, art, &aw, &ah) && aw == s.w && ah == s.h && (long long)bandWidth * ah <= (1 << 22)) {
+        std::vector<uint16_t> band(size_t(bandWidth) * ah);
+        for (int r = 0; r < ah; ++r)
+            for (int c = 0; c < bandWidth; ++c) band[size_t(r) * bandWidth + c] = art[size_t(r) * aw + c % aw];
+        for (int y = firstY; y < clip.bottom; y += s.h)
+            BlitBuffer16Clipped(SpanCopyTransparent, band.data(), clip, bandWidth, ah, firstX, y, b->pixels(), b->width,
+                                b->height);
+        return;
+    }
     for (int y = firstY; y < clip.bottom; y += s.h)
         for (int x = firstX; x < clip.right; x += s.w) Put(SpanCopyTransparent, id, x, y, b, clip);
 }
