@@ -1,5 +1,6 @@
 // The main loop's idle wait on the manual clock: it sleeps the time it is given unless a window
-// event waits, and with the game socket open it ends as soon as the socket has data.
+// event waits, and with the game socket open it ends as soon as the socket has data, in one wait
+// for both.
 #include "core/MainWindowFixture.h"
 
 #include <sys/socket.h>
@@ -29,9 +30,11 @@ TEST_F(MainLoopWaitTest, SleepsUntilDueUnlessAnEventOrTheSocketComesFirst) {
     CClientSock* saved = pClientSock;
     pClientSock = new CClientSock();
     pClientSock->handle = pair[0];
-    // Open but quiet: the whole time, in slices.
+    // Open but quiet: the whole time, in one wait that the socket could have ended.
+    const long waits = events->waits;
     MainLoopIdleWait(50);
     EXPECT_EQ(clock->ticks() - t0, 87u);
+    EXPECT_EQ(events->waits - waits, 1);
     ASSERT_EQ(::write(pair[1], "x", 1), 1);
     MainLoopIdleWait(50);
     EXPECT_EQ(clock->ticks() - t0, 87u) << "the socket had data";

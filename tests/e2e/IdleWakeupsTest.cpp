@@ -1,10 +1,16 @@
 // The program idle at its first screen sleeps until its next tick instead of waking every
 // millisecond: passes of the main loop counted over simulated seconds on the manual clock,
-// with the ticks on their 50 ms grid unchanged and typed input still taken at once.
+// with the ticks on their 50 ms grid unchanged and typed input still taken at once. In the world
+// the game socket is open: the loop sleeps on it and the window's events in one wait, and the
+// cursor timer slows down while the pointer rests.
 #include <gtest/gtest.h>
 
 #include "core/CApp.h"
+#include "core/Globals.h"
+#include "core/MainWindow.h"
 #include "gump/CGumpManager.h"
+#include "platform/null/NullBackend.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/ProgramDriver.h"
 
 namespace {
@@ -33,6 +39,64 @@ TEST(IdleWakeupsE2E, TheFirstScreenWakesForItsTicksOnly) {
     program.Do(nvtest::InputStep::Key(nvtest::usage::Tab));
     EXPECT_LE(program.PassesRun() - before, 3);
     EXPECT_TRUE(program.Running());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// In the world, with the game connection open and quiet, each wait of the loop lasts until the
+// next step of the 50 ms grid: 20 waits a simulated second (the connection's own packets add a
+// few), where waits cut into 16 ms slices would make about 80.
+TEST(IdleWakeupsE2E, TheWorldWaitsForTheSocketAndTheWindowTogether) {
+    nvtest::ProgramDriver::Options o;
+    o.wholeIdleWaits = true;
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    program.WaitTicks(5);
+    const long waits0 = program.WaitsRun(), ticks0 = program.TicksRun();
+    const uint32_t t0 = program.ClockNow();
+    program.WaitTicks(200);
+    const double seconds = double(program.ClockNow() - t0) / 1000.0;
+    ASSERT_GT(seconds, 9.0);
+    EXPECT_NEAR(double(program.TicksRun() - ticks0) / seconds, 10.0, 0.5);
+    const double waitsPerSecond = double(program.WaitsRun() - waits0) / seconds;
+    EXPECT_LT(waitsPerSecond, 25.0);
+    RecordProperty("world_waits_per_second", std::to_string(waitsPerSecond));
+
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The cursor timer follows the pointer every 25 ms while it moves; after eight quiet ticks it
+// looks only every 250 ms, and a move taken by the window (or one it sees itself, while the main
+// thread is busy) brings it back to 25 ms at once.
+TEST(IdleWakeupsE2E, TheCursorTimerSlowsWhileThePointerRests) {
+    // Without music and sound no audio thread holds the busy lock that the timer yields to.
+    nvtest::ProgramDriver::Options o;
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    ASSERT_NE(CApp::mouseThread, 0);
+    auto period = [&] { return program.Timer().periodOf(mouseTimerId.load()); };
+    program.Run({nvtest::InputStep::Move(100, 80), nvtest::InputStep::Wait(1)});
+    EXPECT_EQ(period(), 25u);
+    auto fire = [&](int n) {
+        for (int i = 0; i < n; ++i) program.Run({nvtest::InputStep::FireTimer()});
+    };
+    // Eight quiet ticks and a few to spare.
+    fire(12);
+    EXPECT_EQ(period(), 250u) << "the pointer rested";
+
+    program.Run({nvtest::InputStep::Move(300, 200)});
+    EXPECT_EQ(period(), 25u) << "a move reached the window";
+    // The frame that follows draws the moved cursor; from then on the timer sees nothing new.
+    program.Run({nvtest::InputStep::Wait(1)});
+    fire(12);
+    EXPECT_EQ(period(), 250u);
+
+    // The pointer moves while no event reaches the loop: the slow timer sees it itself.
+    program.Display().pointerX = 320;
+    program.Display().pointerY = 210;
+    fire(1);
+    EXPECT_EQ(period(), 25u) << "the timer saw the pointer move";
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -140,6 +140,7 @@ bool ProgramDriver::Start() {
 }
 
 uint32_t ProgramDriver::ClockNow() const { return clock_ ? clock_->ticks() : 0; }
+long ProgramDriver::WaitsRun() const { return events_ ? events_->waits : 0; }
 
 void ProgramDriver::pass() {
     if (!running_) return;

@@ -114,10 +114,13 @@ public:
     testshard::ShardRecord ShardSeen() const;
     nvplatform::NullDisplay& Display() { return *display_; }
     nvplatform::NullClipboard& Clipboard() { return *clipboard_; }
+    nvplatform::NullTimer& Timer() { return *timer_; }
     const std::string& InstallDir() const { return installDir_; }
     long TicksRun() const { return ticks_; }
     // Main loop passes run so far (each one wakes the program once), and the program's clock.
     long PassesRun() const { return passes_; }
+    // Waits of the main thread begun so far (each one a sleep and the wake-up after it).
+    long WaitsRun() const;
     uint32_t ClockNow() const;
 
 private:

@@ -98,6 +98,13 @@ public:
         clock.sleep(ms);
         return pending();
     }
+    // The same wait, ended also by a socket that becomes ready (WaitSocket): whether an event is
+    // pending or a socket is ready. One wait takes both, so that the loop wakes for neither sooner.
+    virtual bool waitForAny(uint32_t ms, Clock& clock, const WaitSocket* sockets, int count) {
+        if (pending()) return true;
+        const bool ready = clock.sleepOrReady(ms, sockets, count);
+        return pending() || ready;
+    }
 
 protected:
     bool takePosted(Event& out) {

@@ -52,6 +52,7 @@ public:
     void close(int s) override {
         if (s >= 0) ::close(s);
     }
+    int waitHandle(int s) override { return s; }
     bool setNonBlocking(int s, bool on) override {
         int fl = ::fcntl(s, F_GETFL, 0);
         if (fl < 0) return false;

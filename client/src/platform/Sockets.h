@@ -41,6 +41,10 @@ public:
     virtual long recv(int s, void* data, size_t count) = 0;
     // Waits at most timeoutMs (0: just looks). False when the select itself failed.
     virtual bool select(int s, bool wantRead, bool wantWrite, int timeoutMs, SocketReady& out) = 0;
+    // The system descriptor that a wait of the main loop can sleep on beside the window's
+    // events (Events::waitForAny), or -1 when the socket is not one (the caller then looks at
+    // it with select between shorter waits).
+    virtual int waitHandle(int s) { return -1; }
 
     // UDP datagrams.
     virtual long sendTo(int s, const void* data, size_t count, uint32_t address, uint16_t port) = 0;

@@ -15,6 +15,7 @@ public:
     ~ThreadTimer() override;
     unsigned start(uint32_t periodMs, Callback cb, uintptr_t user) override;
     void kill(unsigned id) override;
+    void setPeriod(unsigned id, uint32_t periodMs) override;
 
 private:
     struct Worker;

@@ -14,6 +14,8 @@ public:
     virtual unsigned start(uint32_t periodMs, Callback cb, uintptr_t user) = 0;
     // Stops the timer and waits until its callback has returned.
     virtual void kill(unsigned id) = 0;
+    // A new period for a live timer, counted from now (any thread, its own callback too).
+    virtual void setPeriod(unsigned id, uint32_t periodMs) = 0;
 };
 
 } // namespace nvplatform

@@ -62,8 +62,15 @@ bool NullEvents::pending() {
 }
 
 bool NullEvents::waitFor(uint32_t ms, Clock& clock) {
+    ++waits;
     if (idleStepMs != 0) ms = std::min(ms, idleStepMs);
     return Events::waitFor(ms, clock);
+}
+
+bool NullEvents::waitForAny(uint32_t ms, Clock& clock, const WaitSocket* sockets, int count) {
+    ++waits;
+    if (idleStepMs != 0) ms = std::min(ms, idleStepMs);
+    return Events::waitForAny(ms, clock, sockets, count);
 }
 
 void NullEvents::inject(const Event& e) {
@@ -79,6 +86,16 @@ unsigned NullTimer::start(uint32_t periodMs, Callback cb, uintptr_t user) {
 }
 
 void NullTimer::kill(unsigned id) { timers_.erase(id); }
+
+void NullTimer::setPeriod(unsigned id, uint32_t periodMs) {
+    auto it = timers_.find(id);
+    if (it != timers_.end() && periodMs != 0) it->second.period = periodMs;
+}
+
+uint32_t NullTimer::periodOf(unsigned id) const {
+    auto it = timers_.find(id);
+    return it == timers_.end() ? 0 : it->second.period;
+}
 
 void NullTimer::fire() {
     auto copy = timers_;

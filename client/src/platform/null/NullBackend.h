@@ -73,7 +73,10 @@ public:
     // Sleeps on the clock: the whole time, or at most idleStepMs of it when that is set (a
     // script written against a loop that woke every millisecond keeps its timing).
     bool waitFor(uint32_t ms, Clock& clock) override;
+    bool waitForAny(uint32_t ms, Clock& clock, const WaitSocket* sockets, int count) override;
     uint32_t idleStepMs = 0;
+    // The waits begun so far: each one is a sleep of the main thread and the wake-up after it.
+    long waits = 0;
     uint32_t mods = 0;
     // The window whose pointer follows the mouse events taken from the queue, as the system's
     // pointer would (null: none).
@@ -89,9 +92,12 @@ class NullTimer : public Timer {
 public:
     unsigned start(uint32_t periodMs, Callback cb, uintptr_t user) override;
     void kill(unsigned id) override;
+    void setPeriod(unsigned id, uint32_t periodMs) override;
     // Runs every live timer's callback once.
     void fire();
     size_t liveCount() const { return timers_.size(); }
+    // The period of a live timer (0: no such timer).
+    uint32_t periodOf(unsigned id) const;
 
 private:
     struct Entry {

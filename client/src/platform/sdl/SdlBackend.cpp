@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "platform/InputEvents.h"
+#include "platform/sdl/SdlWindowSystem.h"
 
 #include <SDL.h>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,6 +20,8 @@ namespace nvplatform {
 namespace {
 std::mutex gVideoLock;
 int gVideoUsers = 0;
+// The window system's connection of the open window, for waits that take it beside sockets.
+std::atomic<int> gWindowSystemFd{-1};
 
 uint32_t sdlMods(SDL_Keymod m) {
     uint32_t r = 0;
@@ -86,6 +92,7 @@ bool SdlDisplay::createWindow(const std::string& title, int w, int h) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
     SDL_StartTextInput();
+    gWindowSystemFd = SdlWindowSystemDescriptor(window_);
     return true;
 }
 
@@ -102,6 +109,7 @@ void SdlDisplay::releaseRenderer() {
 void SdlDisplay::destroyWindow() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_) return;
+    gWindowSystemFd = -1;
     releaseRenderer();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -510,9 +518,10 @@ void SdlDisplay::messageBox(const std::string& text, const std::string& caption,
         std::fprintf(stderr, "(the message box could not be shown: %s)\n", SDL_GetError());
 }
 
-SdlEvents::SdlEvents() : video_(SdlAcquireVideo()) {}
+SdlEvents::SdlEvents() : video_(SdlAcquireVideo()), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 SdlEvents::~SdlEvents() {
+    if (wake_ >= 0) ::close(wake_);
     if (video_) SdlReleaseVideo();
 }
 
@@ -603,8 +612,49 @@ bool SdlEvents::waitFor(uint32_t ms, Clock& clock) {
     return pending();
 }
 
+bool SdlEvents::waitForAny(uint32_t ms, Clock& clock, const WaitSocket* sockets, int count) {
+    if (pending()) return true;
+    const int display = video_ ? gWindowSystemFd.load() : -1;
+    if (display < 0) {
+        // Nothing of the window system to wait on beside the sockets: SDL's own wait in short
+        // slices, the sockets looked at between them.
+        constexpr uint32_t kSliceMs = 16;
+        const uint32_t start = clock.ticks();
+        for (;;) {
+            if (AnySocketReady(sockets, count, 0)) return true;
+            const uint32_t spent = clock.ticks() - start;
+            if (spent >= ms) return false;
+            if (waitFor(std::min(ms - spent, kSliceMs), clock)) return true;
+        }
+    }
+    // The events were taken just now (pending), so whatever comes next arrives on the display's
+    // connection, on the wake-up of a post from another thread, or on a socket.
+    constexpr int kMost = 10;
+    pollfd fds[kMost];
+    int n = 0;
+    fds[n++] = pollfd{display, POLLIN, 0};
+    if (wake_ >= 0) fds[n++] = pollfd{wake_, POLLIN, 0};
+    const int first = n;
+    for (int i = 0; i < count && n < kMost; ++i)
+        if (sockets[i].handle >= 0)
+            fds[n++] = pollfd{sockets[i].handle, short(POLLIN | POLLPRI | (sockets[i].write ? POLLOUT : 0)), 0};
+    const int r = ::poll(fds, nfds_t(n), int(std::min<uint32_t>(ms, 1000)));
+    if (wake_ >= 0) {
+        uint64_t drained;
+        while (::read(wake_, &drained, sizeof drained) > 0) {
+        }
+    }
+    bool socketReady = false;
+    for (int i = first; r > 0 && i < n; ++i) socketReady = socketReady || fds[i].revents != 0;
+    return pending() || socketReady;
+}
+
 void SdlEvents::post(const Event& e) {
     Events::post(e);
+    if (wake_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t w = ::write(wake_, &one, sizeof one);
+    }
     if (!video_) return;
     // An event of a type nobody translates, only to end a wait of the main thread.
     static const Uint32 wakeType = SDL_RegisterEvents(1);

@@ -104,11 +104,14 @@ public:
     uint32_t modifierState() const override;
     // Sleeps in SDL's own wait, which a window event or a post from another thread ends.
     bool waitFor(uint32_t ms, Clock& clock) override;
+    // One poll of the display's connection, the posts from other threads and the sockets.
+    bool waitForAny(uint32_t ms, Clock& clock, const WaitSocket* sockets, int count) override;
     void post(const Event& e) override;
 
 private:
     bool translate(const void* sdlEvent);
     bool video_ = false;
+    int wake_ = -1; // an eventfd that a post from another thread writes, to end a wait
     std::deque<Event> ready_;
 };
 

@@ -291,12 +291,51 @@ void AdjustResizeRequest(int& w, int& h) {
     }
 }
 
+namespace {
+// The cursor timer's pace: whether it looks slowly, and for how many of its ticks nothing changed.
+std::mutex gCursorPaceLock;
+bool gCursorResting = false;
+int gCursorQuietTicks = 0;
+
+void resetCursorPace() {
+    std::lock_guard<std::mutex> g(gCursorPaceLock);
+    gCursorResting = false;
+    gCursorQuietTicks = 0;
+}
+
+void paceCursorTimer(unsigned id, bool active) {
+    std::lock_guard<std::mutex> g(gCursorPaceLock);
+    if (active) {
+        gCursorQuietTicks = 0;
+        if (gCursorResting) {
+            gCursorResting = false;
+            nvplatform::Current().timer->setPeriod(id, kCursorTimerMs);
+        }
+    } else if (!gCursorResting && ++gCursorQuietTicks >= kCursorRestTicks) {
+        gCursorResting = true;
+        nvplatform::Current().timer->setPeriod(id, kCursorRestingMs);
+    }
+}
+} // namespace
+
+void CursorTimerPointerMoved() {
+    const unsigned id = mouseTimerId.load();
+    if (!id || !nvplatform::HasCurrent()) return;
+    std::lock_guard<std::mutex> g(gCursorPaceLock);
+    gCursorQuietTicks = 0;
+    if (!gCursorResting) return;
+    gCursorResting = false;
+    nvplatform::Current().timer->setPeriod(id, kCursorTimerMs);
+}
+
 LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
     updateSystemCursor();
     switch (message) {
     case WM_CREATE:
         if (CApp::mouseThread && nvplatform::HasCurrent()) {
-            mouseTimerId = nvplatform::Current().timer->start(25, [](unsigned id, uintptr_t user) { MouseTimerProc(id, user); }, 1);
+            resetCursorPace();
+            mouseTimerId = nvplatform::Current().timer->start(
+                kCursorTimerMs, [](unsigned id, uintptr_t user) { MouseTimerProc(id, user); }, 1);
         }
         return 0;
     case WM_DESTROY:
@@ -380,6 +419,7 @@ LRESULT DefWindowProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPAR
     case WM_CLOSE: DestroyMainWindow(); return 0;
     case WM_MOUSEMOVE:
         // The pointer position the software cursor follows.
+        CursorTimerPointerMoved();
         MouseManager::OnMouseMove(SignedX(lParam), SignedY(lParam));
         return 0;
     case WM_SYSKEYDOWN:
@@ -656,10 +696,12 @@ void MouseTimerProc(unsigned id, uintptr_t user) {
             int ox = 0, oy = 0;
             MouseManager::GetPosition(&ox, &oy);
             MouseManager::UpdateCursorImage();
-            if (x != ox || y != oy || MouseManager::IsCursorChanged()) {
+            const bool active = x != ox || y != oy || MouseManager::IsCursorChanged();
+            if (active) {
                 MouseManager::SetPosition(x, y);
                 MouseManager::DrawCursor(1);
             }
+            paceCursorTimer(id, active);
             inMouseTimer = 0;
         }
     }
@@ -707,7 +749,22 @@ void MainLoopIdleWait(uint32_t ms) {
         p.events->waitFor(ms, *p.clock);
         return;
     }
-    // No wait takes both a window event and a socket: the sockets are looked at between slices.
+    // One wait takes the window's events and the sockets together where the sockets are the
+    // system's own; other sockets (a test's scripted ones) are looked at between slices.
+    nvplatform::WaitSocket waits[2];
+    int count = 0;
+    bool waitable = true;
+    auto add = [&](const CSocket* s, int sendCount) {
+        const int h = nvplatform::sockets().waitHandle(s->handle);
+        if (h < 0) waitable = false;
+        else waits[count++] = {h, sendCount > 0};
+    };
+    if (game) add(pClientSock, pClientSock->SendCount());
+    if (messenger) add(pGMSSock, pGMSSock->SendCount());
+    if (waitable) {
+        p.events->waitForAny(ms, *p.clock, waits, count);
+        return;
+    }
     const uint32_t start = p.clock->ticks();
     for (;;) {
         if (SocketWantsService(pClientSock, game ? pClientSock->SendCount() : 0) ||

@@ -127,8 +127,16 @@ void ReleaseBusyLock();
 bool TryAcquireBusyLock();
 // Whether the busy flag is set now (tests).
 bool IsBusyLockHeld();
+// The cursor timer follows the pointer every kCursorTimerMs; once the pointer and the cursor's
+// image have rested for kCursorRestTicks of its ticks it looks only every kCursorRestingMs, and
+// a pointer move taken by the main thread brings it back at once. (It keeps looking, slowly, so
+// that a pointer moved while the main thread is busy is still followed.)
 void MouseTimerProc(unsigned id, uintptr_t user);
 void KillMouseTimer();
+constexpr uint32_t kCursorTimerMs = 25, kCursorRestingMs = 250;
+constexpr int kCursorRestTicks = 8;
+// A pointer move reached the window procedure: the cursor timer runs at its full pace.
+void CursorTimerPointerMoved();
 
 // The client size a resize asks for, as WM_WINDOWPOSCHANGING adjusts it: with AllowWindowResize,
 // at least the game play size, rounded up to multiples of 4 and kept on the screen; without it,
