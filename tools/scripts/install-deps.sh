@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config git
       libsdl2-dev libssl-dev libfreetype-dev fonts-dejavu-core
-      libfluidsynth-dev fluid-soundfont-gm libsecret-1-dev
+      libfluidsynth-dev timgm6mb-soundfont libsecret-1-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
       clang libclang-rt-dev xvfb xauth xdotool x11-utils xfonts-base)

@@ -76,10 +76,12 @@ private:
 };
 
 // The music output of the platform in use: made on first use for its audio output, with
-// FluidSynth and the soundfont of the "SoundFont" setting (Debian's General MIDI soundfont by
-// default), or silent when either is missing.
+// FluidSynth and the soundfont of the "SoundFont" setting (Debian's small General MIDI soundfont
+// by default), or silent when either is missing.
 Midi& OpenMidi();
-constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// 6 MB, loaded in a few milliseconds and holding about 16 MB; the 140 MB FluidR3_GM.sf2 in the
+// same folder sounds fuller but takes a few hundred milliseconds of the start and 150 MB.
+constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // The silent synthesizer: songs keep their timing and end notice, nothing is heard.
 class SilentMidi : public Midi {

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 namespace nvplatform {
@@ -12,6 +13,14 @@ namespace nvplatform {
 #ifdef NV_HAVE_FLUIDSYNTH
 namespace {
 void quietLog(int, const char*, void*) {}
+
+// FluidSynth reads a soundfont's samples in an OpenMP team as wide as the machine, whose threads
+// then stay and spin: for the music one thread does. The library's own OpenMP runtime is asked
+// for one thread on this thread (it is loaded with FluidSynth; without it nothing changes).
+void oneOpenMpThread() {
+    using SetThreads = void (*)(int);
+    if (auto set = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
 } // namespace
 
 struct FluidMidi::Synth {
@@ -44,6 +53,8 @@ FluidMidi::FluidMidi(Audio* output, const std::string& soundFont) : Midi(output)
     }
     fluid_settings_setnum(s->settings, "synth.sample-rate", double(Audio::kOutputRate));
     fluid_settings_setint(s->settings, "synth.chorus.active", 0);
+    // The synthesizer renders on the audio thread alone: no helper threads of its own.
+    fluid_settings_setint(s->settings, "synth.cpu-cores", 1);
     // Every sample in memory at the start: nothing may be read from disk while a song plays.
     fluid_settings_setint(s->settings, "synth.dynamic-sample-loading", 0);
     s->synth = new_fluid_synth(s->settings);
@@ -51,6 +62,7 @@ FluidMidi::FluidMidi(Audio* output, const std::string& soundFont) : Midi(output)
         error_ = "the FluidSynth synthesizer cannot be made";
         return;
     }
+    oneOpenMpThread();
     if (fluid_synth_sfload(s->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
         error_ = "the soundfont '" + soundFont + "' does not load";
         return;
