@@ -122,6 +122,29 @@ TEST_F(BookGumpTest, ThreePagesMakeTwoSpreadsAndADoubleClickJumpsToTheLast) {
     EXPECT_EQ(book->leftPage, 0);
 }
 
+// A key redraws the text over the spread's art as it was drawn: the art is drawn again only
+// when the corners shown change (so art changed under the window shows only then).
+TEST_F(BookGumpTest, TypingRedrawsTheTextOverTheKeptArt) {
+    CBookGump* book = Writing(5, 3);
+    ASSERT_EQ(book->leftPage, 2);
+    EXPECT_EQ(Pixel(book, 0, 239), kBaseColour);
+    auto inked = [&] {  // pixels of the right page's first line that are not the art's
+        int n = 0;
+        for (int y = CBookGump::kTextTop; y < CBookGump::kTextTop + 40; ++y)
+            for (int x = CBookGump::kRightX; x < CBookGump::kRightX + 40; ++x) n += Pixel(book, x, y) != kBaseColour;
+        return n;
+    };
+    const int before = inked();
+    art.Solid(510, 400, 240, 0x4444);
+    Type(book, "ab");
+    EXPECT_EQ(Lines(book, 3), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(Pixel(book, 0, 239), kBaseColour);
+    EXPECT_GT(inked(), before);  // the new text is drawn
+    book->NextPage();  // the last spread: no next corner
+    EXPECT_EQ(Pixel(book, 0, 239), 0x4444);
+    EXPECT_EQ(Pixel(book, 399, 0), 0x4444);
+}
+
 TEST_F(BookGumpTest, TypingPastAFullLeftPageGoesOnOnTheRightPage) {
     CBookGump* book = Writing(4, 2);
     ASSERT_EQ(book->LinesPerPage(), 4);

@@ -139,13 +139,22 @@ void CBookGump::Redraw() {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
-    std::fill_n(px, size_t(width) * height, uint16_t(0));
-    DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
-    if (leftPage >= 1) DrawGumpArt(SpanCopyTransparent, artId + 1, 0, 0, px, width, height);
-    if (leftPage + 1 < pageCount) {
-        int w = 0, h = 0;
-        GetGumpArtSize(artId + 2, &w, &h);
-        DrawGumpArt(SpanCopyTransparent, artId + 2, width - w, 0, px, width, height);
+    const size_t pixels = size_t(width) * height;
+    // The art depends only on which page corners show.
+    const int key = (leftPage >= 1 ? 1 : 0) | (leftPage + 1 < pageCount ? 2 : 0);
+    if (key != artLayerKey || artLayer.size() != pixels) {
+        std::fill_n(px, pixels, uint16_t(0));
+        DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
+        if (leftPage >= 1) DrawGumpArt(SpanCopyTransparent, artId + 1, 0, 0, px, width, height);
+        if (leftPage + 1 < pageCount) {
+            int w = 0, h = 0;
+            GetGumpArtSize(artId + 2, &w, &h);
+            DrawGumpArt(SpanCopyTransparent, artId + 2, width - w, 0, px, width, height);
+        }
+        artLayer.assign(px, px + pixels);
+        artLayerKey = key;
+    } else {
+        std::copy(artLayer.begin(), artLayer.end(), px);
     }
     const ClipRect all{0, 0, width, height};
     if (leftPage == 0) {

@@ -83,6 +83,10 @@ public:
     int caretColumn = 0;
     int closing = 0;
     int redraws = 0;
+    // The spread's art without its text, kept so that typing redraws only the text: drawn
+    // again when the corners shown or the size change.
+    std::vector<uint16_t> artLayer;
+    int artLayerKey = -1;
     CInputControlGump* titleField = nullptr;
     CInputControlGump* authorField = nullptr;
     ClickSequence click;
