@@ -1,6 +1,7 @@
 #pragma once
-// Shared plumbing of the fuzz targets: quiet report hooks, a private empty install, blank tile
-// data, the world clean-up between inputs and the framing that cuts an input into packets.
+// Shared plumbing of the fuzz targets: a private runtime folder, quiet report hooks, a private
+// install, blank tile data, the world clean-up between inputs and the framing that cuts an
+// input into packets.
 // Header-only: every fuzz/*.cpp is a program of its own.
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "comms/SpeechDisplay.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
+#include "core/CDHDCache.h"
 #include "core/FileManager.h"
 #include "core/LanguageManager.h"
 #include "core/MainWindow.h"
@@ -30,6 +32,10 @@
 #include "net/PacketManagerRecvLogin.h"
 #include "net/PacketManagerRecvState.h"
 #include "platform/Settings.h"
+#include "tools/datagen/lib/ArtWriter.h"
+#include "tools/datagen/lib/GumpArtWriter.h"
+#include "tools/datagen/lib/InstallWriter.h"
+#include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "render/GraphicManager.h"
 #include "render/LightLevels.h"
 #include "windows/CBBGump.h"
@@ -45,6 +51,24 @@
 #include "world/WeatherManager.h"
 
 namespace nvfuzz {
+
+// Every target takes its instance slots (and lock files) in a folder of its own, made when the
+// program starts: the slots are machine-wide otherwise, and two other copies of the client
+// running under the same user would leave the target none.
+inline const bool kPrivateRuntimeDir = [] {
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/nv-fuzz-run-XXXXXX";
+    std::vector<char> folder(pattern.begin(), pattern.end());
+    folder.push_back('\0');
+    if (!mkdtemp(folder.data())) std::abort();
+    static const std::string made = folder.data();
+    ::setenv("NORVANE_RUNTIME_DIR", made.c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
+    return true;
+}();
 
 // What the exit hook throws, so that a fatal report ends the input, not the program.
 struct Fatal : std::runtime_error {
@@ -99,6 +123,26 @@ inline std::string StartEmptyInstall(const char* tag) {
     const std::string folder = MakePrivateFolder(tag);
     nvplatform::Settings::set("ExePath", folder + "/");
     FileManager::startup();
+    LanguageManager::setPreloadEnabled(false);
+    LanguageManager::startup();
+    return folder;
+}
+
+// A private install with what windows draw from: the data writer's cache files with its gump
+// art and static art, and its Unicode fonts, with the file manager and the cache started on it
+// as the program starts them. Returns the folder.
+inline std::string StartDrawingInstall(const char* tag) {
+    const std::string folder = MakePrivateFolder(tag);
+    if (!datagen::WriteCacheDataFiles(folder) || !datagen::WriteGumpArtFiles(folder) ||
+        !datagen::WriteArtFiles(folder) || !datagen::WriteUnicodeFonts(folder))
+        std::abort();
+    nvplatform::Settings::set("ExePath", folder + "/");
+    nvplatform::Settings::set("InstCDPath", folder + "/cd/");
+    CApp::hdConfig = 1;
+    CDHDCache::setCacheBytes(8 << 20);
+    FileManager::startup();
+    CDHDCache::startup();
+    CDHDCache::Init();
     LanguageManager::setPreloadEnabled(false);
     LanguageManager::startup();
     return folder;

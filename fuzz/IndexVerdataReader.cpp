@@ -21,10 +21,10 @@
 #include "tools/datagen/lib/ByteWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 
+#include "FuzzSupport.h"  // its private runtime folder
+
 namespace {
-struct Fatal : std::runtime_error {
-    Fatal() : std::runtime_error("fatal") {}
-};
+using nvfuzz::Fatal;
 std::string gDir;
 std::vector<uint8_t> gArt;
 void noBox(const char*, const char*) { throw Fatal(); }
