@@ -1,5 +1,7 @@
 // Every login and server-window packet handler fed arbitrary packets: no handler may read past
-// its packet, write past the shard, city or character tables, or leave a dangling gump.
+// its packet, write past the shard, city or character tables, or leave a dangling gump. The
+// install has the data writer's fonts and gump art, so a server-described gump (0xB0) is drawn
+// as a player sees it, and then takes a click and a key as a player gives them.
 // The input: one byte that chooses the login phase, then packets of one byte (the handler, by
 // its position in the table below), a u16 length (big-endian, the packet's bytes after the id)
 // and those bytes; a variable id gets its length field filled in.
@@ -19,6 +21,7 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
+#include "gump/GenericGump.h"
 #include "login/CAcctLoginGump.h"
 #include "net/CClientSock.h"
 #include "net/PacketBuffer.h"
@@ -70,7 +73,7 @@ int FixedProfile(HWProfile& record) {
 int NoPage(const char*) { return 1; }
 
 void Setup() {
-    SetConfigFolderForTests(nvfuzz::MakePrivateFolder("login"));
+    SetConfigFolderForTests(nvfuzz::StartDrawingInstall("login"));
     nvplatform::setSocketsForTests(&gSockets);
     nvfuzz::FatalReportsToStderr();
     CApp::showTips = CApp::enableMessenger = 0;
@@ -78,6 +81,27 @@ void Setup() {
     recvlogin::hooks().openWebPage = NoPage;
     PacketManager::setSendHook([](const uint8_t*, size_t) {});
     PacketManager::RegisterLoginHandlers();
+}
+
+// The element a player would click first: a text entry (it takes the keys), else a switch or
+// a button, else the gump's corner.
+void ClickAndType(GenericGump* g, int key) {
+    const GenericGumpElement* target = nullptr;
+    int rank = 0;
+    GenericGumpLayout::ForEachPre(g->parsed.first, [&](GenericGumpElement* e) {
+        const int r = e->type == GenericGumpElement::TextEntry ? 3
+                      : e->type == GenericGumpElement::CheckBox || e->type == GenericGumpElement::Radio ? 2
+                      : e->type == GenericGumpElement::Button ? 1 : 0;
+        if (r > rank) rank = r, target = e;
+    });
+    const int px = target ? target->x + target->width / 2 : 0, py = target ? target->y + target->height / 2 : 0;
+    g->OnLButtonDown(px, py);
+    g->OnLButtonUp(px, py);  // a reply button closes the gump
+    for (CGump* o = CGumpManager::firstGump; o; o = o->next)
+        if (o == g) {
+            g->OnChar(key);
+            return;
+        }
 }
 
 void ClearAll() {
@@ -120,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PacketDispatch::Route(packet.data(), int(packet.size()));
         return true;
     });
+    // Each server gump open now is clicked and typed into (the key from the phase byte's top bits).
+    constexpr int kKeys[8] = {'a', 'W', ' ', 8, 13, 27, 0xE02E, 0x4E00};
+    std::vector<GenericGump*> gumps;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (g->IsGenericGump()) gumps.push_back(static_cast<GenericGump*>(g));
+    for (GenericGump* g : gumps) ClickAndType(g, kKeys[data[0] >> 5]);
     ClearAll();
     return 0;
 }

@@ -220,6 +220,35 @@ void PacketSeeds() {
                                             testshard::DeleteResultPacket(2), ShardPacket(0x82, false).U8(3).Done()};
         for (uint8_t phase = 0; phase < 4; ++phase)
             Put("LoginPackets", "phase-" + std::to_string(phase), Cat(Bytes{phase}, Frame(packets, 2, login)));
+        // Server-described gumps of the install's art (frame 5100, the question box 2070, the
+        // yes and no buttons 2074 and 2071), with every element kind, pages, groups and flags.
+        auto gump = [](uint32_t x, uint32_t y, const std::string& layout, const std::vector<std::u16string>& lines) {
+            ShardPacket p(0xB0, true);
+            p.U32(0x40000100u).U32(0x77).U32(x).U32(y).U16(uint16_t(layout.size() + 1));
+            p.Bytes(reinterpret_cast<const uint8_t*>(layout.c_str()), layout.size() + 1);
+            p.U16(uint16_t(lines.size()));
+            for (const std::u16string& l : lines) {
+                p.U16(uint16_t(l.size()));
+                for (char16_t u : l) p.U16(uint16_t(u));
+            }
+            return p.Done();
+        };
+        const std::string everyKind =
+            "{page 0}{resizepic 0 0 5100 320 240}{gumppic 10 10 2070}{text 20 20 0 0}{tilepic 250 20 100}{page 1}"
+            "{checkbox 20 130 2071 2072 1 5}{group 1}{radio 80 130 2071 2072 1 6}{radio 140 130 2071 2072 0 7}"
+            "{group 0}{croppedtext 20 100 60 20 0 2}{textentry 20 160 200 20 0 9 1}{button 20 200 2074 2075 0 2 0}"
+            "{button 200 200 2074 2075 1 0 42}{page 2}{text 20 60 33 3}{button 20 200 2071 2072 0 1 0}";
+        const std::vector<std::u16string> lines = {u"Norvane", u"entry", u"a cropped text far too long to fit",
+                                                   u"\u4E00\u4E8C page two"};
+        for (uint8_t key = 0; key < 8; key += 3)
+            Put("LoginPackets", "b0-every-kind-key" + std::to_string(key),
+                Cat(Bytes{uint8_t(key << 5)}, Frame({gump(40, 30, everyKind, lines)}, 2, login)));
+        Put("LoginPackets", "b0-flags-far-place",
+            Cat(Bytes{0}, Frame({gump(0xFFFFFF00u, 0x7FFFFFF0u, "{nomove}{noclose}{nodispose}" + everyKind, lines)}, 2,
+                                login)));
+        Put("LoginPackets", "b0-two-gumps",
+            Cat(Bytes{1 << 5}, Frame({gump(0, 0, everyKind, lines), gump(300, 200, "{textentry 0 0 90 18 0 1 1}", lines)},
+                                     2, login)));
     }
     // The connection's cutter: plain, then Huffman-coded as the game connection sends.
     Bytes plain;
