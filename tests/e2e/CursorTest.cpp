@@ -7,6 +7,7 @@
 
 #include "core/CApp.h"
 #include "gump/MouseManager.h"
+#include "platform/null/NullBackend.h"
 #include "support/ProgramDriver.h"
 #include "tools/datagen/lib/CursorArtWriter.h"
 
@@ -87,6 +88,62 @@ TEST(CursorE2E, TimerShowsTheMovedCursorBetweenTicks) {
     EXPECT_EQ(oldPlace, program.Pixel(100, 80));
     EXPECT_EQ(body, program.Pixel(102, 87));
     EXPECT_NE(body, datagen::Rgb5(30, 30, 28));
+    EXPECT_EQ(program.Stop(), 0);
+}
+} // namespace
+
+namespace {
+// The window is sent what changed and nothing else: a still screen sends nothing frame after
+// frame, a pointer move sends the cursor's old and new places (drawn by the frame, or by the
+// cursor timer between frames), counted on what reached the null display.
+TEST(CursorE2E, TheWindowIsSentOnlyTheCursorsTwoPlaces) {
+    nvtest::ProgramDriver::Options o;
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    const MouseManager::CursorRecord& normal = MouseManager::cursors[MouseManager::kNormalCursor + MouseManager::kPeaceOffset];
+    int hx = 0, hy = 0;
+    datagen::DrawCursorArt(normal.firstArt - datagen::cursors::kFirstArt, &hx, &hy);
+    constexpr int kSide = datagen::cursors::kSide;
+    // The cursor image's place for a hot point.
+    auto place = [&](int x, int y) { return nvplatform::Rect{x - hx, y - hy, kSide, kSide}; };
+    auto inside = [](const nvplatform::Rect& r, const nvplatform::Rect& in) {
+        return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+    };
+    program.Run({InputStep::Move(100, 80), InputStep::Wait(2)});
+    const size_t still = program.Display().pixelsShown;
+    const int presents = program.PresentCount();
+    program.Run({InputStep::Wait(3)});
+    EXPECT_GE(program.PresentCount(), presents + 3) << "a frame each tick";
+    EXPECT_EQ(program.Display().pixelsShown, still) << "a screen that does not change sends nothing";
+    EXPECT_TRUE(program.Display().lastRects.empty());
+
+    // The frame after a move.
+    program.Run({InputStep::Move(300, 200), InputStep::Wait(1)});
+    ASSERT_TRUE(program.SaveFrame("moved-by-frame"));
+    EXPECT_EQ(program.Pixel(300, 200), kHot);
+    const size_t byFrame = program.Display().pixelsShown - still;
+    EXPECT_GT(byFrame, 0u);
+    EXPECT_LE(byFrame, size_t(2 * kSide * kSide));
+    for (const nvplatform::Rect& r : program.Display().lastRects)
+        EXPECT_TRUE(inside(r, place(100, 80)) || inside(r, place(300, 200))) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+
+    // The cursor timer's redraw between frames: the two places only.
+    const size_t before = program.Display().pixelsShown;
+    const int framesBefore = program.PresentCount();
+    program.Run({InputStep::Move(500, 400)});
+    ASSERT_EQ(program.PresentCount(), framesBefore) << "no tick ran";
+    for (int i = 0; i < 20 && program.PresentCount() == framesBefore; ++i) program.Run({InputStep::FireTimer()});
+    ASSERT_EQ(program.PresentCount(), framesBefore + 1) << "the timer drew the cursor";
+    ASSERT_TRUE(program.SaveFrame("moved-by-timer"));
+    EXPECT_EQ(program.Pixel(500, 400), kHot);
+    EXPECT_NE(program.Pixel(300, 200), kHot);
+    const size_t byTimer = program.Display().pixelsShown - before;
+    EXPECT_GT(byTimer, 0u);
+    EXPECT_LE(byTimer, size_t(2 * kSide * kSide));
+    ASSERT_EQ(program.Display().lastRects.size(), 2u);
+    EXPECT_TRUE(inside(program.Display().lastRects[0], place(300, 200)));
+    EXPECT_TRUE(inside(program.Display().lastRects[1], place(500, 400)));
     EXPECT_EQ(program.Stop(), 0);
 }
 } // namespace

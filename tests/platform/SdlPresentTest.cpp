@@ -79,4 +79,55 @@ TEST(SdlPresent, EveryPixelReachesTheWindowWhicheverWayItGoes) {
     SdlReleaseVideo();
 }
 
+// Frames that change in a few places and cursor-sized rectangles: what the window shows is
+// always the last frame given, the rectangles taken from their buffer and the rest kept, on
+// the window's own surface and after a frame that went through the texture.
+TEST(SdlPresent, ChangedPartsAndNamedRectanglesLeaveTheWholeFrameRight) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!SdlAcquireVideo()) GTEST_SKIP() << "SDL has no dummy video driver";
+    {
+        SdlDisplay d;
+        ASSERT_TRUE(d.createWindow("present", W, H));
+        d.show();
+        const PixelFormat f = PixelFormat::RGB555;
+        auto frame = Picture(W, H, f);
+        d.present(frame.data(), W, H, W, f);
+        for (int y = 100; y < 140; ++y)
+            for (int x = 300; x < 332; ++x) frame[size_t(y) * W + x] = 0x7C00;
+        frame[0] = 0x001F;
+        d.present(frame.data(), W, H, W, f);
+        EXPECT_EQ(Shown(d, W, H), frame) << "a frame changed in two places";
+        d.present(frame.data(), W, H, W, f);
+        EXPECT_EQ(Shown(d, W, H), frame) << "the same frame again";
+
+        const std::vector<uint16_t> other(frame.size(), 0x03E0);
+        const Rect rects[2] = {{10, 20, 32, 32}, {600, 460, 64, 64}};
+        ASSERT_TRUE(d.presentRects(other.data(), W, H, W, f, rects, 2));
+        std::vector<uint16_t> expect = frame;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((x >= 10 && x < 42 && y >= 20 && y < 52) || (x >= 600 && y >= 460)) expect[size_t(y) * W + x] = 0x03E0;
+        EXPECT_EQ(Shown(d, W, H), expect) << "two rectangles, one cut to the window";
+        uint16_t px[2] = {};
+        ASSERT_TRUE(d.readBackRect(Rect{41, 51, 2, 1}, px, 2));
+        EXPECT_EQ(px[0], 0x03E0);
+        EXPECT_EQ(px[1], frame[size_t(51) * W + 42]);
+
+        // A frame of another size goes through the texture; back at the window's size, the
+        // surface is written whole before rectangles go into it.
+        const auto small = Picture(320, 240, f);
+        d.present(small.data(), 320, 240, 320, f);
+        EXPECT_FALSE(d.presentRects(other.data(), W, H, W, f, rects, 1)) << "not the last frame's size";
+        d.present(frame.data(), W, H, W, f);
+        EXPECT_EQ(Shown(d, W, H), frame);
+        ASSERT_TRUE(d.presentRects(other.data(), W, H, W, f, rects, 1));
+        expect = frame;
+        for (int y = 20; y < 52; ++y)
+            for (int x = 10; x < 42; ++x) expect[size_t(y) * W + x] = 0x03E0;
+        EXPECT_EQ(Shown(d, W, H), expect);
+        d.destroyWindow();
+    }
+    SdlReleaseVideo();
+}
+
 } // namespace

@@ -18,6 +18,17 @@ void Display::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, 
     present(ringScratch_.data(), w, h, w, f);
 }
 
+bool Display::readBackRect(const Rect& r, uint16_t* out, int outPitch) const {
+    std::vector<uint16_t> px;
+    int w = 0, h = 0;
+    if (!out || !readBack(px, w, h) || r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > w ||
+        r.y + r.h > h || outPitch < r.w)
+        return false;
+    for (int y = 0; y < r.h; ++y)
+        std::memcpy(out + size_t(y) * outPitch, px.data() + size_t(r.y + y) * w + r.x, size_t(r.w) * 2);
+    return true;
+}
+
 std::string Display::boxLine(const std::string& text, const std::string& caption) {
     std::string c = caption;
     while (!c.empty() && c.back() == ' ') c.pop_back();

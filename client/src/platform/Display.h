@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@ namespace nvplatform {
 enum class PixelFormat { RGB555, RGB565 };
 
 enum class MessageBoxKind { Information, Error };
+
+// A rectangle of a frame: top-left corner and size, in pixels.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
 
 // The one main window: title, place and client size, framed or full screen, the presented
 // 16-bit frame, the system cursor and message boxes.
@@ -46,6 +52,16 @@ public:
     // (ringOffset + k) mod (width x height). Backends that can copy the two halves straight to
     // the screen do so; this one composes the frame first.
     virtual void presentRing(const uint16_t* buffer, int width, int height, int ringOffset, PixelFormat format);
+    // Shows a frame of which only the given rectangles differ from the last one presented (a
+    // cursor moved): the window takes over those and keeps the rest. False, with nothing shown,
+    // when the frame's size or format is not the last one's or the backend cannot do it.
+    virtual bool presentRects(const uint16_t* pixels, int width, int height, int pitch, PixelFormat format,
+                              const Rect* rects, size_t count) {
+        return false;
+    }
+    // Size and format of the last presented frame; false when there is none (or the backend
+    // does not keep it).
+    virtual bool presentedFrame(int& width, int& height, PixelFormat& format) const { return false; }
     // Shows the last presented frame again at the window's present size (after an expose or a
     // resize), so the window is never left unpainted.
     virtual void refresh() {}
@@ -55,6 +71,9 @@ public:
     // The last presented frame as the window holds it, converted back to 5-5-5 or 5-6-5 in the
     // format it was presented in (tests read it back). False when nothing was presented.
     virtual bool readBack(std::vector<uint16_t>& pixels, int& width, int& height) const = 0;
+    // One rectangle of the last presented frame, as readBack gives it, into rows outPitch
+    // pixels apart; false when nothing was presented or the rectangle is not inside the frame.
+    virtual bool readBackRect(const Rect& r, uint16_t* out, int outPitch) const;
 
     virtual void showSystemCursor(bool shown) = 0;
     virtual void setWaitCursor(bool wait) = 0;

@@ -19,22 +19,47 @@ bool NullDisplay::setFullScreen(bool on, int w, int h) {
     return true;
 }
 
-void NullDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat) {
-    if (!pixels || w <= 0 || h <= 0 || pitch < w) return;
-    frame_.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) frame_[static_cast<size_t>(y) * w + x] = pixels[static_cast<size_t>(y) * pitch + x];
-    frameW_ = w;
-    frameH_ = h;
+void NullDisplay::recordShown() {
+    pixelsShown += frame_.changedPixels();
+    lastRects = frame_.changedRects();
     ++presentCount;
 }
 
-bool NullDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
-    if (frame_.empty()) return false;
-    px = frame_;
-    w = frameW_;
-    h = frameH_;
+void NullDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
+    if (!pixels || w <= 0 || h <= 0 || pitch < w) return;
+    frame_.takeFrame(pixels, w, h, pitch, 0, f, nullptr, nullptr);
+    recordShown();
+}
+
+void NullDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) {
+    if (!buffer || w <= 0 || h <= 0) return;
+    frame_.takeFrame(buffer, w, h, w, ringOffset, f, nullptr, nullptr);
+    recordShown();
+}
+
+bool NullDisplay::presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
+                               size_t count) {
+    if (!frame_.takeRects(pixels, w, h, pitch, f, rects, count, nullptr, nullptr)) return false;
+    recordShown();
     return true;
+}
+
+bool NullDisplay::presentedFrame(int& w, int& h, PixelFormat& f) const {
+    if (!frame_.valid()) return false;
+    w = frame_.width(), h = frame_.height(), f = frame_.format();
+    return true;
+}
+
+bool NullDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {
+    if (!frame_.valid()) return false;
+    px.assign(frame_.pixels(), frame_.pixels() + size_t(frame_.width()) * frame_.height());
+    w = frame_.width();
+    h = frame_.height();
+    return true;
+}
+
+bool NullDisplay::readBackRect(const Rect& r, uint16_t* out, int outPitch) const {
+    return frame_.readRect(r, out, outPitch);
 }
 
 void NullDisplay::messageBox(const std::string& text, const std::string& caption, MessageBoxKind kind) {

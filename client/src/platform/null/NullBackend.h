@@ -9,6 +9,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
+#include "platform/FrameShadow.h"
 #include "platform/Timer.h"
 
 // The headless backends: everything happens in memory, and tests reach in to read the frame,
@@ -38,7 +39,12 @@ public:
     bool setFullScreen(bool on, int w, int h) override;
     bool isFullScreen() const override { return fullScreen_; }
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
+    void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
+    bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
+                      size_t count) override;
+    bool presentedFrame(int& w, int& h, PixelFormat& f) const override;
     bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
+    bool readBackRect(const Rect& r, uint16_t* out, int outPitch) const override;
     void showSystemCursor(bool s) override { cursorShown = s; }
     void setWaitCursor(bool w) override { waitCursor = w; }
     bool hasKeyboardFocus() const override { return focus; }
@@ -52,6 +58,10 @@ public:
     bool cursorShown = true, waitCursor = false, focus = true, captured = false;
     int pointerX = 0, pointerY = 0;
     int presentCount = 0;
+    // What reached the window, as a window system would be sent it: the pixels that changed
+    // (all presents together) and the rectangles of the last present (none when nothing changed).
+    size_t pixelsShown = 0;
+    std::vector<Rect> lastRects;
     bool boxesToStderr = true;
     std::vector<Box> boxes;
 
@@ -59,8 +69,8 @@ private:
     bool open_ = false, shown_ = false, fullScreen_ = false;
     std::string title_;
     int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
-    std::vector<uint16_t> frame_;
-    int frameW_ = 0, frameH_ = 0;
+    void recordShown();
+    FrameShadow frame_;
 };
 
 class NullEvents : public Events {

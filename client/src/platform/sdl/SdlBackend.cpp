@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace nvplatform {
 namespace {
@@ -103,6 +106,7 @@ void SdlDisplay::releaseRenderer() {
     renderer_ = nullptr;
     presented_ = false;
     direct_ = software_ = false;
+    surfaceSynced_ = false;
     lastW_ = lastH_ = 0;
 }
 
@@ -264,7 +268,7 @@ void copyLinear(uint16_t* dst, int pitch, int w, size_t dstPos, const uint16_t* 
     }
 }
 // 5-6-5 or 5-5-5 to 8 bits a channel (X8R8G8B8), each channel's top bits repeated below so
-// that full stays full; eight pixels at a time where the processor has SSE2.
+// that full stays full; eight or sixteen pixels at a time where the processor can.
 template <bool From555>
 uint32_t widenOne(uint32_t p) {
     const uint32_t r = From555 ? (p >> 10) & 31 : p >> 11, b = p & 31;
@@ -273,93 +277,161 @@ uint32_t widenOne(uint32_t p) {
     return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2);
 }
 
-template <bool From555>
-void widen(uint32_t* dst, const uint16_t* src, size_t n) {
-    size_t i = 0;
+// The SIMD form takes each channel with one multiply: the channel masked in place times a
+// constant gives, in the product's high half, the channel shifted up with its top bits
+// repeated below (for 5 bits (v * 33) >> 2, for 6 bits (v * 65) >> 4).
 #if defined(__SSE2__)
-    const __m128i five = _mm_set1_epi16(31), green = _mm_set1_epi16(From555 ? 31 : 63);
+template <bool From555>
+void widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
+    const __m128i mr = _mm_set1_epi16(short(From555 ? 0x7C00 : 0xF800)), mg = _mm_set1_epi16(From555 ? 0x03E0 : 0x07E0);
+    const __m128i kr = _mm_set1_epi16(From555 ? 528 : 264), kg = _mm_set1_epi16(From555 ? 16896 : 8320);
+    const __m128i mb = _mm_set1_epi16(0x1F), kb = _mm_set1_epi16(33);
     for (; i + 8 <= n; i += 8) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i r = From555 ? _mm_and_si128(_mm_srli_epi16(p, 10), five) : _mm_srli_epi16(p, 11);
-        __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), green);
-        __m128i b = _mm_and_si128(p, five);
-        r = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
-        g = From555 ? _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2))
-                    : _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4));
-        b = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+        const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, mr), kr);
+        const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, mg), kg);
+        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, mb), kb), 2);
         const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(gb, r));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(gb, r));
     }
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define NV_WIDEN_AVX2 1
+// Sixteen pixels at a time where the processor has AVX2 (chosen when the program runs).
+template <bool From555>
+__attribute__((target("avx2"))) void widenAvx2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
+    const __m256i mr = _mm256_set1_epi16(short(From555 ? 0x7C00 : 0xF800)),
+                  mg = _mm256_set1_epi16(From555 ? 0x03E0 : 0x07E0);
+    const __m256i kr = _mm256_set1_epi16(From555 ? 528 : 264), kg = _mm256_set1_epi16(From555 ? 16896 : 8320);
+    const __m256i mb = _mm256_set1_epi16(0x1F), kb = _mm256_set1_epi16(33);
+    for (; i + 16 <= n; i += 16) {
+        // The unpacking below works within each 128-bit half: the quarters are put in the order
+        // that leaves the sixteen results in order.
+        const __m256i p = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), 0xD8);
+        const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, mr), kr);
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(p, mg), kg);
+        const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, mb), kb), 2);
+        const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_unpacklo_epi16(gb, r));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_unpackhi_epi16(gb, r));
+    }
+}
+#endif
+
+template <bool From555>
+void widen(uint32_t* dst, const uint16_t* src, size_t n) {
+    size_t i = 0;
+#if defined(NV_WIDEN_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) widenAvx2<From555>(dst, src, n, i);
+#endif
+#if defined(__SSE2__)
+    widenSse2<From555>(dst, src, n, i);
 #endif
     for (; i < n; ++i) dst[i] = widenOne<From555>(src[i]);
 }
 
-// Writes count frame pixels, from linear position pos of a w-wide picture, into a surface of
-// the given pixel size (2: 5-6-5, 4: X8R8G8B8) whose rows lie pitch bytes apart.
-void writeLinear(uint8_t* dst, int pitch, int bytes, int w, size_t pos, const uint16_t* src, size_t count,
-                 bool from555) {
-    while (count) {
-        const size_t row = pos / size_t(w), col = pos % size_t(w);
-        const size_t n = std::min(count, size_t(w) - col);
-        uint8_t* out = dst + row * size_t(pitch) + col * size_t(bytes);
-        if (bytes == 4 && from555) widen<true>(reinterpret_cast<uint32_t*>(out), src, n);
-        else if (bytes == 4) widen<false>(reinterpret_cast<uint32_t*>(out), src, n);
-        else if (from555) to565(reinterpret_cast<uint16_t*>(out), src, n);
-        else std::memcpy(out, src, n * 2);
-        src += n;
-        pos += n;
-        count -= n;
-    }
+// Writes n frame pixels into a surface of the given pixel size (2: 5-6-5, 4: X8R8G8B8).
+void writePixels(uint8_t* out, int bytes, const uint16_t* src, size_t n, bool from555) {
+    if (bytes == 4 && from555) widen<true>(reinterpret_cast<uint32_t*>(out), src, n);
+    else if (bytes == 4) widen<false>(reinterpret_cast<uint32_t*>(out), src, n);
+    else if (from555) to565(reinterpret_cast<uint16_t*>(out), src, n);
+    else std::memcpy(out, src, n * 2);
 }
+
+// The window's surface that changed runs of the frame are written into.
+struct SurfaceWriter {
+    uint8_t* pixels;
+    int pitch, bytes;
+    bool from555;
+    static void write(void* self, int y, int x0, int x1, const uint16_t* row) {
+        const auto& t = *static_cast<const SurfaceWriter*>(self);
+        writePixels(t.pixels + size_t(y) * t.pitch + size_t(x0) * t.bytes, t.bytes, row + x0, size_t(x1 - x0), t.from555);
+    }
+};
+
+// Marks a window surface as holding the kept frame; a surface SDL makes anew (after a size
+// change) starts without the mark.
+int gSurfaceMark;
 } // namespace
 
-bool SdlDisplay::presentDirect(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f) {
+SDL_Surface* SdlDisplay::directSurface(int w, int h, int& bytes) {
     // Only where the renderer draws into the window's surface and the frame lies in it as it
     // is: the frame is then converted once, straight into the surface, and no texture copy
     // and no renderer blit follow (those two cost what six copies of the frame do).
-    if (!software_ || fullScreen_) return false;
+    bytes = 0;
+    if (!software_ || fullScreen_) return nullptr;
     SDL_Surface* s = SDL_GetWindowSurface(window_);
-    if (!s || s->w != w || s->h != h || !s->pixels) return false;
+    if (!s || s->w != w || s->h != h || !s->pixels) return nullptr;
     const Uint32 fmt = s->format->format;
-    const int bytes = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888 ? 4
-                      : fmt == SDL_PIXELFORMAT_RGB565                                   ? 2
-                                                                                        : 0;
-    if (!bytes) return false;
-    int lw = 0, lh = 0;
-    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
-    if (lw || lh) SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
-    auto* dst = static_cast<uint8_t*>(s->pixels);
-    const bool from555 = f == PixelFormat::RGB555;
-    if (srcPitch != w) {
-        for (int y = 0; y < h; ++y) writeLinear(dst, s->pitch, bytes, w, size_t(y) * w, src + size_t(y) * srcPitch, size_t(w), from555);
-    } else {
-        const size_t total = size_t(w) * h;
-        const size_t d = ringOffset > 0 && size_t(ringOffset) < total ? size_t(ringOffset) : 0;
-        writeLinear(dst, s->pitch, bytes, w, 0, src + d, total - d, from555);
-        if (d) writeLinear(dst, s->pitch, bytes, w, total - d, src, d, from555);
+    bytes = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888 ? 4 : fmt == SDL_PIXELFORMAT_RGB565 ? 2 : 0;
+    return bytes ? s : nullptr;
+}
+
+void SdlDisplay::presentFrame(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f,
+                              const Rect* rects, size_t count) {
+    int bytes = 0;
+    SDL_Surface* s = directSurface(w, h, bytes);
+    if (s) {
+        int lw = 0, lh = 0;
+        SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+        if (lw || lh) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) s = nullptr;
     }
+    if (!s) {
+        // Through the texture: the kept frame goes up whole when anything changed.
+        const bool changed = (rects && shadow_.takeRects(src, w, h, srcPitch, f, rects, count, nullptr, nullptr)) ||
+                              shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, nullptr, nullptr);
+        surfaceSynced_ = false;
+        if (changed || !presented_ || direct_) {
+            upload(shadow_.pixels(), w, w, h, 0, f);
+            show_locked();
+        }
+        return;
+    }
+    // Straight into the window's surface: only the runs that differ from what it holds.
+    SurfaceWriter out{static_cast<uint8_t*>(s->pixels), s->pitch, bytes, f == PixelFormat::RGB555};
+    bool whole = false;
+    if (!surfaceSynced_ || s->userdata != &gSurfaceMark) {
+        // The surface does not hold the kept frame: it is written whole (a frame of a few
+        // rectangles fills the rest from the kept one).
+        whole = true;
+        if (rects && shadow_.valid()) {
+            for (int y = 0; y < shadow_.height(); ++y)
+                SurfaceWriter::write(&out, y, 0, w, shadow_.pixels() + size_t(y) * w);
+        } else {
+            shadow_.invalidate();
+        }
+    }
+    if (!rects || !shadow_.takeRects(src, w, h, srcPitch, f, rects, count, &SurfaceWriter::write, &out))
+        shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, &SurfaceWriter::write, &out);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    SDL_UpdateWindowSurface(window_);
+    s->userdata = &gSurfaceMark;
+    surfaceSynced_ = true;
+    const std::vector<Rect>& changed = shadow_.changedRects();
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (!changed.empty()) {
+        updateRects_.resize(changed.size());
+        for (size_t i = 0; i < changed.size(); ++i) updateRects_[i] = {changed[i].x, changed[i].y, changed[i].w, changed[i].h};
+        SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), int(updateRects_.size()));
+    }
     direct_ = true;
     directW_ = w;
     directH_ = h;
     frameFormat_ = f;
-    return true;
 }
 
 void SdlDisplay::keepFrame() {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    if (!direct_ || !renderer_) return;
-    // The window's surface goes with its size: the frame moves into the texture first, so that
-    // it can be shown again (scaled) until the next one comes.
-    std::vector<uint16_t> px(size_t(directW_) * directH_);
-    const SDL_Rect r{0, 0, directW_, directH_};
-    const Uint32 fmt = frameFormat_ == PixelFormat::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-    if (SDL_RenderReadPixels(renderer_, &r, fmt, px.data(), directW_ * 2) == 0)
-        upload(px.data(), directW_, directW_, directH_, 0, frameFormat_);
-    direct_ = false;
+    // The window's surface goes with its size: the kept frame moves into the texture, so that it
+    // can be shown again (scaled) until the next one comes.
+    surfaceSynced_ = false;
+    if (!direct_ || !renderer_ || !shadow_.valid()) return;
+    upload(shadow_.pixels(), shadow_.width(), shadow_.width(), shadow_.height(), 0, shadow_.format());
 }
 
 void SdlDisplay::upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f) {
@@ -426,24 +498,55 @@ void SdlDisplay::show_locked() {
 void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !pixels || w <= 0 || h <= 0 || pitch < w) return;
-    if (presentDirect(pixels, pitch, w, h, 0, f)) return;
-    upload(pixels, pitch, w, h, 0, f);
-    show_locked();
+    presentFrame(pixels, pitch, w, h, 0, f, nullptr, 0);
 }
 
 void SdlDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !buffer || w <= 0 || h <= 0) return;
-    if (presentDirect(buffer, w, w, h, ringOffset, f)) return;
-    upload(buffer, w, w, h, ringOffset, f);
-    show_locked();
+    presentFrame(buffer, w, w, h, ringOffset, f, nullptr, 0);
+}
+
+bool SdlDisplay::presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
+                              size_t count) {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!window_ || !renderer_ || !shadow_.valid() || w != shadow_.width() || h != shadow_.height() ||
+        f != shadow_.format() || !pixels || pitch < w)
+        return false;
+    presentFrame(pixels, pitch, w, h, 0, f, rects, count);
+    return true;
+}
+
+bool SdlDisplay::presentedFrame(int& w, int& h, PixelFormat& f) const {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    if (!window_ || !shadow_.valid()) return false;
+    w = shadow_.width(), h = shadow_.height(), f = shadow_.format();
+    return true;
 }
 
 void SdlDisplay::refresh() {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    // A frame that went straight into the window's surface is still there.
-    if (direct_ && window_) SDL_UpdateWindowSurface(window_);
-    else show_locked();
+    if (!direct_ || !window_) {
+        show_locked();
+        return;
+    }
+    // A frame that went straight into the window's surface is still there, unless SDL made the
+    // surface anew: then the kept frame goes in again.
+    int bytes = 0;
+    SDL_Surface* s = directSurface(directW_, directH_, bytes);
+    if (s && s->userdata == &gSurfaceMark) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (shadow_.valid()) {
+        const std::vector<uint16_t> kept(shadow_.pixels(), shadow_.pixels() + size_t(shadow_.width()) * shadow_.height());
+        surfaceSynced_ = false;
+        presentFrame(kept.data(), shadow_.width(), shadow_.width(), shadow_.height(), 0, shadow_.format(), nullptr, 0);
+    }
+}
+
+bool SdlDisplay::readBackRect(const Rect& r, uint16_t* out, int outPitch) const {
+    std::lock_guard<std::recursive_mutex> g(lock_);
+    // The kept frame is what the window was given.
+    return window_ && shadow_.readRect(r, out, outPitch);
 }
 
 bool SdlDisplay::readBack(std::vector<uint16_t>& px, int& w, int& h) const {

@@ -6,12 +6,14 @@
 #include "platform/Clipboard.h"
 #include "platform/Display.h"
 #include "platform/Events.h"
+#include "platform/FrameShadow.h"
 
 struct SDL_Window;
 struct SDL_Cursor;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace nvplatform {
 
@@ -44,9 +46,13 @@ public:
     bool isFullScreen() const override { return fullScreen_; }
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
     void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
+    bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
+                      size_t count) override;
+    bool presentedFrame(int& w, int& h, PixelFormat& f) const override;
     void refresh() override;
     bool fullScreenSurfaceIs565() const override { return false; }
     bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
+    bool readBackRect(const Rect& r, uint16_t* out, int outPitch) const override;
     void showSystemCursor(bool s) override;
     void setWaitCursor(bool w) override;
     bool hasKeyboardFocus() const override;
@@ -64,9 +70,14 @@ private:
     // pieces straight into the locked texture, the only copy of the frame.
     void upload(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f);
     bool ensureTexture(int w, int h, PixelFormat f);
-    // Writes the frame straight into the window's surface and shows it, when the renderer is
-    // the software one and the frame is the window's size; false (nothing done) otherwise.
-    bool presentDirect(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f);
+    // The window's surface when the renderer is the software one and a w x h frame lies in it as
+    // it is (bytes: its pixel size); null when frames go through the texture.
+    SDL_Surface* directSurface(int w, int h, int& bytes);
+    // Shows a frame (only the given rectangles changed, when there are any): what differs from
+    // the kept frame goes straight into the window's surface where it can, else the whole
+    // frame through the texture; a frame like the last sends nothing. The caller holds lock_.
+    void presentFrame(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f,
+                      const Rect* rects, size_t count);
     // Before the window's size changes: a frame in the window's surface moves to the texture.
     void keepFrame();
     // Where the frame goes in the window: as it lies when it covers the window (the frame is
@@ -91,6 +102,10 @@ private:
     PixelFormat lastFormat_ = PixelFormat::RGB565; // the texture's
     PixelFormat frameFormat_ = PixelFormat::RGB555; // the last frame's
     int lastW_ = 0, lastH_ = 0;
+    // The last frame given, and whether the window's surface holds it.
+    FrameShadow shadow_;
+    bool surfaceSynced_ = false;
+    std::vector<SDL_Rect> updateRects_;
     // The cursor timer presents from its own thread; SDL's renderer is not shared unguarded.
     mutable std::recursive_mutex lock_;
 };

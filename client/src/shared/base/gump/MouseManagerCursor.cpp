@@ -93,6 +93,22 @@ int frameRingOffset() {
                              backBufferBitmap->height);
 }
 
+// A rectangle cut to a w x h frame (empty when nothing of it is inside).
+nvplatform::Rect clippedRect(int x, int y, int width, int height, int w, int h) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + width, w), y1 = std::min(y + height, h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Where the current cursor image lies on a w x h frame.
+nvplatform::Rect cursorRect(int w, int h) {
+    const int art = MouseManager::currentArt - MouseManager::kFirstCursorArt;
+    if (art < 0 || art >= MouseManager::kCursorArtCount) return {};
+    const MouseManager::CursorImage& img = MouseManager::images[art];
+    if (img.width <= 0) return {};
+    return clippedRect(MouseManager::imageX, MouseManager::imageY, img.width, img.height, w, h);
+}
+
 // Follows the system pointer and chooses the image again.
 void followPointer() {
     if (!nvplatform::HasCurrent()) return;
@@ -182,6 +198,25 @@ void MouseManager::DrawCursor(int fromTimer) {
     nvplatform::Display& d = *nvplatform::Current().display;
     static std::vector<uint16_t> window;
     int w = 0, h = 0;
+    nvplatform::PixelFormat f = nvplatform::PixelFormat::RGB555;
+    if (d.presentedFrame(w, h, f)) {
+        // Only the cursor's old and new rectangles change on the window: the pixels under the new
+        // place are read from what the window was given, the old place gets its saved pixels.
+        window.resize(static_cast<size_t>(w) * h);
+        followPointer();
+        nvplatform::Rect rects[2];
+        size_t n = 0;
+        if (gWindowSave.valid) rects[n++] = clippedRect(gWindowSave.x, gWindowSave.y, gWindowSave.width, gWindowSave.height, w, h);
+        const nvplatform::Rect now = cursorRect(w, h);
+        if (now.w > 0 && !d.readBackRect(now, window.data() + static_cast<size_t>(now.y) * w + now.x, w)) return;
+        restoreSaved(gWindowSave, window.data(), w, h, 0);
+        composeCursor(gWindowSave, window.data(), w, h, 0);
+        if (now.w > 0) rects[n++] = now;
+        if (n && !d.presentRects(window.data(), w, h, w, f, rects, n)) return;
+        cursorChanged = 0;
+        return;
+    }
+    // A display that keeps no frame: the whole window again.
     if (!d.readBack(window, w, h)) return;
     followPointer();
     restoreSaved(gWindowSave, window.data(), w, h, 0);
