@@ -1,5 +1,6 @@
 // The main loop's timing, the key dispatch, the size rules, the paste, the cursor timer and the
 // small services of the main window.
+#include "core/Globals.h"
 #include "core/MainWindow.h"
 
 #include "core/MainWindowFixture.h"
@@ -366,6 +367,71 @@ TEST_F(MainWindowTest, CursorTimerSkipsWhileTheBusyLockIsHeld) {
     KillMouseTimer();
     EXPECT_EQ(mouseTimerId.load(), 0u);
     EXPECT_EQ(timer->liveCount(), 0u);
+}
+
+// A redraw the timer posted is taken even when it cannot draw (the cursor was hidden before the
+// message came): the timer posts the next one, so a later jump of the pointer is drawn.
+TEST_F(MainWindowTest, CursorTimerPostsAgainAfterARedrawThatCouldNotDraw) {
+    CApp::mouseThread = 1;
+    ASSERT_TRUE(CreateMainWindow(0));
+    // The normal pointer as a 4 x 4 image, over a frame on the window.
+    const int normal = MouseManager::kNormalCursor + MouseManager::kPeaceOffset;
+    const MouseManager::CursorRecord kept = MouseManager::cursors[normal];
+    MouseManager::cursors[normal] = {MouseManager::kFirstCursorArt, MouseManager::kFirstCursorArt, 0, 0, 4, 4, 1};
+    MouseManager::CursorImage& img = MouseManager::images[0];
+    img.width = img.height = 4;
+    img.pixels.assign(16, 0x7FFF);
+    MouseManager::SetCursor(MouseManager::kNormalCursor);
+    MouseManager::currentIndex = -1; // chosen again from the record above
+    MouseManager::ShowCursor(1);
+    MouseManager::SetPosition(0, 0);
+    ASSERT_EQ(MouseManager::currentArt, MouseManager::kFirstCursorArt);
+    const std::vector<uint16_t> frame(640 * 480, 0);
+    display->present(frame.data(), 640, 480, 640, nvplatform::PixelFormat::RGB555);
+    MouseManager::DrawCursor(0); // no redraw is pending
+    EXPECT_TRUE(MouseManager::IsCursorOnWindowCurrent());
+    auto redrawsQueued = [] {
+        int n = 0;
+        NVMsg m;
+        while (PeekMessage(m)) {
+            if (m.message == kCursorRedrawMessage) ++n;
+            DispatchMessage(m);
+        }
+        return n;
+    };
+    redrawsQueued();
+    display->pointerX = 100;
+    display->pointerY = 50;
+    timer->fire();
+    MouseManager::ShowCursor(0); // hidden before the main thread takes the message
+    EXPECT_EQ(redrawsQueued(), 1);
+    MouseManager::ShowCursor(1);
+    display->pointerX = 600;
+    display->pointerY = 400;
+    timer->fire();
+    EXPECT_EQ(redrawsQueued(), 1) << "the far point is drawn";
+    int x = 0, y = 0;
+    MouseManager::GetPosition(&x, &y);
+    EXPECT_EQ(x, 600);
+    EXPECT_EQ(y, 400);
+
+    // The timer takes a far point while drawing is suspended, so nothing is drawn; the move's
+    // message then finds the position already there, and still the cursor is due: the next
+    // tick draws it.
+    suspendDrawing = 1;
+    display->pointerX = 20;
+    display->pointerY = 30;
+    timer->fire();
+    suspendDrawing = 0;
+    EXPECT_EQ(redrawsQueued(), 0);
+    EXPECT_FALSE(MouseManager::IsCursorOnWindowCurrent());
+    MainWndProc(1, WM_MOUSEMOVE, 0, MakeLParam(20, 30));
+    timer->fire();
+    EXPECT_EQ(redrawsQueued(), 1) << "the cursor is drawn where the pointer is";
+    EXPECT_TRUE(MouseManager::IsCursorOnWindowCurrent());
+    KillMouseTimer();
+    img = {};
+    MouseManager::cursors[normal] = kept;
 }
 
 // The real timer thread: the mouse lock held by the main thread (a display switch, the kill)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/CApp.h"
@@ -144,6 +145,56 @@ TEST(CursorE2E, TheWindowIsSentOnlyTheCursorsTwoPlaces) {
     ASSERT_EQ(program.Display().lastRects.size(), 2u);
     EXPECT_TRUE(inside(program.Display().lastRects[0], place(300, 200)));
     EXPECT_TRUE(inside(program.Display().lastRects[1], place(500, 400)));
+    EXPECT_EQ(program.Stop(), 0);
+}
+} // namespace
+
+namespace {
+// A pointer that jumps far in one motion event (a warp, a remote desktop, a tablet): the next
+// frame presented shows the cursor there and nothing of it at the old place, whether the
+// event comes first, or the system pointer is there before the program takes the event and
+// the cursor timer or the frame reads it first.
+TEST(CursorE2E, FollowsAPointerThatJumpsFarInOneEvent) {
+    nvtest::ProgramDriver::Options o;
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    program.Run({InputStep::Move(60, 50), InputStep::Wait(2)});
+    ASSERT_TRUE(program.ReadFrame());
+    ASSERT_EQ(program.Pixel(60, 50), kHot);
+    // The next frame presented after `step`, read back.
+    auto nextFrame = [&](const std::function<void()>& step) {
+        const int presents = program.PresentCount();
+        step();
+        EXPECT_TRUE(program.WaitUntil([&] { return program.PresentCount() > presents; }, 3)) << "no frame presented";
+        return program.ReadFrame();
+    };
+    // The event alone.
+    ASSERT_TRUE(nextFrame([&] { program.Run({InputStep::Move(580, 420)}); }));
+    ASSERT_TRUE(program.SaveFrame("jump-event"));
+    EXPECT_EQ(program.Pixel(580, 420), kHot);
+    EXPECT_NE(program.Pixel(60, 50), kHot);
+
+    // The system pointer first; the timer reads it before the event is taken.
+    ASSERT_TRUE(nextFrame([&] {
+        program.Display().pointerX = 40, program.Display().pointerY = 440;
+        program.Run({InputStep::FireTimer(), InputStep::Move(40, 440)});
+    }));
+    ASSERT_TRUE(program.SaveFrame("jump-timer-first"));
+    EXPECT_EQ(program.Pixel(40, 440), kHot);
+    EXPECT_NE(program.Pixel(580, 420), kHot);
+
+    // The system pointer first; a frame reads it before the event is taken, and the frames
+    // and timer ticks after the event keep it there.
+    ASSERT_TRUE(nextFrame([&] {
+        program.Display().pointerX = 600, program.Display().pointerY = 30;
+        program.Run({InputStep::Wait(1)});
+    }));
+    EXPECT_EQ(program.Pixel(600, 30), kHot);
+    program.Run({InputStep::Move(600, 30), InputStep::FireTimer(), InputStep::Wait(1)});
+    ASSERT_TRUE(program.SaveFrame("jump-frame-first"));
+    EXPECT_EQ(program.Pixel(600, 30), kHot);
+    EXPECT_NE(program.Pixel(40, 440), kHot);
     EXPECT_EQ(program.Stop(), 0);
 }
 } // namespace

@@ -78,6 +78,9 @@ public:
     static void DrawCursorIntoFrame();
     static void RestoreUnderCursor();
     static void DrawCursor(int fromTimer);
+    // Whether the window shows the cursor as it now is (its image at its place), or none when
+    // none is shown.
+    static bool IsCursorOnWindowCurrent();
 
     // Held while a frame is presented, while the display switches and while the cursor timer
     // is killed; a whole DrawCursor runs under it.

@@ -18,6 +18,7 @@ namespace {
 // and on the window since the last frame or cursor redraw.
 struct SavedUnder {
     int x = 0, y = 0, width = 0, height = 0;
+    int art = -1; // the image drawn over the pixels
     bool valid = false;
     std::vector<uint16_t> pixels;
 };
@@ -60,7 +61,8 @@ void composeCursor(SavedUnder& save, uint16_t* pixels, int w, int h, int d) {
     const MouseManager::CursorImage& img = MouseManager::images[art];
     const int ix = MouseManager::imageX, iy = MouseManager::imageY;
     if (img.width <= 0 || ix >= w || iy >= h || ix + img.width <= 0 || iy + img.height <= 0) return;
-    save.x = ix, save.y = iy, save.width = img.width, save.height = img.height, save.valid = true;
+    save.x = ix, save.y = iy, save.width = img.width, save.height = img.height, save.art = MouseManager::currentArt;
+    save.valid = true;
     save.pixels.assign(static_cast<size_t>(img.width) * img.height, 0);
     for (int r = 0; r < img.height; ++r) {
         const int sy = iy + r;
@@ -183,8 +185,19 @@ void MouseManager::RestoreUnderCursor() {
     cursorChanged = 0;
 }
 
+bool MouseManager::IsCursorOnWindowCurrent() {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    if (!cursorShown) return true;
+    const int art = currentArt - kFirstCursorArt;
+    const bool due = art >= 0 && art < kCursorArtCount && images[art].width > 0;
+    if (!due) return !gWindowSave.valid;
+    return gWindowSave.valid && gWindowSave.x == imageX && gWindowSave.y == imageY && gWindowSave.art == currentArt;
+}
+
 void MouseManager::DrawCursor(int fromTimer) {
     std::lock_guard<std::recursive_mutex> g(lock);
+    // The posted redraw is taken now, whether it draws or not: the timer may post the next one.
+    if (!fromTimer) gRedrawPosted = false;
     if (suspendDrawing || currentIndex < 0 || !cursorShown) return;
     ++cursorDraws;
     if (fromTimer) {
@@ -193,7 +206,6 @@ void MouseManager::DrawCursor(int fromTimer) {
         if (!gRedrawPosted.exchange(true)) PostMessage(hMainWindow, kCursorRedrawMessage, 0, 0);
         return;
     }
-    gRedrawPosted = false;
     if (!nvplatform::HasCurrent()) return;
     nvplatform::Display& d = *nvplatform::Current().display;
     static std::vector<uint16_t> window;

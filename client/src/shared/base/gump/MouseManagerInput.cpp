@@ -146,10 +146,12 @@ void MouseManager::OnRButtonUp(int x, int y) {
 void MouseManager::OnMouseMove(int x, int y) {
     int hx = 0, hy = 0;
     GetPosition(&hx, &hy);
-    if (hx == x && hy == y) return;
-    SetPosition(x, y);
-    // The cursor timer redraws on a change; the pointer it reads is already here.
-    cursorChanged = 1;
+    const bool moved = hx != x || hy != y;
+    if (moved) SetPosition(x, y);
+    // The cursor timer redraws on a change. The pointer it reads may have reached this place
+    // before the message did (the frame or the timer took it first): the cursor is then due
+    // whenever the window does not show it here yet.
+    if (moved || !IsCursorOnWindowCurrent()) cursorChanged = 1;
 }
 
 void MouseManager::OnWheel(int x, int y, int delta) {
