@@ -281,8 +281,9 @@ uint32_t widenOne(uint32_t p) {
 // constant gives, in the product's high half, the channel shifted up with its top bits
 // repeated below (for 5 bits (v * 33) >> 2, for 6 bits (v * 65) >> 4).
 #if defined(__SSE2__)
+// Both return how many pixels they converted (a whole number of steps).
 template <bool From555>
-void widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
+size_t widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t i) {
     const __m128i mr = _mm_set1_epi16(short(From555 ? 0x7C00 : 0xF800)), mg = _mm_set1_epi16(From555 ? 0x03E0 : 0x07E0);
     const __m128i kr = _mm_set1_epi16(From555 ? 528 : 264), kg = _mm_set1_epi16(From555 ? 16896 : 8320);
     const __m128i mb = _mm_set1_epi16(0x1F), kb = _mm_set1_epi16(33);
@@ -295,6 +296,7 @@ void widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(gb, r));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(gb, r));
     }
+    return i;
 }
 #endif
 
@@ -302,7 +304,7 @@ void widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
 #define NV_WIDEN_AVX2 1
 // Sixteen pixels at a time where the processor has AVX2 (chosen when the program runs).
 template <bool From555>
-__attribute__((target("avx2"))) void widenAvx2(uint32_t* dst, const uint16_t* src, size_t n, size_t& i) {
+__attribute__((target("avx2"))) size_t widenAvx2(uint32_t* dst, const uint16_t* src, size_t n, size_t i) {
     const __m256i mr = _mm256_set1_epi16(short(From555 ? 0x7C00 : 0xF800)),
                   mg = _mm256_set1_epi16(From555 ? 0x03E0 : 0x07E0);
     const __m256i kr = _mm256_set1_epi16(From555 ? 528 : 264), kg = _mm256_set1_epi16(From555 ? 16896 : 8320);
@@ -318,6 +320,7 @@ __attribute__((target("avx2"))) void widenAvx2(uint32_t* dst, const uint16_t* sr
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_unpacklo_epi16(gb, r));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_unpackhi_epi16(gb, r));
     }
+    return i;
 }
 #endif
 
@@ -326,10 +329,10 @@ void widen(uint32_t* dst, const uint16_t* src, size_t n) {
     size_t i = 0;
 #if defined(NV_WIDEN_AVX2)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) widenAvx2<From555>(dst, src, n, i);
+    if (avx2) i = widenAvx2<From555>(dst, src, n, i);
 #endif
 #if defined(__SSE2__)
-    widenSse2<From555>(dst, src, n, i);
+    i = widenSse2<From555>(dst, src, n, i);
 #endif
     for (; i < n; ++i) dst[i] = widenOne<From555>(src[i]);
 }
