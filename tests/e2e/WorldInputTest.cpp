@@ -1,7 +1,8 @@
 // The mouse in the world through the whole program: clicks, double clicks and drags on objects
 // at their screen positions reach the test shard as name (0x09), use (0x06) and pick-up (0x07)
 // requests; a target request from the shard is answered by a click (0x6C) or cancelled by
-// Escape; holding the right button walks toward the pointer under the direction arrow.
+// Escape; holding the right button walks toward the pointer under the direction arrow; a double
+// click on a mobile's health bar acts as one on the mobile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -281,6 +282,61 @@ TEST_F(WorldInputE2E, HoldingStillOnAMobileTearsOffItsHealthBar) {
     ASSERT_TRUE(program->SaveFrame("bar"));
     EXPECT_EQ(Count(0x09), 0u);
     EXPECT_EQ(Count(0x07), 0u) << "a mobile is never picked up";
+}
+
+// A screen point where the gump itself (not a child or another gump) is under the pointer.
+bool ScreenPointOnGump(CGump* g, int* sx, int* sy) {
+    const ClipRect r = g->ScreenRect();
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int ring = 0; ring < 60; ++ring)
+        for (int dy = -ring; dy <= ring; ++dy)
+            for (int dx = -ring; dx <= ring; ++dx)
+                if (CGumpManager::GetGumpAt(cx + dx, cy + dy, nullptr, 0) == g) {
+                    *sx = cx + dx;
+                    *sy = cy + dy;
+                    return true;
+                }
+    return false;
+}
+
+TEST_F(WorldInputE2E, ADoubleClickOnAMobilesHealthBarActsAsOneOnTheMobile) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kWanderer, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press()});
+    PastDoubleClick();
+    auto* bar = dynamic_cast<CStatusGump*>(MouseManager::pCapture);
+    ASSERT_NE(bar, nullptr);
+    program->Run({InputStep::Move(x + 80, y + 60), InputStep::Wait(2), InputStep::Release(), InputStep::Wait(2)});
+    PastDoubleClick();
+    ASSERT_TRUE(bar->minimized);
+    int bx = 0, by = 0;
+    ASSERT_TRUE(ScreenPointOnGump(bar, &bx, &by));
+
+    // In war mode the innocent wanderer is asked about before an attack; nothing is used.
+    CApp::RequestWarMode(1);
+    ASSERT_TRUE(program->WaitUntil([] { return pPlayerObject->warMode != 0; }, 60));
+    program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release(), InputStep::Wait(1)});
+    auto* question = dynamic_cast<CYesNoGump*>(CGumpManager::modalGump);
+    ASSERT_NE(question, nullptr) << "an attack on an innocent is asked about";
+    EXPECT_EQ(Count(0x06), 0u) << "in war mode the bar does not use its mobile";
+    EXPECT_EQ(Count(0x05), 0u);
+    ASSERT_TRUE(program->SaveFrame("question"));
+    int qx = question->yesButton->width / 2, qy = question->yesButton->height / 2;
+    CGump::GumpToScreenCoords(question->yesButton, &qx, &qy);
+    program->Run({InputStep::Move(qx, qy), InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_TRUE(WaitForPacket(0x05, 1));
+    EXPECT_EQ(U32(Packets(0x05).back(), 1), kWanderer);
+    PastDoubleClick();
+
+    // In peace the same double click uses the mobile.
+    CApp::RequestWarMode(0);
+    ASSERT_TRUE(program->WaitUntil([] { return pPlayerObject->warMode == 0; }, 60));
+    program->Run({InputStep::Move(bx, by), InputStep::Press(), InputStep::Release(), InputStep::Press(),
+                  InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_TRUE(WaitForPacket(0x06, 1));
+    EXPECT_EQ(U32(Packets(0x06).back(), 1), kWanderer);
+    EXPECT_EQ(Count(0x05), 1u);
 }
 
 TEST_F(WorldInputE2E, AltClickFollowsAMobileAndOnThePlayerStops) {

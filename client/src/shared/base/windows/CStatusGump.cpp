@@ -21,6 +21,7 @@
 #include "render/GraphicManager.h"
 #include "render/SpanOps.h"
 #include "render/ViewRender.h"
+#include "windows/CMapGump.h"
 #include "world/CMobile.h"
 #include "world/CObjectManager.h"
 
@@ -365,8 +366,9 @@ void CStatusGump::OnRButtonUp(int, int) {
 void CStatusGump::DoubleClick() {
     if (minimized && IsPlayerGump()) RestoreForm();
     if (minimized) {
+        // As a double click on the mobile in the world: in war mode that is an attack.
         if (GraphicManager::pMapGump)
-            if (CMobile* m = MobileOf(object)) CObjectManager::UseObject(m);
+            if (CMobile* m = MobileOf(object)) DoubleClickObject(m);
         return;
     }
     LeaveGroup();
