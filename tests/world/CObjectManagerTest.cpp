@@ -9,6 +9,7 @@
 #include "support/WorldFixture.h"
 #include "world/MzezuDanager.h"
 #include "world/ObjectPools.h"
+#include "world/PlayerWalk.h"
 
 using namespace nvtest;
 
@@ -283,4 +284,50 @@ TEST_F(ObjectManager, IdleActionsNeedFewMobilesAndNoMount) {
     EXPECT_EQ(beast->actionRunning, 1);
     EXPECT_TRUE(beast->action == 10 || beast->action == 9);
     EXPECT_EQ(rider->actionRunning, 0);  // mounted: never
+}
+
+// A standing player whose figure keeps moving (a few bodies, and any figure holding a light in
+// the left hand) steps the counter its figure is drawn from, once a movement update.
+TEST_F(ObjectManager, AStandingPlayerWithAnAnimatedStanceStepsItsDrawnFrame) {
+    constexpr int kLantern = 0x0A25, kDagger = 0x0F52;
+    SetItem(kLantern, TileFlag::LightSource, "lantern");
+    SetItem(kDagger, 0, "dagger");
+    struct Case {
+        const char* what;
+        int body;
+        int leftHand;  // graphic held in the left hand, 0 for none
+        int steps;     // animFrame after two updates, from 3
+    };
+    const Case cases[] = {
+        {"body 574", 574, 0, 5},
+        {"body 13", 13, 0, 5},
+        {"body 16", 16, 0, 5},
+        {"a light in the left hand", 400, kLantern, 5},
+        {"a dagger in the left hand stays still", 400, kDagger, 3},
+        {"empty hands stay still", 400, 0, 3},
+    };
+    CPlayerMobile* me = pPlayerObject;
+    for (const Case& c : cases) {
+        me->graphic = uint16_t(c.body);
+        CDynamicObj* held = nullptr;
+        if (c.leftHand) {
+            held = NewDynamicObj(0x40000900, c.leftHand, 0);
+            held->EquipOn(me, LAYER_LEFT_HAND);
+        }
+        me->standing = 1;
+        me->warMode = 0;
+        me->actionRunning = 0;
+        CApp::tickTime = 50000;
+        me->activityTime = CApp::tickTime;  // no idle action meanwhile
+        walkAnimState.animFrame = 3;
+        const int counter = me->frameCounter;
+        CObjectManager::UpdateMovement();
+        CObjectManager::UpdateMovement();
+        EXPECT_EQ(walkAnimState.animFrame, c.steps) << c.what;
+        EXPECT_EQ(me->frameCounter, counter) << c.what << ": the counter of other mobiles is not the player's";
+        if (held) held->Release();
+        ASSERT_EQ(me->GetLayer(LAYER_LEFT_HAND), nullptr);
+    }
+    me->graphic = 400;
+    walkAnimState.animFrame = 0;
 }

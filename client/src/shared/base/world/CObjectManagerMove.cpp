@@ -371,9 +371,10 @@ void CObjectManager::UpdateMovement() {
             CMobile* m = static_cast<CMobile*>(o);
             if (m == pPlayerObject) {
                 if (!m->notPlaced && m->standing) {
+                    // The player's figure is drawn from its step animation counter.
                     if (KeepsAnimatingWhileStanding(m)) {
                         Relist(m);
-                        ++m->frameCounter;
+                        ++walkAnimState.animFrame;
                     }
                     if (!m->warMode) {
                         if (!m->actionRunning) MaybeStartIdleAction(m);
