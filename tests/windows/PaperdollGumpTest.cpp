@@ -1,6 +1,6 @@
 // The paperdoll's picture and hit test over small art fixtures: which layer ends on top in each
 // draw order, what the covering rule leaves out, the female pictures with their fallback, and
-// which layer a point names.
+// which layer a point names; a click on a worn item while a target is asked for.
 #include "support/MemoryGumpArt.h"
 #include "support/WorldFixture.h"
 
@@ -151,6 +151,40 @@ TEST_F(PaperdollPicture, LayerAtWalksFromTheTopAndSkipsHairAndTheBackpackUnlessA
     EXPECT_EQ(d->LayerAt(10, 21, 1), 21);
     d->minimized = 1;
     EXPECT_EQ(d->LayerAt(10, 21, 1), -1) << "nothing while minimised";
+}
+
+// A click on a worn item while a target is asked for answers it, unless target clicks are
+// switched off: then it is an ordinary click, and the item's name is asked for.
+TEST_F(PaperdollPicture, AClickOnAWornItemAnswersATargetOnlyWhileTargetClicksAreOn) {
+    Wear(2, 0x40000002u);
+    CPaperdollGump* d = Doll();
+    static CDrawItem* answered;
+    static int answers;
+    struct Case {
+        int disabled;
+        bool answers;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        answered = nullptr;
+        answers = 0;
+        sent.clear();
+        CApp::targeting = 1;
+        CApp::targetCallback = [](CDrawItem* item) { answered = item, ++answers; };
+        CApp::targetClickDisabled = c.disabled;
+        d->SingleClick(8 + 2, 19 + 2);
+        if (c.answers) {
+            EXPECT_EQ(answers, 1);
+            EXPECT_EQ(answered, Find(0x40000002u));
+            EXPECT_TRUE(sent.empty());
+        } else {
+            EXPECT_EQ(answers, 0) << "target clicks are off";
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent.back(), Bytes().u8(0x09).u32(0x40000002u).b);
+        }
+    }
+    CApp::targeting = 0;
+    CApp::targetCallback = nullptr;
+    CApp::targetClickDisabled = 0;
 }
 
 // A paperdoll whose mobile left the world draws its frame and name and names no layer, and

@@ -451,7 +451,7 @@ void CPaperdollGump::SingleClick(int px, int py) {
     const int layer = LayerAt(px, py, 1);
     CDynamicObj* item = mobile && layer > 0 ? mobile->layers[layer] : nullptr;
     if (item) {
-        if (CApp::targeting && CApp::targetCallback) {
+        if (CApp::targeting && CApp::targetCallback && !CApp::targetClickDisabled) {
             CApp::targetCallback(item);
             return;
         }
