@@ -1,13 +1,15 @@
 // Buying from and selling to the shard's vendor, and a secure trade with its second player,
 // by the keyboard and the mouse only: the keyword said on the speech line, double clicks on the
 // shop's rows, the bill's accept corner, a drag into the trade box and the accept box. The
-// bytes the shard receives are checked against their layouts.
+// bytes the shard receives are checked against their layouts. Stock the vendor deletes leaves an
+// open shopping list and its bill.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "gump/CToggleControlGump.h"
@@ -16,6 +18,7 @@
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/ShopScript.h"
+#include "tools/testshard/lib/WorldScript.h"
 #include "windows/CBillGump.h"
 #include "windows/CContainerGump.h"
 #include "windows/CShopGump.h"
@@ -143,6 +146,39 @@ TEST_F(ShopTradeE2E, TwoDaggersBoughtAndTheRubySoldOnSignedBills) {
     EXPECT_EQ(Seen(0x9F)[0], expect);
     ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CShopGump>() == nullptr; }, 50));
     EXPECT_EQ(CObjectManager::GetObjectBySerial(box::kRuby), nullptr) << "sold";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+TEST_F(ShopTradeE2E, StockTheVendorDeletesLeavesTheOpenShoppingList) {
+    EnterWorld();
+    nvtest::Say(program, "vendor");
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CShopGump>() != nullptr; }, 100));
+    CShopGump* buy = TopLevel<CShopGump>();
+    ASSERT_EQ(buy->Rows().size(), 3u);
+    DoubleClick(buy, 120, 80);
+    DoubleClick(buy, 120, 80);
+    ASSERT_EQ(buy->lines.size(), 1u);
+    EXPECT_EQ(buy->bill->total, 2 * shop::kDaggerPrice);
+
+    // The vendor's daggers go (sold to someone else): the list and the bill let them go.
+    program.Shard()->SendToGame(testshard::DeleteObjectPacket(shop::kDaggers));
+    ASSERT_TRUE(program.WaitUntil([&] { return CObjectManager::GetObjectBySerial(shop::kDaggers) == nullptr; }, 50));
+    program.WaitTicks(2);
+    EXPECT_TRUE(buy->lines.empty()) << "no line names the daggers";
+    EXPECT_EQ(buy->bill->total, 0);
+    EXPECT_EQ(buy->Rows().size(), 2u);
+    bool told = false;
+    for (const std::string& line : TextManager::journal) told = told || line.find("Item removed from shopping list.") != std::string::npos;
+    EXPECT_TRUE(told);
+    ASSERT_TRUE(program.SaveFrame("daggers-gone"));
+
+    // The signed bill offers the vendor nothing it no longer has.
+    Click(buy->bill, 44, 206);
+    ASSERT_TRUE(program.WaitUntil([this] { return !Seen(0x3B).empty(); }, 60));
+    std::vector<uint8_t> expect = {0x3B, 0x00, 8};
+    for (uint8_t b : Be32(shop::kVendor)) expect.push_back(b);
+    expect.push_back(2);
+    EXPECT_EQ(Seen(0x3B)[0], expect);
     EXPECT_EQ(program.Stop(), 0);
 }
 

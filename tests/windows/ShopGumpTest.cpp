@@ -178,8 +178,8 @@ TEST_F(ShopGump, AStockDropShortensTheLineAndAGoneItemRemovesIt) {
     ASSERT_NE(s->LineOf(shop::kDaggers), nullptr);
     EXPECT_EQ(s->LineOf(shop::kDaggers)->quantity, 2);
     EXPECT_TRUE(JournalHas("dropped to quantity (2)."));
+    // The server deletes the arrows: the open shop takes them off the list by itself.
     Route(Bytes().u8(0x1D).u32(shop::kArrows).b);
-    s->OnStockChanged(shop::kArrows);
     EXPECT_EQ(s->LineOf(shop::kArrows), nullptr);
     EXPECT_TRUE(JournalHas("Item removed from shopping list."));
     EXPECT_EQ(s->lines.size(), 1u);

@@ -49,6 +49,18 @@ bool ValidGump(G* g) {
     return g && reinterpret_cast<uintptr_t>(g) != MemoryManager::FREED_MEMORY_PATTERN && NV_VALIDATE_OBJECT(g);
 }
 
+// The open shop windows over a vendor's stock container (graphic 11000), front first; shops
+// being closed are left out.
+template <class Visit>
+void ForEachShopOfStock(const CContainerObj* stock, Visit visit) {
+    if (!stock || stock->graphic != 11000 || !stock->parent) return;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (g->IsShopGump() && g->object == static_cast<CDrawItem*>(stock->parent)) {
+            auto* shop = static_cast<CShopGump*>(g);
+            if (!shop->closing) visit(shop);
+        }
+}
+
 // Deletes a window the object registered, when it is still a live gump.
 void DeleteWindow(CGump*& g) {
     CGump* w = g;
@@ -173,14 +185,11 @@ void CObj::PutInContainer(CContainerObj* container, int x, int y, int zz) {
     if (CGump* g = container->containerGump; !container->IsSpellbook() && ValidGump(g) && g->IsContainerGump())
         static_cast<CContainerGump*>(g)->RedrawItem(this);
     // A vendor's stock changed: its open shops check their lines against it.
-    if (container->graphic == 11000 && container->parent)
-        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-            if (g->IsShopGump() && g->object == static_cast<CDrawItem*>(container->parent)) {
-                auto* shop = static_cast<CShopGump*>(g);
-                if (shop->awaitingReply || shop->closing) continue;
-                shop->OnStockChanged(serial);
-                shop->Redraw();
-            }
+    ForEachShopOfStock(container, [&](CShopGump* shop) {
+        if (shop->awaitingReply) return;
+        shop->OnStockChanged(serial);
+        shop->Redraw();
+    });
 }
 
 void CObj::EquipOn(CMobile* mobile, int layerIndex) {
@@ -442,6 +451,10 @@ void CDynamicObj::RemoveFromWorld() {
     CContainerObj* oldParent = LiveLink(parent);
     if (oldParent && oldParent->IsMobile()) oldParent->DirtyItemRect();
     else if (!oldParent && inDrawList) RemoveFromDrawList();
+    // An item leaving a vendor's stock leaves the last open shop's list too, so that the bill
+    // never offers the vendor a serial it no longer has.
+    CShopGump* shop = nullptr;
+    if (!CObjectManager::replacingInContainer) ForEachShopOfStock(oldParent, [&](CShopGump* s) { shop = s; });
 
     LeaveFlagLists();
 
@@ -471,6 +484,10 @@ void CDynamicObj::RemoveFromWorld() {
         // A message leaving a board takes its line off the open board window.
         if (CGump* g = oldParent->containerGump; ValidGump(g) && g->IsBBGump())
             CBBGump::RemoveLine(static_cast<CBBGump*>(g), this);
+    }
+    if (shop && MemoryManager::isLive(shop) && ValidGump(shop)) {
+        shop->OnStockChanged(serial);
+        shop->Redraw();
     }
 
     // Windows that showed the object close with it (a board line stays with its board).

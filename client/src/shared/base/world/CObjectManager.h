@@ -82,6 +82,9 @@ public:
     static inline AllObjectsList allObjects;
     static inline IntrusiveList<CMobile, &CMobile::mobileLinks> mobiles;
     static inline int mobileCount = 0;
+    // Set while a container record replaces an item inside the same container: the item does
+    // not leave a vendor's stock, so the open shops check it once it is back.
+    static inline int replacingInContainer = 0;
     static inline int started = 0;
 
     // ---- loading tiledata.mul (world/TileData.cpp): allocates both tables zero-filled and

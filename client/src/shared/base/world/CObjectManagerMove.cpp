@@ -189,7 +189,10 @@ void CObjectManager::AddObjectToContainer(uint32_t serial, int graphic, int incr
                               unsigned(serial), unsigned(containerSerial));
             return;
         }
+        const bool sameContainer = old->IsDynamic() && static_cast<CDynamicObj*>(old)->parent == container;
+        replacingInContainer = sameContainer;
         old->Release();
+        replacingInContainer = 0;
     }
     CDynamicObj* item = NewObjectBySerial(serial, graphic, increment);
     if (!item) return;
