@@ -7,6 +7,7 @@
 #include "core/NVReport.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/CInputControlGump.h"
 #include "gump/CWaitingGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
@@ -27,6 +28,7 @@ int LineHeight(int font, int* baseLine) {
     if (baseLine) *baseLine = b;
     return h > 0 ? h : 14;
 }
+bool Valid(const CGump* g) { return g && MemoryManager::isLive(g) && g->magic == MemoryManager::VALID_OBJECT_BIT_PATTERN; }
 CButtonGump* AddArrow(CGump* owner, int x, int y, int art, int pressed, GumpButtonCallback cb) {
     auto* b = new CButtonGump(x, y, owner, 2, 0, cb, art, pressed, 0);
     b->hoverArt = art;
@@ -64,7 +66,7 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, i
 
 CScrollChoiceGump::~CScrollChoiceGump() {
     if (CGumpManager::modalGump == this) CGumpManager::modalGump = nullptr;
-    if (owner && target && MemoryManager::isLive(owner)) owner->OnChoiceClosed(this);
+    if (target && Valid(owner)) owner->OnChoiceClosed(this);
     if (!shardListMode) return;
     if (cancelled) {
         ShardListCancelled();
@@ -140,7 +142,14 @@ void CScrollChoiceGump::ChooseAt(int px, int py) {
             screen->SelectShard(e.id, e.text.c_str());  // deletes the screen and this list
         return;
     }
-    if (owner) owner->OnChildChanged(target);
+    // The field and its window may have gone while the list stood open.
+    if (Valid(target) && target->IsInputControlGump()) {
+        auto* field = static_cast<CInputControlGump*>(target);
+        field->value = e.id;
+        field->SetText(e.text.c_str());
+        field->Redraw();
+        if (Valid(owner)) owner->OnChildChanged(field);
+    }
     delete this;
 }
 
