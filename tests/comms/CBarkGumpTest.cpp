@@ -93,6 +93,23 @@ TEST_F(BarkTest, SpeechStandsCentredOverTheSpeakerAndLivesFourSecondsALine) {
     EXPECT_EQ(speaker->barks->text, "small");
 }
 
+// An effect playing on a mobile raises the top of its rectangle by the amount it grew: the
+// speech is placed by the figure's own top, and follows the rectangle as it moves.
+TEST_F(BarkTest, SpeechOfAMobileWithAGrownRectangleStandsOnItsFigure) {
+    Place(speaker, 300, 200 - 12);
+    speaker->effectGrowY = 12;
+    CBarkGump* b = speaker->AddBark("hello", 33, kFont, nullptr, 0);  // 30 x 15
+    // Anchor: centre 300; top 188 + 4 + 12 = 204.
+    EXPECT_EQ(b->x, 300 - 15);
+    EXPECT_EQ(b->y, 204 - 15);
+    // The effect ends and the speaker steps down: the text follows its rectangle's top, now
+    // 211 + 4.
+    speaker->effectGrowY = 0;
+    Place(speaker, 300, 211);
+    b->FollowSpeaker();
+    EXPECT_EQ(b->y, 211 + 4 - 15);
+}
+
 TEST_F(BarkTest, ExpiredBarksAreDeletedByTheGumpManager) {
     CBarkGump* first = speaker->AddBark("one", 0, kFont, nullptr, 0);
     now += 2000;

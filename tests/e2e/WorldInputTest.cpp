@@ -126,6 +126,10 @@ TEST_F(WorldInputE2E, ClickNamesAnObjectAfterTheDoubleClickTimeAndDoubleClickUse
     ASSERT_NE(chest, nullptr);
     ASSERT_NE(chest->barks, nullptr);
     EXPECT_EQ(chest->barks->text, testshard::SceneObjectName(kChest));
+    // The label stands centred over the point that was clicked.
+    const ClipRect label = chest->barks->ScreenRect();
+    EXPECT_EQ(label.left, x - chest->barks->width / 2);
+    EXPECT_EQ(label.top, y - chest->barks->height);
     ASSERT_TRUE(program->SaveFrame("named"));
 
     // Two presses within the double-click time: one use, no name.

@@ -154,8 +154,19 @@ bool CBarkGump::SpeakerAnchor(int* ax, int* ay, bool withFigureOffset) const {
     const ClipRect& r = speaker->screenRect;
     *ax = r.left + (r.right - r.left) / 2 - viewScreenOffsetX;
     *ay = r.top - viewScreenOffsetY + 4;
-    (void)withFigureOffset; // mobiles carry no extra figure offset in this world
+    // An effect playing on a mobile raises its rectangle's top; the speech stays on the figure.
+    if (withFigureOffset && speaker->IsMobile()) *ay += static_cast<const CMobile*>(speaker)->effectGrowY;
     return true;
+}
+
+void CBarkGump::PlacementPoint(int* px, int* py) const {
+    *px = anchorX;
+    *py = anchorY;
+    if (!isLabel || !speaker || speaker->IsMobile() || speaker->IsCorpse() || HoldingContainer(speaker)) return;
+    const CGump* view = GraphicManager::pMapGump;
+    if (!view || !MemoryManager::isLive(view)) return;
+    *px = view->pressX;
+    *py = view->pressY;
 }
 
 bool CBarkGump::IsGameAreaRelative() const { return HoldingContainer(speaker) == nullptr; }
@@ -183,8 +194,10 @@ void CBarkGump::Settle(int w, int h) {
     }
     const int right = RightLimit(), bottom = BottomLimit();
     if (speaker) {
-        x = anchorX - width / 2;
-        y = anchorY - height;
+        int px = 0, py = 0;
+        PlacementPoint(&px, &py);
+        x = px - width / 2;
+        y = py - height;
     } else {
         x = 0;
         const int viewH = GraphicManager::getGameplayWindowPixelHeight();

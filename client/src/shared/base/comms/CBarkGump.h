@@ -103,6 +103,9 @@ protected:
     int RightLimit() const;
     // The speaker's anchor point now (view coordinates); false when there is none.
     bool SpeakerAnchor(int* x, int* y, bool withFigureOffset) const;
+    // Where a new bark stands: its anchor, except that the name label of a thing that is no
+    // mobile or corpse stands at the last press in the world view (where it was clicked).
+    void PlacementPoint(int* x, int* y) const;
     bool isLabel = false;
     bool discarded = false;
 
