@@ -438,6 +438,7 @@ TEST_F(Interaction, MapPlotEditsPinsAndEditMode) {
     EXPECT_TRUE(reported);
     Route(Bytes().u8(0x56).u32(0x40000C00).u8(5).u8(0).u16(0).u16(0).b);
     EXPECT_EQ(map->pinCount, 0);
+    EXPECT_NE(frame->pixels()[71 * frame->width + 34], 0x7FFF) << "the cleared course's line is gone";
 }
 
 // ---- help, arrow, cards

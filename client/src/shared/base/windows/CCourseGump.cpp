@@ -186,15 +186,20 @@ void CCourseGump::ShadeLand() {
 void CCourseGump::Redraw() {
     BMP* b = frameTable[0].pBMP;
     if (!b) return;
-    std::fill_n(b->pixels(), b->pixelCount(), uint16_t(0));
-    if (artId == kOutlineArt) {
-        DrawResizePic(kFrameBase, b, 0);
-        for (int j = 0; j < mapHeight; ++j)
-            for (int i = 0; i < mapWidth; ++i)
-                if (uint16_t c = land_.empty() ? 0 : land_[size_t(j) * mapWidth + i])
-                    b->pixels()[size_t(kPinDY + j) * b->width + kPinDX + i] = c;
+    if (background_.size() != b->pixelCount()) {
+        std::fill_n(b->pixels(), b->pixelCount(), uint16_t(0));
+        if (artId == kOutlineArt) {
+            DrawResizePic(kFrameBase, b, 0);
+            for (int j = 0; j < mapHeight; ++j)
+                for (int i = 0; i < mapWidth; ++i)
+                    if (uint16_t c = land_.empty() ? 0 : land_[size_t(j) * mapWidth + i])
+                        b->pixels()[size_t(kPinDY + j) * b->width + kPinDX + i] = c;
+        } else {
+            DrawGumpArt(SpanCopyTransparent, artId, 0, 0, b->pixels(), b->width, b->height);
+        }
+        background_.assign(b->pixels(), b->pixels() + b->pixelCount());
     } else {
-        DrawGumpArt(SpanCopyTransparent, artId, 0, 0, b->pixels(), b->width, b->height);
+        std::copy(background_.begin(), background_.end(), b->pixels());
     }
     if (CCourseMapObj* m = Map()) {
         // While a pin is dragged its two neighbours' segment is hidden.

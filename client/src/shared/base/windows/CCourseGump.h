@@ -81,5 +81,8 @@ private:
     // The land outline, shaded once: a colour per map-image pixel, 0 where there is no land.
     void ShadeLand();
     std::vector<uint16_t> land_;
+    // The frame with the shaded land (or the map's art) as first drawn: a pin, a drag or the
+    // pointer redraws the course over it, not the frame.
+    std::vector<uint16_t> background_;
     GumpFrame frameTable[2];
 };
