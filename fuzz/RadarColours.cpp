@@ -3,7 +3,9 @@
 // cells and statics records (graphics past the table, heights and hues of any value, a record
 // cut short) around any centre writes only inside the radar's pictures. Input: the centre (two
 // u16), the light level, the colour mode, then radarcol.mul and the map bytes cut in two
-// (SplitPoint); the map bytes are one map block (196 bytes) and the statics of every block.
+// (SplitPoint); the map bytes are one map block (196 bytes, every block's) and the statics of
+// one block (the first the radar reads): statics for all of them made each input cost the
+// radar's whole area in records.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,9 +35,11 @@ const uint8_t* FrameArt(int id, int32_t* length, int32_t* extra) {
     return gFrameArt.data();
 }
 const uint8_t* Block(int) { return gBlock.data(); }
-const uint8_t* Statics(int, int32_t* length) {
-    *length = int32_t(gStatics.size());
-    return gStatics.empty() ? nullptr : gStatics.data();
+int gStaticsBlock = -1;  // the block the statics belong to: the first one the radar reads
+const uint8_t* Statics(int block, int32_t* length) {
+    if (gStaticsBlock < 0) gStaticsBlock = block;
+    *length = block == gStaticsBlock ? int32_t(gStatics.size()) : 0;
+    return *length ? gStatics.data() : nullptr;
 }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
@@ -62,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fill(gBlock.begin(), gBlock.end(), uint8_t(0));
     std::memcpy(gBlock.data(), map, std::min(mapSize, gBlock.size()));
     gStatics.assign(map + std::min(mapSize, gBlock.size()), map + mapSize);  // exactly: an overread is caught
+    gStaticsBlock = -1;
 
     auto* radar = new CRadarGump(0, 0, 5010);
     // The colours are the file's, little-endian, as far as it goes.
