@@ -88,8 +88,16 @@ TEST_F(Logout, LeavesNothingOfTheSessionAndLogsInAgain) {
 
     LogoutToMainMenu();
 
-    // The notice went out on the game connection before it was closed.
+    // The notice went out on the game connection before it was closed, and the connection was
+    // ended in order: a reset (a close while the shard's bytes lay unread) may drop the notice
+    // before it leaves the client's system.
     ASSERT_TRUE(RunUntil([&] { return CountPackets(shard->Record().gamePackets, 0x01) == 1; }));
+    ASSERT_TRUE(RunUntil([&] {
+        const testshard::ShardRecord r = shard->Record();
+        return r.gameConnectionsClosed + r.gameConnectionsReset == 1;
+    }));
+    EXPECT_EQ(shard->Record().gameConnectionsClosed, 1);
+    EXPECT_EQ(shard->Record().gameConnectionsReset, 0);
     EXPECT_FALSE(pClientSock->IsOpen());
     EXPECT_NE(pGMSSock, oldMessenger);
     EXPECT_EQ(CApp::inGame, 0);

@@ -97,6 +97,7 @@ public:
     int openTcp() override { return p.openTcp(); }
     int openUdp() override { return p.openUdp(); }
     void close(int s) override { p.close(s); }
+    void closeAfterSending(int s, int timeoutMs) override { p.closeAfterSending(s, timeoutMs); }
     bool setNonBlocking(int s, bool on) override { return p.setNonBlocking(s, on); }
     bool setNoDelay(int s, bool on) override { return p.setNoDelay(s, on); }
     bool connect(int s, uint32_t a, uint16_t port, int t) override { return p.connect(s, a, port, t); }

@@ -10,6 +10,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -53,6 +55,30 @@ public:
         if (s >= 0) ::close(s);
     }
     int waitHandle(int s) override { return s; }
+    void closeAfterSending(int s, int timeoutMs) override {
+        if (s < 0) return;
+        ::shutdown(s, SHUT_WR);
+        char drop[4096];
+        for (int waited = 0;;) {
+            // Looked at before the drain, so that what came before the last acknowledgement
+            // is read away too.
+            int unacknowledged = 0;
+            const bool known = ::ioctl(s, SIOCOUTQ, &unacknowledged) == 0;
+            bool peerDone = false;
+            for (;;) {
+                const ssize_t n = ::recv(s, drop, sizeof drop, MSG_DONTWAIT);
+                if (n > 0) continue;
+                if (n < 0 && errno == EINTR) continue;
+                // 0: the peer closed; an error other than "nothing now": the connection is over.
+                peerDone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+                break;
+            }
+            if (peerDone || !known || unacknowledged <= 0 || waited >= timeoutMs) break;
+            waitFor(s, POLLIN, 5);
+            waited += 5;
+        }
+        ::close(s);
+    }
     bool setNonBlocking(int s, bool on) override {
         int fl = ::fcntl(s, F_GETFL, 0);
         if (fl < 0) return false;

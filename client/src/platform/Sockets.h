@@ -30,6 +30,14 @@ public:
     virtual int openTcp() = 0; // -1 on failure
     virtual int openUdp() = 0; // -1 on failure
     virtual void close(int s) = 0;
+    // Ends a connection after everything sent on it: the sending side is shut, bytes that arrive
+    // meanwhile are read and dropped, and the handle is closed once the peer has taken all that
+    // was sent, the peer closed, or timeoutMs ran out. A plain close while received bytes lie
+    // unread resets the connection, and the reset throws away what the system had not sent yet.
+    virtual void closeAfterSending(int s, int timeoutMs) {
+        (void)timeoutMs;
+        close(s);
+    }
     virtual bool setNonBlocking(int s, bool on) = 0;
     virtual bool setNoDelay(int s, bool on) = 0;
     // Connects within timeoutMs (a dead address cannot hold the caller longer); the socket's

@@ -80,6 +80,10 @@ bool ShardConnection::ReadAvailable() {
         long n = api().recv(socket, buf, sizeof buf);
         if (n == nvplatform::kSocketWouldBlock) return true;
         if (n <= 0) {
+            if (kind == Kind::Game)
+                shard.Note([&](ShardRecord& r) {
+                    ++(n == nvplatform::kSocketClosed ? r.gameConnectionsClosed : r.gameConnectionsReset);
+                });
             Close();
             return false;
         }

@@ -133,6 +133,10 @@ struct ShardRecord {
     std::vector<std::string> problems;
     int loginConnections = 0;
     int gameConnections = 0;
+    // How the client ended its game connections: closed in order, or reset (a reset may drop
+    // the last bytes the client sent).
+    int gameConnectionsClosed = 0;
+    int gameConnectionsReset = 0;
 };
 
 // The scripted login and game server on one or two listening ports. Run it by calling Step

@@ -23,6 +23,9 @@ void SendDisconnectNotice() {
     pClientSock->SetBlocking();
     pClientSock->FlushAll();
     pClientSock->SetNonBlocking();
+    // Nothing follows the notice on this connection. A close while the server's bytes lay
+    // unread would reset it and could drop the notice still queued in the system.
+    pClientSock->CloseAfterSending();
 }
 
 void SendDisconnectAndDropConnection() {

@@ -18,6 +18,12 @@ void CSocket::Close() {
     }
 }
 
+void CSocket::CloseAfterSending() {
+    if (handle == -1) return;
+    nvplatform::sockets().closeAfterSending(handle, 1000);
+    handle = -1;
+}
+
 bool CSocket::SetNonBlocking() {
     return handle != -1 && nvplatform::sockets().setNonBlocking(handle, true);
 }

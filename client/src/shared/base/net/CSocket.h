@@ -10,6 +10,8 @@ public:
 
     // Closes an open handle and sets it to -1.
     void Close();
+    // Closes once the peer has everything sent (bounded wait); see SocketApi::closeAfterSending.
+    void CloseAfterSending();
     bool SetNonBlocking();
     bool SetBlocking();
     bool IsOpen() const { return handle != -1; }
