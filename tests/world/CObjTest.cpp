@@ -2,6 +2,7 @@
 #include "support/PlayerWithoutRoof.h"
 
 #include "comms/CBarkGump.h"
+#include "core/Globals.h"
 #include "core/MemoryManager.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
@@ -472,6 +473,60 @@ TEST_F(ClearWorldTest, PlayerStaysAndKeepsItsUpperLayers) {
     EXPECT_EQ(CObjectManager::GetObjectBySerial(0x00000001), me);
     pPlayerObject = nullptr;
     delete me;
+}
+
+// Objects that were never placed (a container only shown in a window, what lies in it, a stray
+// item) belong to the world being cleared; what the player carries in its upper layers stays.
+TEST_F(ClearWorldTest, UnplacedObjectsGoButNotWhatThePlayerCarries) {
+    auto* me = new CPlayerMobile(0x00000001, 400, 0);
+    pPlayerObject = me;
+    me->AddToWorld(10, 10, 0);
+    auto* stock = new CContainerObj(0x40000111, 0x0E75, 0);
+    stock->EquipOn(me, LAYER_VENDOR_STOCK);
+    CDynamicObj* ware = NewDynamicObj(0x40000112, 0x0EED, 0);
+    ware->PutInContainer(stock, 5, 5, 0);
+    auto* box = new CContainerObj(0x40000113, 0x0E75, 0); // never placed
+    auto* bag = new CContainerObj(0x40000114, 0x0E75, 0);
+    bag->PutInContainer(box, 1, 1, 0);
+    NewDynamicObj(0x40000115, 0x0EED, 0)->PutInContainer(bag, 2, 2, 0);
+    NewDynamicObj(0x40000116, 0x0EED, 0); // a stray item, listed only
+
+    CObjectManager::ClearWorld();
+    for (uint32_t gone : {0x40000113u, 0x40000114u, 0x40000115u, 0x40000116u})
+        EXPECT_EQ(CObjectManager::GetObjectBySerial(gone), nullptr) << std::hex << gone;
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000111), stock);
+    EXPECT_EQ(CObjectManager::GetObjectBySerial(0x40000112), ware);
+    EXPECT_EQ(me->layers[LAYER_VENDOR_STOCK], stock);
+    EXPECT_EQ(ware->parent, stock);
+    int listed = 0;
+    for (CDynamicObj* o = CObjectManager::allObjects.head; o; o = LiveLink(o->allLinks.next)) ++listed;
+    EXPECT_EQ(listed, 3); // the player, its stock and the ware
+    pPlayerObject = nullptr;
+    delete me;
+}
+
+// The end of the program takes the whole world apart even while drawing is suspended (as it
+// is once the main window is gone): a later start in the same process finds empty lists.
+TEST_F(ClearWorldTest, ShutdownLeavesNoObjectListed) {
+    auto* box = new CContainerObj(0x40000121, 0x0E75, 0);
+    box->AddToWorld(12, 12, 0);
+    NewDynamicObj(0x40000122, 0x0EED, 0)->PutInContainer(box, 3, 3, 0);
+    CDynamicObj* coin = NewDynamicObj(0x40000123, 0x0EED, 0);
+    coin->AddToWorld(13, 12, 0);
+    auto* chest = new CContainerObj(0x40000124, 0x0E75, 0); // never placed
+    NewDynamicObj(0x40000125, 0x0EED, 0)->PutInContainer(chest, 1, 1, 0);
+    auto* other = new CMobile(0x00000002, 400, 0);
+    other->AddToWorld(14, 12, 0);
+
+    const int savedSuspend = suspendDrawing;
+    suspendDrawing = 1;
+    CObjectManager::shutdown();
+    suspendDrawing = savedSuspend;
+    EXPECT_EQ(CObjectManager::allObjects.head, nullptr);
+    EXPECT_EQ(CObjectManager::worldObjects.head, nullptr);
+    EXPECT_EQ(CObjectManager::mobiles.head, nullptr);
+    for (uint32_t gone : {0x40000121u, 0x40000122u, 0x40000123u, 0x40000124u, 0x40000125u, 0x00000002u})
+        EXPECT_EQ(CObjectManager::GetObjectBySerial(gone), nullptr) << std::hex << gone;
 }
 
 } // namespace

@@ -254,6 +254,8 @@ void WinMainStart() {
 int WinMainFinish(int code) {
     external("LanguageManager::shutdown", LanguageManager::shutdown);
     KillMouseTimer();
+    // The world goes before the player object that stands in it (and the shutdown finds it gone).
+    if (!gFake) CObjectManager::ReleaseWorldAtEnd();
     delete pPlayerObject;
     pPlayerObject = nullptr;
     delete pInputWindow;

@@ -1,6 +1,8 @@
 #include "world/CObjectManager.h"
 
 #include "core/CApp.h"
+#include "core/Globals.h"
+#include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "core/VersionFile.h"
 #include "world/MultiComponentList.h"
@@ -31,14 +33,24 @@ void CObjectManager::startup() {
 
 void CObjectManager::shutdown() {
     NVReport::message("CObjectManager::shutdown: stopping.\n");
+    ReleaseWorldAtEnd();
     VersionFile::setTiledataLandHandler(nullptr);
     VersionFile::setTiledataStaticHandler(nullptr);
     FreeTileData();
     started = 0;
 }
 
+void CObjectManager::ReleaseWorldAtEnd() {
+    // Taken apart as a reset does, though drawing is suspended by now: with drawing suspended
+    // an object's destructor leaves the world's lists as they are, and they would keep it.
+    const int savedSuspend = suspendDrawing;
+    suspendDrawing = 0;
+    ClearWorld();
+    suspendDrawing = savedSuspend;
+}
+
 // The world reset: the player leaves the world and drops what it wears in layers 0-25; every
-// other placed object is released.
+// other placed object is released, and then every object left that the player does not carry.
 void CObjectManager::ClearWorld() {
     if (CPlayerMobile* p = pPlayerObject) {
         if (!p->notPlaced) p->RemoveFromWorld();
@@ -63,6 +75,27 @@ void CObjectManager::ClearWorld() {
         CObj* o = multis.head;
         o->Release();
         if (multis.head == o) multis.Unlink(o);
+    }
+    // What was never placed belongs to the same world (containers only ever shown in a window,
+    // what they hold): it goes too, or it outlives the world. What the player carries stays.
+    for (int guard = 0; guard < 100000; ++guard) {
+        CDynamicObj* top = nullptr;
+        for (CDynamicObj* o = allObjects.head; o && !top; o = LiveLink(o->allLinks.next)) {
+            if (o == pPlayerObject) continue;
+            // The outermost holder goes, and what it holds with it.
+            CDynamicObj* holder = o;
+            for (int depth = 0; depth < 1000; ++depth) {
+                CContainerObj* up = LiveLink(holder->parent);
+                if (!up || !MemoryManager::isLive(up)) break;
+                holder = up;
+            }
+            if (holder != pPlayerObject) top = holder;
+        }
+        if (!top) break;
+        if (top->parent && !MemoryManager::isLive(top->parent)) top->parent = nullptr;
+        if (top->parent || !top->notPlaced) top->RemoveFromWorld();
+        top->Release();
+        if (MemoryManager::isLive(top) && allObjects.Contains(top)) break; // never released twice
     }
 }
 

@@ -56,6 +56,9 @@ public:
     static void shutdown();
     // Per tick: moves every object and releases those out of range.
     static void UpdateMovement();
+    // The end of a program run: the world is released (the player leaves it but stays) whatever
+    // the drawing state, so that a later start in the same process finds nothing of it.
+    static void ReleaseWorldAtEnd();
     // Removes every world object but the player, who leaves the world and keeps only the
     // items of layers 26-29.
     static void ClearWorld();
