@@ -5,10 +5,15 @@
 // cursor timer slows down while the pointer rests.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "core/MainWindow.h"
 #include "gump/CGumpManager.h"
+#include "gump/MouseManager.h"
+#include "render/DrawManager.h"
+#include "render/ViewRender.h"
 #include "platform/null/NullBackend.h"
 #include "support/EnterWorldByKeys.h"
 #include "support/ProgramDriver.h"
@@ -97,6 +102,34 @@ TEST(IdleWakeupsE2E, TheCursorTimerSlowsWhileThePointerRests) {
     program.Display().pointerY = 210;
     fire(1);
     EXPECT_EQ(period(), 25u) << "the timer saw the pointer move";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The popup help's hover looks under the pointer for an object each tick only when the pointer
+// or the view moved since its last look: a pointer resting over a still view is not searched
+// again (the view moved in a few of its ticks), a move is.
+TEST(IdleWakeupsE2E, TheHoverSearchesTheViewOnlyWhenThePointerOrTheViewMoved) {
+    nvtest::ProgramDriver program;
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    program.Run({nvtest::InputStep::Move(300, 260), nvtest::InputStep::Wait(3)});
+    // The shard's world is not quite still: an object linked or unlinked in the draw table (or
+    // a scroll of the view) is a change that the next look must see.
+    auto view = [] { return std::tuple(DrawMapThingie::listingChanges, viewScreenOffsetX, viewScreenOffsetY); };
+    const long rested = MouseManager::hoverSearches;
+    int viewChanges = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto before = view();
+        program.WaitTicks(1);
+        if (view() != before) ++viewChanges;
+    }
+    // A tick's change may come as an unlink and a link on either side of its look: two looks.
+    EXPECT_LE(MouseManager::hoverSearches - rested, 2 * viewChanges) << "the pointer rested";
+    EXPECT_LT(viewChanges, 5);
+
+    const long moved = MouseManager::hoverSearches;
+    program.Run({nvtest::InputStep::Move(310, 262), nvtest::InputStep::Wait(1)});
+    EXPECT_GE(MouseManager::hoverSearches, moved + 1) << "the pointer moved";
     EXPECT_EQ(program.Stop(), 0);
 }
 

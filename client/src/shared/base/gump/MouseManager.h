@@ -108,6 +108,9 @@ public:
     static inline uint32_t helpStartTick = 0, helpRequestTick = 0;
     static inline int helpLastX = -1, helpLastY = -1;
     static inline uint32_t helpHoveredSerial = 0;
+    // Searches of the view under the pointer for the hover (made only when the pointer or the
+    // view moved), for tests.
+    static inline long hoverSearches = 0;
 
 private:
     static void buttonPoint(int x, int y);

@@ -11,8 +11,10 @@
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "render/CDrawItem.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/PickItem.h"
+#include "render/ViewRender.h"
 #include "world/CObj.h"
 
 namespace {
@@ -32,6 +34,19 @@ CGump* liveCapture(const char* routine) {
 }
 
 void hotPoint(int* x, int* y) { MouseManager::GetPosition(x, y); }
+
+// What the hover's last search of the view looked at, and the object it found: while the pointer
+// and the view stay as they were, the answer is the same and the view is not searched again.
+struct HoverLook {
+    int x = 0, y = 0;              // the hot point in the map gump's coordinates
+    int32_t viewX = 0, viewY = 0;  // the view's scroll
+    uint32_t listing = 0;          // the draw table's links and unlinks
+    int clipRoofs = 0, roofClipZ = 0;
+    bool operator==(const HoverLook&) const = default;
+};
+bool gHoverLooked = false;
+HoverLook gHoverLook;
+uint32_t gHoverSerial = 0;
 
 // The hot point in the gump's own coordinates.
 void pointIn(const CGump* g, int* x, int* y) {
@@ -218,14 +233,25 @@ void MouseManager::UpdateHelpHovering() {
     } else if (CApp::inGame) {
         int vx = x, vy = y;
         CGump::ScreenToGumpCoords(map, &vx, &vy);
-        CDrawItem* item = FindDrawItemAt(vx, vy, true);
-        if (item && !MemoryManager::isLive(item)) {
-            NVReport::message("MouseManager::UpdateHelpHovering: either pointer 'pItem' is not valid, or the data it "
-                              "points to is not valid. setting 'pItem = 0'.\n");
-            item = nullptr;
+        const HoverLook look{vx, vy, viewScreenOffsetX, viewScreenOffsetY, DrawMapThingie::listingChanges,
+                             DrawManager::clipRoofs, DrawManager::roofClipZ};
+        if (gHoverLooked && look == gHoverLook) {
+            serial = gHoverSerial;
+        } else {
+            ++hoverSearches;
+            CDrawItem* item = FindDrawItemAt(vx, vy, true);
+            if (item && !MemoryManager::isLive(item)) {
+                NVReport::message("MouseManager::UpdateHelpHovering: either pointer 'pItem' is not valid, or the data "
+                                  "it points to is not valid. setting 'pItem = 0'.\n");
+                item = nullptr;
+            }
+            if (item && item->IsObject() && item->IsDynamic()) serial = static_cast<CObj*>(item)->serial;
+            gHoverLooked = true;
+            gHoverLook = look;
+            gHoverSerial = serial;
         }
-        if (item && item->IsObject() && item->IsDynamic()) serial = static_cast<CObj*>(item)->serial;
     }
+    if (!CApp::inGame || !valid(map)) gHoverLooked = false;
     if (!serial) helpHoveredSerial = 0;
     switch (helpState) {
     case 0:
