@@ -1,7 +1,11 @@
 // Path search cost: a short search over open ground, the worst case that expands the full
-// 5000 nodes (every new node a linear insertion and two linear duplicate searches), a search
-// through the walking rules over a real map with a wall, and a single step test.
+// 5000 nodes (every new node a linear insertion and two linear duplicate searches) with a stub
+// step test, a search through the walking rules over a small map with a wall, a single step
+// test, and the worst case the program meets: the walking rules on the synthetic world as it
+// is loaded around the player, searching for a goal that no path reaches.
 #include <benchmark/benchmark.h>
+
+#include "bench/BenchWorld.h"
 
 #include <map>
 #include <vector>
@@ -106,6 +110,26 @@ void BM_StepTest(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CanStepTo(99, 100, 0, 2, newZ));
 }
 BENCHMARK(BM_StepTest);
+
+// The player at the start of the synthetic world, the loaded map around it (37 x 37 cells, its
+// statics and the house), the goal just outside it: every cell that the rules let the search
+// reach from the start is expanded before it gives up (counter expansions; the real map holds
+// fewer than the limit of 5000).
+void BM_PathExpandsTheLoadedWorld(benchmark::State& state) {
+    nvbench::World world;
+    nvbench::World::Clear();
+    MapManager::centerX = datagen::world::kStartX;
+    MapManager::centerY = datagen::world::kStartY;
+    MapManager::centerZ = datagen::world::kStartZ;
+    MapManager::Refresh();
+    PathManager::startup();
+    const int x = datagen::world::kStartX, y = datagen::world::kStartY, z = datagen::world::kStartZ;
+    for (auto _ : state) benchmark::DoNotOptimize(PathManager::FindPath(x, y, z, x + 30, y, z, 5000, 0));
+    state.counters["expansions"] = PathManager::expansions;
+    PathManager::shutdown();
+    nvbench::World::Clear();
+}
+BENCHMARK(BM_PathExpandsTheLoadedWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,21 +3,13 @@
 // pools under churn. The map and statics are the synthetic world read through the cache.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include "bench/BenchWorld.h"
+
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/CApp.h"
-#include "core/CDHDCache.h"
-#include "core/FileManager.h"
-#include "core/NVReport.h"
-#include "platform/Settings.h"
 #include "render/DrawManager.h"
-#include "render/ViewRender.h"
-#include "tools/datagen/lib/ArtWriter.h"
-#include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
@@ -26,54 +18,7 @@
 
 namespace {
 
-struct World {
-    std::string dir;
-    World() {
-        dir = (std::filesystem::temp_directory_path() / ("nv-bench-world-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        // Its own lock folder: copies of the program running beside it take no slot from it.
-        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
-        datagen::WriteCacheDataFiles(dir);
-        datagen::WriteArtFiles(dir);
-        datagen::WriteTexmapFiles(dir);
-        datagen::WriteWorldFiles(dir);
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
-        nvplatform::Settings::set("ExePath", dir + "/");
-        CApp::hdConfig = 1;
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
-        CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
-        CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
-        // Textured grass and dirt, so the hills and banks are stretched tiles.
-        CObjectManager::landTileData[datagen::world::kLandGrass].texture = 1;
-        CObjectManager::landTileData[datagen::world::kLandDirt].texture = 2;
-        for (const auto& k : datagen::world::kKinds) {
-            CObjectManager::itemTileData[k.graphic].height = k.height;
-            CObjectManager::itemTileData[k.graphic].flags = k.flags;
-        }
-        MapManager::startup();
-        ResetDrawTable();
-    }
-    ~World() {
-        Clear();
-        CObjectManager::FreeTileData();
-        CDHDCache::shutdown();
-        FileManager::shutdown();
-        nvplatform::Settings::setPathForTests("");
-        std::filesystem::remove_all(dir);
-    }
-    // Everything gone, as after a teleport far away.
-    static void Clear() {
-        while (CObj* o = CObjectManager::worldObjects.head) o->Release();
-        MapManager::Reset();
-        ClearDirtyRects();
-    }
-};
+using nvbench::World;
 
 void BM_RefreshAfterTeleport(benchmark::State& state) {
     World world;

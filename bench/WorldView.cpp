@@ -9,10 +9,19 @@
 //   BM_FrameTick200Walking  one whole frame of the main loop (its passes of 100 ms: the
 //                      messages, the frame tick with every manager's update and the movement
 //                      of the 200 mobiles, a quarter of them sent a step each frame, and the
-//                      redraw with the windows and the present)
+//                      redraw with the windows and the present into the null display). The null
+//                      audio output mixes its 100 ms of sound in the same passes, on this
+//                      thread, where a real output mixes on its own: its time is given apart
+//                      (counter mix_ms) and not counted in the tick's. Both are the main
+//                      thread's processor time.
+//   BM_FiftyNewSpeechTexts  the windows pass of a frame over the view just drawn (save-under,
+//                      every window, the pixels put back; not the present), alone and with 50
+//                      mobiles in sight each given a new line that wraps to two
 // Counters: the draw items of the view by kind (none may be zero: the view is the real one).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,9 +36,11 @@
 #include "core/MainWindow.h"
 #include "core/NVReport.h"
 #include "core/WinMain.h"
+#include "gump/CGumpManager.h"
 #include "net/PacketDispatch.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
+#include "platform/null/NullAudio.h"
 #include "platform/null/NullBackend.h"
 #include "render/CDrawItem.h"
 #include "render/DrawManager.h"
@@ -52,9 +63,30 @@ constexpr int kWalkers = 200;
 
 void Route(std::vector<uint8_t> p) { PacketDispatch::Route(p.data(), int(p.size())); }
 
+// The main thread's processor time: a busy machine stretches the wall time of a tick, not its
+// own work.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// The null output with its mixing timed: the frame tick's benchmark counts it apart.
+class TimedNullAudio : public nvplatform::NullAudio {
+public:
+    using NullAudio::NullAudio;
+    void update() override {
+        const auto t0 = ThreadTime();
+        NullAudio::update();
+        spent += ThreadTime() - t0;
+    }
+    std::chrono::nanoseconds spent{};
+};
+
 struct ProgramInWorld {
     std::string dir, problem;
     nvplatform::ManualClock* clock = nullptr;
+    TimedNullAudio* audio = nullptr;
     std::vector<uint32_t> walkers;
     std::vector<int> walkerX, walkerY;
 
@@ -83,6 +115,9 @@ struct ProgramInWorld {
         auto c = std::make_unique<nvplatform::ManualClock>(1000);
         clock = c.get();
         platform->clock = std::move(c);
+        auto a = std::make_unique<TimedNullAudio>(*clock);
+        audio = a.get();
+        platform->audio = std::move(a);
         platform->timer = std::make_unique<nvplatform::NullTimer>();
         nvplatform::Install(std::move(platform));
         WinMainStart();
@@ -212,7 +247,10 @@ void BM_FrameTick200Walking(benchmark::State& state) {
     int presents = 0;
     auto* display = static_cast<nvplatform::NullDisplay*>(nvplatform::Current().display.get());
     const int presents0 = display->presentCount;
+    std::chrono::nanoseconds mixed{};
     for (auto _ : state) {
+        const auto t0 = ThreadTime();
+        const auto mix0 = p.audio->spent;
         // A walking pace: each mobile steps every fourth tick, east and back.
         for (size_t i = size_t(tick & 3); i < p.walkers.size(); i += 4) {
             const bool east = ((tick >> 2) & 1) == 0;
@@ -222,14 +260,57 @@ void BM_FrameTick200Walking(benchmark::State& state) {
         p.Tick();
         ++tick;
         benchmark::ClobberMemory();
+        const auto mix = p.audio->spent - mix0;
+        mixed += mix;
+        state.SetIterationTime(std::chrono::duration<double>(ThreadTime() - t0 - mix).count());
     }
+    state.counters["mix_ms"] = std::chrono::duration<double, std::milli>(mixed).count() / double(state.iterations());
     presents = display->presentCount - presents0;
     state.counters["presents/tick"] = double(presents) / double(state.iterations());
     if (presents < state.iterations()) state.SkipWithError("a tick drew no frame");
     CountItems(state);
     state.SetLabel(state.range(0) ? "night light pass" : "daylight");
 }
-BENCHMARK(BM_FrameTick200Walking)->ArgName("night")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTick200Walking)->ArgName("night")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FiftyNewSpeechTexts(benchmark::State& state) {
+    if (!Ready(state)) return;
+    ProgramInWorld& p = Program();
+    SetNight(false);
+    ForceDirtyWholeView();
+    RenderView();
+    // Speakers whose whole figure is in the view, with room above it for two lines.
+    std::vector<CObj*> speakers;
+    for (uint32_t serial : p.walkers) {
+        CObj* m = CObjectManager::GetObjectBySerial(serial);
+        if (!m) continue;
+        const ClipRect& r = m->screenRect;
+        const int left = r.left - viewScreenOffsetX, top = r.top - viewScreenOffsetY;
+        const int right = r.right - viewScreenOffsetX, bottom = r.bottom - viewScreenOffsetY;
+        if (left >= 0 && top >= 40 && right <= screenWidth && bottom <= screenHeight) speakers.push_back(m);
+        if (speakers.size() == 50) break;
+    }
+    if (speakers.size() < 50) {
+        state.SkipWithError("fewer than 50 speakers in the view");
+        return;
+    }
+    const bool speak = state.range(0) != 0;
+    const ClipRect whole{0, 0, screenWidth, screenHeight};
+    for (auto _ : state) {
+        if (speak)
+            for (CObj* m : speakers) m->AddBark("Well met, traveller! The tide is high and the inn is warm tonight.", 53, 3, nullptr, 0);
+        CGumpManager::DrawAllGumps(whole, 0);
+        CGumpManager::RestoreSavedUnder();
+        benchmark::ClobberMemory();
+        if (speak) {
+            state.PauseTiming();
+            for (CObj* m : speakers) m->DeleteAllBarks();
+            state.ResumeTiming();
+        }
+    }
+    state.SetLabel(speak ? "50 new texts" : "no speech");
+}
+BENCHMARK(BM_FiftyNewSpeechTexts)->ArgName("speak")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
