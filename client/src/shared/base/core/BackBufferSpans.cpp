@@ -108,13 +108,17 @@ void CopyRing(uint16_t* surface, int pitch, const uint16_t* back, int width, int
 
 void HueSpanGreyPixelsWith(uint16_t* dst, const uint16_t* src, int count, const uint16_t* colours) {
     if (!dst || !src || count <= 0) return;
+    if (!colours) {
+        for (int i = 0; i < count; ++i) dst[i] = src[i] ? src[i] : dst[i];
+        return;
+    }
+    // Without branches (a glyph's rows mix transparent and text pixels at random): a pixel is
+    // grey when its three fields are equal, i.e. it is its blue field times 0x421 (the top bit
+    // aside); masks pick the hue's colour, the pixel, or what lies under it.
     for (int i = 0; i < count; ++i) {
-        const uint16_t p = src[i];
-        if (p == 0) continue;
-        const unsigned r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
-        if (colours && r == g && g == b)
-            dst[i] = colours[r];
-        else
-            dst[i] = p;
+        const unsigned p = src[i], b = p & 31u;
+        const unsigned grey = 0u - unsigned((p & 0x7FFFu) == b * 0x421u), clear = 0u - unsigned(p == 0);
+        const unsigned q = (colours[b] & grey) | (p & ~grey);
+        dst[i] = uint16_t((dst[i] & clear) | (q & ~clear));
     }
 }
