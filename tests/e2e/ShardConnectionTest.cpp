@@ -98,6 +98,64 @@ TEST_F(ShardConnection, LoginRelayAndGameStreamEndToEnd) {
     EXPECT_EQ(NetRecord::packets.back(), (Bytes{0x22, 0x01, 0x02}));
 }
 
+// A group whose held packets take exactly the whole 64 KB buffer, the group's end, and two
+// packets behind it: sixteen variable-length packets of 4096 bytes, each marked with its place.
+Bytes FullBufferGroupAndMore() {
+    Bytes b{0x33, 0x01};
+    for (int i = 0; i < 16; ++i) {
+        Bytes p(4096, static_cast<uint8_t>(0xC0 + i));
+        p[0] = 0xAE;
+        p[1] = 0x10; // 4096, most significant first
+        p[2] = 0x00;
+        p[3] = static_cast<uint8_t>(i);
+        b.insert(b.end(), p.begin(), p.end());
+    }
+    for (uint8_t v : {0x33, 0x00, 0x73, 0x11, 0x22, 0x01, 0x02}) b.push_back(v);
+    return b;
+}
+
+// What the client must have dispatched for that stream: the sixteen held packets in order (the
+// group is released early, as it can hold nothing more), then what follows it.
+void ExpectFullBufferGroupDispatched() {
+    std::vector<Bytes> got;
+    for (auto& p : NetRecord::packets)
+        if (p[0] == 0xAE || p[0] == 0x33 || p[0] == 0x73 || p[0] == 0x22) got.push_back(p);
+    ASSERT_EQ(got.size(), 19u);
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_EQ(got[i].size(), 4096u) << i;
+        EXPECT_EQ(got[i][0], 0xAE);
+        EXPECT_EQ(got[i][3], i);
+        EXPECT_EQ(got[i][4095], 0xC0 + i);
+    }
+    EXPECT_EQ(got[16], (Bytes{0x33, 0x00})); // an end outside any group goes on as any packet
+    EXPECT_EQ(got[17], (Bytes{0x73, 0x11}));
+    EXPECT_EQ(got[18], (Bytes{0x22, 0x01, 0x02}));
+}
+
+TEST_F(ShardConnection, AGroupFillingTheWholeBufferIsReleasedAndTheLoginStreamGoesOn) {
+    shard->Script().On(testshard::ShardConnection::Kind::Login, 0x80,
+                       [](testshard::ShardConnection& c, const uint8_t*, size_t) { c.Send(FullBufferGroupAndMore()); });
+    ASSERT_NO_FATAL_FAILURE(ConnectToShard());
+    Bytes login = nvtest::AccountLoginPacket("alice", "secret", 0x07);
+    pClientSock->SendPacket(login.data());
+    ASSERT_TRUE(RunUntilSeen(0x22)) << NetRecord::packets.size() << " packets dispatched, "
+                                   << pClientSock->ReceiveCount() << " bytes waiting";
+    ExpectFullBufferGroupDispatched();
+    EXPECT_EQ(pClientSock->ReceiveCount(), 0);
+    EXPECT_TRUE(pClientSock->IsOpen());
+}
+
+TEST_F(ShardConnection, AGroupFillingTheWholeBufferIsReleasedAndTheGameStreamGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(LogInToCharacterList());
+    NetRecord::packets.clear();
+    shard->SendToGame(FullBufferGroupAndMore());
+    ASSERT_TRUE(RunUntilSeen(0x22)) << NetRecord::packets.size() << " packets dispatched, "
+                                   << pClientSock->DecodedCount() << " decoded bytes waiting";
+    ExpectFullBufferGroupDispatched();
+    EXPECT_EQ(pClientSock->DecodedCount(), 0);
+    EXPECT_TRUE(pClientSock->IsOpen());
+}
+
 TEST_F(ShardConnection, ShardClosingTheConnectionEndsInTheLossPath) {
     ASSERT_NO_FATAL_FAILURE(ConnectToShard());
     for (int i = 0; i < 50 && shard->Record().loginSeeds.empty(); ++i) shard->Step(2);

@@ -299,9 +299,21 @@ void CClientSock::AbortStream(const char* why, unsigned id, unsigned length) {
 int CClientSock::CutPackets(uint8_t* stream, int count) {
     int pos = 0; // front of the uncut bytes; held packets start here
     const int mode = gameMode;
+    // A held group that leaves no room in the buffer for the next `need` bytes can never grow
+    // (nothing more can be received behind it): it ends here and its packets go out.
+    auto releaseWhenFull = [&](int need) {
+        if (heldBytes == 0 || heldBytes + static_cast<uint32_t>(need) <= static_cast<uint32_t>(kBufferSize))
+            return false;
+        grouping = 0;
+        pos += static_cast<int>(Release(stream + pos, DispatchHeld, this));
+        return true;
+    };
     while (!cutAborted && !retiredByRelay) {
         int avail = count - pos - static_cast<int>(heldBytes);
-        if (avail < 1) break;
+        if (avail < 1) {
+            if (releaseWhenFull(1)) continue;
+            break;
+        }
         uint8_t* p = stream + pos + heldBytes;
         unsigned id = p[0];
         int length;
@@ -312,13 +324,7 @@ int CClientSock::CutPackets(uint8_t* stream, int count) {
         }
         if (variable) {
             if (avail < kPacketHeaderVariable) {
-                // Behind a group that leaves no room even for a length field, no more bytes
-                // could ever arrive: the packet cannot fit, so the group ends here.
-                if (heldBytes > 0 && heldBytes + kPacketHeaderVariable > static_cast<uint32_t>(kBufferSize)) {
-                    grouping = 0;
-                    pos += static_cast<int>(Release(stream + pos, DispatchHeld, this));
-                    continue;
-                }
+                if (releaseWhenFull(kPacketHeaderVariable)) continue;
                 break;
             }
             length = p[1] << 8 | p[2];
@@ -329,12 +335,7 @@ int CClientSock::CutPackets(uint8_t* stream, int count) {
         } else {
             length = GetFixedPacketLength(id);
         }
-        if (heldBytes + static_cast<uint32_t>(length) > static_cast<uint32_t>(kBufferSize)) {
-            // The group cannot grow any more: release what it holds now.
-            grouping = 0;
-            pos += static_cast<int>(Release(stream + pos, DispatchHeld, this));
-            continue;
-        }
+        if (releaseWhenFull(length)) continue;
         if (avail < length) break;
         if (variable) {
             uint16_t host = static_cast<uint16_t>(length);
