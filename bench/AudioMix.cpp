@@ -1,11 +1,13 @@
 // The audio output's work for one second of 44.1 kHz stereo, in device-sized blocks: sixteen
 // playing sound voices (22048 Hz mono, mixed level, pan and pitch), alone and with the
-// synthesizer playing a song on the General MIDI soundfont.
+// synthesizer playing a song on the General MIDI soundfont; and one pass of the silent output
+// against the amount of output it keeps.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -73,6 +75,26 @@ void BM_Mix16Voices(benchmark::State& s) { MixOneSecond(s, false); }
 void BM_Mix16VoicesAndSynth(benchmark::State& s) { MixOneSecond(s, true); }
 BENCHMARK(BM_Mix16Voices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix16VoicesAndSynth)->Unit(benchmark::kMillisecond);
+
+// One pass of the silent output (one millisecond of the clock, no voice playing) with the
+// given seconds of output already kept (ten seconds is all it keeps): the cost of a pass must
+// not grow with what is kept. 2000 passes add two seconds, so below ten the output never fills.
+void BM_NullAudioPassWithSecondsKept(benchmark::State& state) {
+    ManualClock clock;
+    NullAudio audio{clock};
+    for (int64_t s = 0; s < state.range(0); ++s) {
+        clock.advance(1000);
+        audio.update();
+    }
+    const size_t keptBefore = audio.capturedRing().size() / 2;
+    for (auto _ : state) {
+        clock.advance(1);
+        audio.update();
+    }
+    benchmark::DoNotOptimize(audio.framesRendered());
+    state.SetLabel(std::to_string(keptBefore) + " frames kept");
+}
+BENCHMARK(BM_NullAudioPassWithSecondsKept)->Arg(0)->Arg(5)->Arg(10)->Arg(12)->Iterations(2000);
 
 } // namespace
 

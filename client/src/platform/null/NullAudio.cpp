@@ -1,7 +1,5 @@
 #include "platform/null/NullAudio.h"
 
-#include <algorithm>
-
 namespace nvplatform {
 
 NullAudio::NullAudio(const Clock& clock) : clock_(clock), lastTick_(clock.ticks()) {
@@ -22,9 +20,16 @@ void NullAudio::update() {
     if (frames <= 0) return;
     mix(block_.data(), frames);
     rendered_ += uint64_t(frames);
-    captured_.insert(captured_.end(), block_.begin(), block_.begin() + 2 * frames);
-    const size_t keep = size_t(2 * kKeptFrames);
-    if (captured_.size() > keep) captured_.erase(captured_.begin(), captured_.end() - long(keep));
+    ring_.push(block_.data(), size_t(2 * frames));
+    viewStale_ = true;
+}
+
+const std::vector<int16_t>& NullAudio::captured() const {
+    if (viewStale_) {
+        ring_.copyTo(view_);
+        viewStale_ = false;
+    }
+    return view_;
 }
 
 } // namespace nvplatform

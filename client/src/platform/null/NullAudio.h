@@ -3,6 +3,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/Clock.h"
+#include "platform/null/SampleRing.h"
 
 namespace nvplatform {
 
@@ -18,9 +19,15 @@ public:
     bool isOpen() const override { return true; }
     void update() override;
 
-    // Everything rendered and kept since the last clearCaptured(), interleaved stereo.
-    const std::vector<int16_t>& captured() const { return captured_; }
-    void clearCaptured() { captured_.clear(); }
+    // Everything rendered and kept since the last clearCaptured(), interleaved stereo. The
+    // rendering keeps it in a ring; the reader gets it in order, copied out when asked for.
+    const std::vector<int16_t>& captured() const;
+    const SampleRing& capturedRing() const { return ring_; }
+    void clearCaptured() {
+        ring_.clear();
+        view_.clear();
+        viewStale_ = false;
+    }
     uint64_t framesRendered() const { return rendered_; }
 
 private:
@@ -29,7 +36,9 @@ private:
     uint64_t totalMs_ = 0, position_ = 0; // clock time seen and frames due so far
     uint64_t rendered_ = 0;
     std::vector<int16_t> block_;
-    std::vector<int16_t> captured_;
+    SampleRing ring_{size_t(2 * kKeptFrames)};
+    mutable std::vector<int16_t> view_;
+    mutable bool viewStale_ = false;
 };
 
 } // namespace nvplatform
