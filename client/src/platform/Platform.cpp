@@ -7,11 +7,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unistd.h>
 
 namespace nvplatform {
 namespace {
 std::mutex gLock;
-std::unique_ptr<Platform> gCurrent;
+pid_t gOwner = ::getpid();
+
+// The platform in use. In a forked helper its backends are left alone at exit: their threads
+// do not exist there (joining one would wait forever) and the window is the program's.
+struct Holder {
+    std::unique_ptr<Platform> p;
+    ~Holder() {
+        if (!IsOwnerProcess()) (void)p.release();
+    }
+    explicit operator bool() const { return p != nullptr; }
+    Platform& operator*() const { return *p; }
+};
+Holder gCurrent;
 
 bool envSet(const char* n) {
     const char* v = std::getenv(n);
@@ -80,19 +93,22 @@ std::unique_ptr<Platform> CreatePlatform(BackendKind kind) {
 
 Platform& Current() {
     std::lock_guard<std::mutex> g(gLock);
-    if (!gCurrent) gCurrent = CreatePlatform(ChooseBackend());
+    if (!gCurrent) gCurrent.p = CreatePlatform(ChooseBackend());
     return *gCurrent;
 }
 
 bool HasCurrent() {
     std::lock_guard<std::mutex> g(gLock);
-    return gCurrent != nullptr;
+    return static_cast<bool>(gCurrent);
 }
 
 std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p) {
     std::lock_guard<std::mutex> g(gLock);
-    std::swap(gCurrent, p);
+    std::swap(gCurrent.p, p);
     return p;
 }
+
+void RecordOwnerProcess() { gOwner = ::getpid(); }
+bool IsOwnerProcess() { return ::getpid() == gOwner; }
 
 } // namespace nvplatform

@@ -44,4 +44,11 @@ bool HasCurrent();
 // Installs a platform (tests install a null one and keep pointers into it); returns the old one.
 std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p);
 
+// The program's own process, noted at start-up (and when this library is loaded). A process
+// forked from it (the helper that draws a message box) is not the program: when such a helper
+// ends through exit(), nothing of the program's (its threads, its window, its locks) may be
+// shut down from it.
+void RecordOwnerProcess();
+bool IsOwnerProcess();
+
 } // namespace nvplatform

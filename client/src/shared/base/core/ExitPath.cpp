@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "platform/Platform.h"
+
 namespace {
 struct Handler {
     std::string name;
@@ -23,7 +25,12 @@ State& S() {
     static State* s = new State; // never destroyed: handlers may run from atexit
     return *s;
 }
-void runAtExit() { nvRunExitHandlers(); }
+void runAtExit() {
+    // A helper forked from the program (a message box's) that ends through exit(): the program's
+    // shutdown is not its business, and nothing of what follows may run in it either.
+    if (!nvplatform::IsOwnerProcess()) _exit(kFatalExitCode);
+    nvRunExitHandlers();
+}
 } // namespace
 
 void nvRegisterExitHandler(const char* name, void (*fn)()) {
@@ -37,6 +44,7 @@ void nvRegisterExitHandler(const char* name, void (*fn)()) {
 }
 
 void nvRunExitHandlers() {
+    if (!nvplatform::IsOwnerProcess()) return;
     State& s = S();
     const bool outer = !s.running;
     s.running = true;
@@ -69,6 +77,7 @@ std::vector<std::string> nvExitHandlerNames() {
 }
 
 void nvExitProgram(int code) {
+    if (!nvplatform::IsOwnerProcess()) _exit(code);
     // A fatal report made by an exit handler: the remaining handlers still run, but exit() may
     // not be called again from inside the exit sequence.
     const bool nested = S().running;

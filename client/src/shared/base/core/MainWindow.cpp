@@ -11,6 +11,7 @@
 #include "gump/CMacro.h"
 #include "gump/MouseManager.h"
 #include "comms/LanguageTranslationServer.h"
+#include "comms/TextManager.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
 #include "net/CClientSock.h"
@@ -33,6 +34,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -624,8 +626,33 @@ void RestoreDefaultCursor(int id) {
         MouseManager::SetCursor(17);
 }
 
+int programRunning = 0;
+
 void ShowErrorBox(const char* text, const char* caption, int fatal) {
-    nvplatform::ShowMessageBox(text ? text : "", caption ? caption : "", fatal != 0);
+    const char* t = text ? text : "";
+    const char* c = caption ? caption : "";
+    if (!fatal && programRunning) {
+        // Once the program runs, what raises such a box comes from the server or the data it
+        // asks for. A modal box would stop the network, the drawing and the window's close
+        // until someone dismisses it: it goes to the report log and the game's messages.
+        static std::map<std::string, long> seen;
+        static bool inside = false; // a box raised while the message itself is drawn
+        const long n = ++seen[std::string(c) + "\n" + t];
+        bool shown = false;
+        for (long p = 1; p <= n && !shown; p *= 10) shown = p == n;
+        if (!shown) return; // the same report again: only the 1st, 10th, 100th... are kept
+        if (n == 1)
+            NVReport::error("%s %s\n", c, t);
+        else
+            NVReport::error("%s %s (%ld times)\n", c, t, n);
+        if (n == 1 && !inside) {
+            inside = true;
+            AddSystemMessage(0, 3, t);
+            inside = false;
+        }
+        return;
+    }
+    nvplatform::ShowMessageBox(t, c, fatal != 0);
     if (fatal) nvExitProgram(kFatalExitCode);
 }
 

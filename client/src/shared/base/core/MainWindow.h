@@ -117,7 +117,11 @@ void LeaveFullScreen();
 void PasteClipboardText();
 int IntroPlayerCallback();
 void RestoreDefaultCursor(int cursorId);
+// A fatal box (or any box before the main loop runs) is modal; later a box that is not fatal
+// does not stop the program: it becomes a report-log line and a game message.
 void ShowErrorBox(const char* text, const char* caption, int fatal);
+// Set by WinMain once its start-up is done and the main loop is about to run.
+extern int programRunning;
 void SetMainWindowPos(int x, int y, int clientWidth, int clientHeight);
 void GetMainWindowPos(int* x, int* y);
 void FocusMainWindow();

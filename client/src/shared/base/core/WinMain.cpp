@@ -85,6 +85,9 @@ int WinMain() {
 }
 
 void WinMainStart() {
+    // This process is the program; a helper forked from it later is not (see the exit path).
+    nvplatform::RecordOwnerProcess();
+    programRunning = 0;
     // The backend is settled first, so that even the earliest fatal box shows on the display.
     nvplatform::Current();
     step("NVReport::start");
@@ -249,9 +252,11 @@ void WinMainStart() {
     MusicManager::PlaySong(8, 1, 0);
     atExit("MarkShutdownStarted", MarkShutdownStarted);
     NVReport::outputText("WinMain: just before main program loop.\n");
+    programRunning = 1;
 }
 
 int WinMainFinish(int code) {
+    programRunning = 0;
     external("LanguageManager::shutdown", LanguageManager::shutdown);
     KillMouseTimer();
     // The world goes before the player object that stands in it (and the shutdown finds it gone).

@@ -65,8 +65,8 @@ void PacketManager::HandleErrorCode(uint8_t* packet, int length) {
             if (CApp::defaultChar > 0) --CApp::defaultChar;
             Box(kCharacterGone, select);
         } else {
-            ShowErrorBox(kCharacterMissing, kAccessDenied, 0);
-            nvExitProgram(kFatalExitCode);
+            // The program ends here: the box must be seen before it goes.
+            ShowErrorBox(kCharacterMissing, kAccessDenied, 1);
         }
         break;
     case 2: Box(kCharacterExists, select); break;
