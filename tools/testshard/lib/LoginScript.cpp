@@ -22,6 +22,10 @@ bool accountAccepted(const ShardOptions& o, const std::string& name, const std::
 void onAccountLogin(ShardConnection& c, const uint8_t* p, size_t) {
     const ShardOptions& o = c.shard.Options();
     if (o.silentAccounts.count(FieldText(p + 1, 30))) return;
+    if (o.hungUpAccounts.count(FieldText(p + 1, 30))) {
+        c.Close();
+        return;
+    }
     const auto refused = o.refusedAccounts.find(FieldText(p + 1, 30));
     if (refused != o.refusedAccounts.end()) {
         c.Send(ShardPacket(kLoginDenied, false).U8(refused->second).Done());

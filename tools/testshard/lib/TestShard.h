@@ -52,6 +52,8 @@ struct ShardOptions {
     std::map<std::string, uint8_t> refusedAccounts;
     // Account names the login server reads and never answers (the client's waiting box stays).
     std::set<std::string> silentAccounts;
+    // Account names the login server reads and then hangs up on (a failing login server).
+    std::set<std::string> hungUpAccounts;
     // With no account set: a password refused with reason 0 for every name (empty: none).
     std::string refusedPassword;
     uint8_t nextLoginKey = 0x2A;

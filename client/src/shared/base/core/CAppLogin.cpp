@@ -177,6 +177,9 @@ void ShowWaiting(const char* text, CGump* owner, bool buttonShown) {
     if (!buttonShown && g->button) g->button->visible = 0;
     CGumpManager::AddGump(g, nullptr, 0);
     CGumpManager::waitingGump = g;
+    // The step waits on the server over the connection, so its loss is reported again: a cancel
+    // of an earlier step gave the connection up.
+    CApp::reconnectOnLoss = 1;
 }
 
 uint32_t OwnAddress() { return pClientSock ? pClientSock->ownAddress : 0; }

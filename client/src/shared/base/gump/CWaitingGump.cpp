@@ -11,6 +11,8 @@
 #include "gump/CGumpManager.h"
 #include "gump/DialogMoving.h"
 #include "gump/GumpArt.h"
+#include "gump/CInputControlGump.h"
+#include "gump/CUnicodeInputControlGump.h"
 #include "gump/MouseManager.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
@@ -74,7 +76,11 @@ CWaitingGump::~CWaitingGump() {
     CGump* back = previousFocus;
     bool shown = back && back != this && MemoryManager::isLive(back) && !suspendDrawing;
     for (CGump* g = back; shown && g; g = g->parent) shown = g->visible != 0;
-    if (shown) CGumpManager::SetFocus(back);
+    if (!shown) return;
+    CGumpManager::SetFocus(back);
+    // A field that gets the keys back is drawn again, with its cursor.
+    if (auto* field = dynamic_cast<CInputControlGump*>(back)) field->Repaint();
+    else if (auto* wide = dynamic_cast<CUnicodeInputControlGump*>(back)) wide->Redraw();
 }
 
 void CWaitingGump::Build() {

@@ -1,9 +1,14 @@
 // What the waiting box's button does.
 #include "gump/CWaitingGump.h"
+
+#include "core/CApp.h"
 #include "login/CAcctLoginGump.h"
 #include "login/LoginServices.h"
 
 void CWaitingGump::PressOk() {
+    // A cancel gives the connection up: a loss of it is no longer repaired by reconnecting,
+    // which would put the step's box up again.
+    if (busy) CApp::reconnectOnLoss = 0;
     SetLoginInputEnabled(owner, 1);
     const int logOut = logOutOnOk;
     delete this;

@@ -115,9 +115,14 @@ void SetLoginInputEnabled(CGump* g, int on) {
     // takes the keys again.
     g->visible = on ? 1 : 0;
     if (!on) return;
+    // A field that takes the keys again is drawn again, with its cursor.
+    auto focusField = [](auto* field) {
+        CGumpManager::SetFocus(field);
+        if (field && CGumpManager::focusGump == field) field->Redraw();
+    };
     if (auto* a = dynamic_cast<CAcctLoginGump*>(g))
-        CGumpManager::SetFocus(a->accountField->highlighted ? a->accountField : a->passwordField);
-    else if (auto* p = dynamic_cast<CPlayCharGump*>(g)) CGumpManager::SetFocus(p->passwordField);
+        focusField(a->accountField->highlighted ? a->accountField : a->passwordField);
+    else if (auto* p = dynamic_cast<CPlayCharGump*>(g)) focusField(p->passwordField);
     else if (!dynamic_cast<CMainMenuGump*>(g)) CGumpManager::SetFocus(g);
 }
 

@@ -24,8 +24,10 @@ void defaultShowLost() {
         heldItem = HeldItem{};
         holdingItem = 0;
     }
-    // No OK button: the box stays until the connection is back.
-    CGumpManager::waitingGump = ShowWaitingGump("Connection lost", nullptr, 0, 0, 0);
+    // The box stays while the connection is down; its button leads back to the main menu (in
+    // the world nothing reconnects, and a button that only closed the box would see it opened
+    // again by the next poll).
+    CGumpManager::waitingGump = ShowWaitingGump("Connection lost", nullptr, 0, 1, 0);
 }
 
 void defaultReconnect() {
