@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/ExitPath.h"
+#include "platform/Platform.h"
 #include "gump/CGumpManager.h"
 #include "support/WorldFixture.h"
 #include "windows/CTradeGump.h"
@@ -22,6 +23,7 @@ using namespace nvtest;
 int EndInChild(void (*body)()) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        nvplatform::RecordOwnerProcess(); // the child is the program here, as WinMain notes it
         body();
         _exit(99); // the body must end the process itself
     }
