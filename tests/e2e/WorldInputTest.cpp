@@ -2,7 +2,8 @@
 // at their screen positions reach the test shard as name (0x09), use (0x06) and pick-up (0x07)
 // requests; a target request from the shard is answered by a click (0x6C) or cancelled by
 // Escape; holding the right button walks toward the pointer under the direction arrow; a double
-// click on a mobile's health bar acts as one on the mobile.
+// click on a mobile's health bar acts as one on the mobile; a held pile falls to the ground at a
+// click (0x08).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "gump/MouseManager.h"
 #include "platform/Platform.h"
 #include "platform/null/NullBackend.h"
+#include "render/DrawManager.h"
 #include "render/GraphicManager.h"
 #include "render/PickItem.h"
 #include "render/ViewRender.h"
@@ -28,7 +30,9 @@
 #include "tools/testshard/lib/SpeechScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
+#include "windows/CDragGump.h"
 #include "windows/CMapGump.h"
+#include "windows/CStackGump.h"
 #include "windows/CStatusGump.h"
 #include "world/CMobile.h"
 #include "world/CObj.h"
@@ -536,4 +540,63 @@ TEST_F(WorldInputE2E, ClicksOnAMobilesSpeechActOnTheMobileAndAskFirstForAnInnoce
     ASSERT_TRUE(WaitForPacket(0x05, 1));
     EXPECT_EQ(U32(Packets(0x05).back(), 1), kWanderer);
 }
-} // namespace
+
+// The land tile of a map cell, as the view lists it.
+CDrawItem* LandOf(int x, int y) {
+    for (CDrawItem* d = DrawCellHead(x, y); d; d = d->nextDraw)
+        if (d->IsLand() && d->locX == x && d->locY == y) return d;
+    return nullptr;
+}
+
+TEST_F(WorldInputE2E, AHeldPileFallsToTheGroundAtAClickWithoutMotion) {
+    // The gold pile dragged: the amount window opens.
+    int x = 0, y = 0;
+    ASSERT_TRUE(ScreenPointOf(kGold, &x, &y));
+    program->Run({InputStep::Move(x, y), InputStep::Press(), InputStep::Move(x + 10, y + 10), InputStep::Wait(2),
+                  InputStep::Release(), InputStep::Wait(1)});
+    CStackGump* amount = nullptr;
+    ASSERT_TRUE(program->WaitUntil([&] {
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (g->IsStackGump()) amount = static_cast<CStackGump*>(g);
+        return amount != nullptr;
+    }, 20));
+    // Its OK button, clicked: the pile is picked up and held on the pointer.
+    CButtonGump* ok = nullptr;
+    for (CGump* c = amount->firstChild; c; c = c->next)
+        if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == 2141) ok = b;
+    ASSERT_NE(ok, nullptr);
+    int ox = ok->width / 2, oy = ok->height / 2;
+    CGump::GumpToScreenCoords(ok, &ox, &oy);
+    program->Run({InputStep::Move(ox, oy), InputStep::Wait(1), InputStep::Press(), InputStep::Release()});
+    ASSERT_TRUE(holdingItem != 0 && heldItem.dragGump != nullptr) << "held at once";
+    const int w = heldItem.dragGump->width, h = heldItem.dragGump->height;
+
+    // The ground two cells east and two south of the player: the picture's foot (its centre
+    // less 22 each way) at the middle of that cell's land diamond.
+    const int tx = pPlayerObject->locX + 2, ty = pPlayerObject->locY + 2;
+    CDrawItem* land = LandOf(tx, ty);
+    ASSERT_NE(land, nullptr);
+    const ClipRect r = land->screenRect;
+    const int footX = (r.left + r.right) / 2 - viewScreenOffsetX + gumpOffsetX;
+    const int footY = (r.top + r.bottom) / 2 - viewScreenOffsetY + gumpOffsetY;
+    const int px = footX - (w / 2 - 22), py = footY - (h / 2 - 22);
+    ASSERT_EQ(CObjectManager::GetObjAtScreenLoc(px - gumpOffsetX, py - gumpOffsetY), nullptr) << "open ground";
+    ASSERT_EQ(CGumpManager::GetGumpAt(px, py, heldItem.dragGump, 0), View());
+
+    // Straight after the OK, one far jump, then a press and its release with no motion between.
+    program->Run({InputStep::Move(px, py), InputStep::Press(), InputStep::Release()});
+    ASSERT_TRUE(WaitForPacket(0x08, 1)) << "the release drops the pile";
+    EXPECT_EQ(U32(Packets(0x07).back(), 1), kGold);
+    const Packet drop = Packets(0x08).back();
+    ASSERT_EQ(drop.size(), 14u);
+    EXPECT_EQ(U32(drop, 1), kGold);
+    EXPECT_EQ(U16(drop, 5), tx);
+    EXPECT_EQ(U16(drop, 7), ty);
+    const int8_t* corners = MapManager::GetCornerHeights(tx, ty);
+    EXPECT_EQ(int8_t(drop[9]), (corners[1] + corners[3]) / 2);
+    EXPECT_EQ(U32(drop, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(holdingItem, 0);
+    EXPECT_EQ(Count(0x09), 0u) << "the click is the drop, not a name request";
+    ASSERT_TRUE(program->SaveFrame("dropped"));
+}
+}  // namespace
