@@ -510,6 +510,37 @@ void MadeSeeds() {
         in.insert(in.end(), {2, 0xF5, 4, 0x2E, 0xE0, 0x07, 0x00});
         Put("ShardEchoes", "three-shards", in);
     }
+    // HTML pages and mail: a flag word, width, caret, selection end and scroll, then UTF-16 units.
+    {
+        auto page = [](uint16_t flags, uint8_t width, uint8_t caret, uint8_t selEnd, const std::u16string& text) {
+            Bytes b = {uint8_t(flags), uint8_t(flags >> 8), width, caret, selEnd, 0};
+            for (char16_t u : text) b.insert(b.end(), {uint8_t(u), uint8_t(u >> 8)});
+            return b;
+        };
+        Put("HTMLLayout", "page", page(0, 120, 0, 0,
+                                        u"<TITLE>Norvane</TITLE><BODY TEXT=NAVY LINK=RED LEFTMARGIN=3 TOPMARGIN=2>"
+                                        u"<H1>News</H1><P ALIGN=CENTER>The <B>harbour</B> opens <I>today</I>.</P>"
+                                        u"<BQ>quoted \"text\" <A HREF=\"#end\">jump</A></BQ><BR>"
+                                        u"<A INT HREF=\"http://norvane.invalid/\">home</A> <A NAME=\"end\">end</A>"
+                                        u"<BASEFONT SIZE=2 COLOR=#FF8000>small <STRONG>strong</STRONG><EM>em</EM></BODY>"));
+        Put("HTMLLayout", "editable", page(0, 60, 5, 9, u"one two three\nfour five six seven"));
+        Put("HTMLLayout", "single-line", page(0x1 | 0x10, 40, 1, 1, u"a very long single line\nof text"));
+        Put("HTMLLayout", "shrink", page(0x100 | 0x800, 50, 0, 0, u"<BIG>large words that do not fit</BIG>"));
+        Put("HTMLLayout", "cjk", page(0x4000, 50, 3, 0, u"\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06 ab"));
+        Put("HTMLLayout", "nested", page(0, 80, 0, 0, u"<B><I><U><DIV ALIGN=RIGHT><SMALL>x</BIG>y</P>z\xD800"));
+        // The units are little-endian UTF-16, so the tokens are too.
+        std::vector<std::string> tokens = {"<B>", "</B>", "<I>", "<U>", "<P ALIGN=RIGHT>", "<DIV ALIGN=CENTER>", "</P>", "</DIV>",
+                            "<CENTER>", "</CENTER>", "<BQ>", "</BQ>", "<BR>", "<EM>", "<STRONG>", "<H1>", "<H6>",
+                            "<SMALL>", "<BIG>", "<A HREF=\"", "<A NAME=\"", "<A INT HREF=\"#", "</A>",
+                            "<BASEFONT SIZE=", " COLOR=", "<TITLE>", "</TITLE>", "<BODY TEXT=RED", " BGCOLOR=#",
+                            " LEFTMARGIN=", " RIGHTMARGIN=", "</BODY>", "\"", "\\", "\n", " "};
+        for (std::string& t : tokens) {
+            std::string wide;
+            for (char c : t) wide += {c, '\0'};
+            t = wide;
+        }
+        Dict("HTMLLayout", tokens);
+    }
     PutText("BrowserAddress", "plain", "https://www.norvane.invalid/account?id=7");
     PutText("BrowserAddress", "command", "browser --new-window \"%1\"\nhttp://norvane.invalid/");
     PutText("MessengerLines", "lines", std::string("\x01") + "MSG 1 Hello there\r\nPAGE http://norvane.invalid/\r\nCHAT gm|Hi\r\n");

@@ -655,7 +655,8 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
                 }
                 int xo = 0, yo = 0, gw = 0, gh = 0;
                 const uint8_t* rows = UnicodeGetGlyph(u, &xo, &yo, &gw, &gh);
-                if (rows) {
+                // Lines outside the clip are laid out but not drawn.
+                if (rows && y + kLineHeight > clip.top && y < clip.bottom) {
                     const int rowBytes = (gw + 7) / 8;
                     for (int ry = 0; ry < gh; ++ry) {
                         const int shift = italic ? (gh - ry - 1) / 2 : 0;
