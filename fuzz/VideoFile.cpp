@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int w = 8 + (data[0] & 7) * 12, h = 6 + ((data[0] >> 3) & 7) * 9;
     const auto format = data[0] & 0x80 ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555;
     std::string why;
-    auto video = nvplatform::VideoFile::open(path, w, h, format, &why);
+    auto video = nvplatform::VideoFile::open(path, w, h, format, 1024 * 768, &why);
     if (!video) {
         if (why.empty()) __builtin_trap();  // a refusal says why
         return 0;
@@ -34,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             video->takePicture();
         }
         if (video->sound().size() % 2) __builtin_trap();  // left and right together
+        // One step gives a bounded piece of sound, however long the packet (the resampler's
+        // own delay comes on top).
+        if (video->sound().size() > 2 * size_t(nvplatform::VideoFile::kMaxSoundFramesPerStep + 4096)) __builtin_trap();
         video->sound().clear();
     }
     return 0;

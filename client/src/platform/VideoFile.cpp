@@ -1,5 +1,6 @@
 #include "platform/VideoFile.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -37,7 +39,7 @@ struct Decoder {
     ~Decoder() { avcodec_free_context(&ctx); }
 };
 
-bool OpenDecoder(AVFormatContext* fmt, AVMediaType type, Decoder* d) {
+bool OpenDecoder(AVFormatContext* fmt, AVMediaType type, int64_t maxPixels, Decoder* d) {
     const AVCodec* codec = nullptr;
     const int s = av_find_best_stream(fmt, type, -1, -1, &codec, 0);
     if (s < 0 || !codec) return false;
@@ -45,6 +47,8 @@ bool OpenDecoder(AVFormatContext* fmt, AVMediaType type, Decoder* d) {
     if (!d->ctx) return false;
     if (avcodec_parameters_to_context(d->ctx, fmt->streams[s]->codecpar) < 0) return false;
     d->ctx->thread_count = 1;
+    // A header may claim any picture size; the decoder allocates none larger than this.
+    if (type == AVMEDIA_TYPE_VIDEO) d->ctx->max_pixels = maxPixels;
     if (avcodec_open2(d->ctx, codec, nullptr) < 0) {
         avcodec_free_context(&d->ctx);
         return false;
@@ -62,6 +66,10 @@ struct VideoFile::State {
     Decoder video, audio;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
+    // The sound frame being resampled piece by piece, and how many of its samples are done.
+    AVFrame* soundFrame = nullptr;
+    int soundDone = 0;
+    bool soundWaiting = false;  // the sound decoder may still hold frames of the last packet
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     int resampledRate = 0, resampledFormat = -1, resampledChannels = 0;
@@ -81,6 +89,7 @@ struct VideoFile::State {
         sws_freeContext(scaler);
         swr_free(&resampler);
         av_frame_free(&frame);
+        av_frame_free(&soundFrame);
         av_packet_free(&packet);
         avformat_close_input(&fmt);
     }
@@ -116,16 +125,17 @@ struct VideoFile::State {
     static constexpr int kHighestSoundRate = 384000;
     bool rateReported = false;
 
-    void takeAudioFrame() {
+    // Takes the decoded sound frame in `frame` for resampling; false when it is dropped.
+    bool takeAudioFrame() {
         const int channels = frame->ch_layout.nb_channels;
-        if (frame->nb_samples <= 0 || channels <= 0 || frame->sample_rate <= 0) return;
+        if (frame->nb_samples <= 0 || channels <= 0 || frame->sample_rate <= 0) return false;
         // A damaged header can claim any rate; the resampler's set-up grows with it (a rate of
         // half a billion took it most of a minute), so only rates of real sound are converted.
         if (frame->sample_rate < kLowestSoundRate || frame->sample_rate > kHighestSoundRate || channels > 8) {
             if (!rateReported)
                 NVReport::warning("video: sound of %d channels at %d Hz is dropped\n", channels, frame->sample_rate);
             rateReported = true;
-            return;
+            return false;
         }
         if (!resampler || resampledRate != frame->sample_rate || resampledFormat != frame->format ||
             resampledChannels != channels) {
@@ -137,29 +147,67 @@ struct VideoFile::State {
                 swr_free(&resampler);
                 NVReport::warning("video: sound of %d channels at %d Hz cannot be converted; it is dropped\n",
                                   channels, frame->sample_rate);
-                return;
+                return false;
             }
             resampledRate = frame->sample_rate;
             resampledFormat = frame->format;
             resampledChannels = channels;
         }
-        const int room = swr_get_out_samples(resampler, frame->nb_samples);
+        if (!soundFrame && !(soundFrame = av_frame_alloc())) return false;
+        av_frame_unref(soundFrame);
+        av_frame_move_ref(soundFrame, frame);
+        soundDone = 0;
+        return true;
+    }
+
+    bool soundFramePending() const { return soundFrame && soundDone < soundFrame->nb_samples; }
+
+    // Resamples the next piece of the pending sound frame: as many of its samples as make at
+    // most kMaxSoundFramesPerStep output frames (a packet of slow sound grows 44-fold or more).
+    void resamplePiece() {
+        const int left = soundFrame->nb_samples - soundDone;
+        const int64_t fit = std::max<int64_t>(
+            1, int64_t(kMaxSoundFramesPerStep - 64) * soundFrame->sample_rate / Audio::kOutputRate);
+        const int n = static_cast<int>(std::min<int64_t>(left, fit));
+        const auto sampleFormat = static_cast<AVSampleFormat>(soundFrame->format);
+        const int bytes = av_get_bytes_per_sample(sampleFormat);
+        const bool planar = av_sample_fmt_is_planar(sampleFormat) != 0;
+        const int channels = soundFrame->ch_layout.nb_channels;
+        const int planes = planar ? channels : 1;
+        const size_t skip = static_cast<size_t>(soundDone) * static_cast<size_t>(bytes) * (planar ? 1u : size_t(channels));
+        const uint8_t* in[8] = {};
+        for (int p = 0; p < planes && p < 8; ++p) in[p] = soundFrame->extended_data[p] + skip;
+        soundDone += n;
+        const int room = swr_get_out_samples(resampler, n);
         if (room <= 0) return;
         const size_t at = sound.size();
         sound.resize(at + static_cast<size_t>(room) * 2);
         uint8_t* out = reinterpret_cast<uint8_t*>(sound.data() + at);
-        const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(frame->extended_data),
-                                    frame->nb_samples);
+        const int got = swr_convert(resampler, &out, room, in, n);
         sound.resize(at + static_cast<size_t>(got > 0 ? got : 0) * 2);
     }
 
-    void receive(Decoder& d, bool isVideo) {
-        if (!d.ctx) return;
-        while (avcodec_receive_frame(d.ctx, frame) == 0) {
-            if (isVideo)
-                takeVideoFrame();
-            else
-                takeAudioFrame();
+    // One piece of sound: of the pending frame, else of the next frame the decoder gives.
+    void pumpSound() {
+        for (;;) {
+            if (soundFramePending()) {
+                resamplePiece();
+                return;
+            }
+            if (!soundWaiting) return;
+            if (!audio.ctx || avcodec_receive_frame(audio.ctx, frame) != 0) {
+                soundWaiting = false;
+                return;
+            }
+            const bool taken = takeAudioFrame();
+            if (!taken) av_frame_unref(frame);
+        }
+    }
+
+    void receiveVideo() {
+        if (!video.ctx) return;
+        while (avcodec_receive_frame(video.ctx, frame) == 0) {
+            takeVideoFrame();
             av_frame_unref(frame);
         }
     }
@@ -169,7 +217,7 @@ VideoFile::VideoFile(std::unique_ptr<State> s) : s_(std::move(s)) {}
 VideoFile::~VideoFile() = default;
 
 std::unique_ptr<VideoFile> VideoFile::open(const std::string& path, int width, int height, PixelFormat format,
-                                           std::string* why) {
+                                           int64_t maxSourcePixels, std::string* why) {
     static const bool logged = [] {
         av_log_set_callback(LogToReport);
         return true;
@@ -197,8 +245,8 @@ std::unique_ptr<VideoFile> VideoFile::open(const std::string& path, int width, i
         return fail(text);
     }
     if (avformat_find_stream_info(s->fmt, nullptr) < 0) return fail("no stream information");
-    const bool video = OpenDecoder(s->fmt, AVMEDIA_TYPE_VIDEO, &s->video);
-    const bool audio = OpenDecoder(s->fmt, AVMEDIA_TYPE_AUDIO, &s->audio);
+    const bool video = OpenDecoder(s->fmt, AVMEDIA_TYPE_VIDEO, std::max<int64_t>(maxSourcePixels, 1), &s->video);
+    const bool audio = OpenDecoder(s->fmt, AVMEDIA_TYPE_AUDIO, 0, &s->audio);
     if (!video && !audio) return fail("no picture or sound that can be decoded");
     if (video) {
         AVRational rate = s->fmt->streams[s->video.stream]->avg_frame_rate;
@@ -220,25 +268,29 @@ bool VideoFile::ended() const { return s_->ended; }
 bool VideoFile::step() {
     State& s = *s_;
     if (s.ended) return false;
-    if (!s.draining) {
-        const int r = av_read_frame(s.fmt, s.packet);
-        if (r < 0) {
-            // The end (or an unreadable rest): what the decoders still hold comes out.
-            s.draining = true;
-            if (s.video.ctx) avcodec_send_packet(s.video.ctx, nullptr);
-            if (s.audio.ctx) avcodec_send_packet(s.audio.ctx, nullptr);
-        } else {
-            Decoder* d = s.packet->stream_index == s.video.stream   ? &s.video
-                         : s.packet->stream_index == s.audio.stream ? &s.audio
-                                                                    : nullptr;
-            // A packet the decoder refuses is damaged; the next one may decode.
-            if (d && d->ctx) avcodec_send_packet(d->ctx, s.packet);
-            av_packet_unref(s.packet);
+    // The rest of a sound packet comes out before the next packet is read.
+    if (!s.soundFramePending() && !s.soundWaiting) {
+        if (!s.draining) {
+            const int r = av_read_frame(s.fmt, s.packet);
+            if (r < 0) {
+                // The end (or an unreadable rest): what the decoders still hold comes out.
+                s.draining = true;
+                if (s.video.ctx) avcodec_send_packet(s.video.ctx, nullptr);
+                if (s.audio.ctx) avcodec_send_packet(s.audio.ctx, nullptr);
+            } else {
+                Decoder* d = s.packet->stream_index == s.video.stream   ? &s.video
+                             : s.packet->stream_index == s.audio.stream ? &s.audio
+                                                                        : nullptr;
+                // A packet the decoder refuses is damaged; the next one may decode.
+                if (d && d->ctx) avcodec_send_packet(d->ctx, s.packet);
+                av_packet_unref(s.packet);
+            }
         }
+        s.receiveVideo();
+        s.soundWaiting = s.audio.ctx != nullptr;
     }
-    s.receive(s.video, true);
-    s.receive(s.audio, false);
-    if (s.draining) s.ended = true;
+    s.pumpSound();
+    if (s.draining && !s.soundFramePending() && !s.soundWaiting) s.ended = true;
     return !s.ended;
 }
 

@@ -18,16 +18,21 @@ public:
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
-    // Opens `path` for pictures of width x height (each 1 to 4096) in `format`. Null, with the
-    // reason in `why`, when the file cannot be read or holds neither pictures nor sound.
+    // Opens `path` for pictures of width x height (each 1 to 4096) in `format`. The file's own
+    // pictures may hold at most `maxSourcePixels` pixels (what the screen can show; larger ones
+    // are not decoded at all). Null, with the reason in `why`, when the file cannot be read or
+    // holds neither pictures nor sound.
     static std::unique_ptr<VideoFile> open(const std::string& path, int width, int height, PixelFormat format,
-                                           std::string* why);
+                                           int64_t maxSourcePixels, std::string* why);
 
     bool hasPictures() const;
     bool hasSound() const;
 
-    // Reads and decodes the next packet of the file; false once everything is decoded.
+    // Reads and decodes the next packet of the file, or the next piece of a long sound packet
+    // (at most kMaxSoundFramesPerStep stereo frames of sound come out of one step); false once
+    // everything is decoded.
     bool step();
+    static constexpr int kMaxSoundFramesPerStep = 32768;
     bool ended() const;
 
     // The pictures decoded and not yet taken, oldest first: the oldest (width x height pixels, no

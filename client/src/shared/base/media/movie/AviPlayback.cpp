@@ -97,7 +97,11 @@ AviPlaybackResult PlayAviFile(const std::string& path, nvplatform::Display& disp
     display.getClientSize(w, h);
     if (w < 1 || h < 1) w = 640, h = 480;
     const auto format = format565 ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555;
-    std::unique_ptr<nvplatform::VideoFile> file = nvplatform::VideoFile::open(path, w, h, format, &r.error);
+    // The file's pictures may be as large as the screen, no larger.
+    int sw = 0, sh = 0;
+    display.screenSize(sw, sh);
+    const int64_t screenPixels = std::max<int64_t>(int64_t(sw) * sh, int64_t(w) * h);
+    std::unique_ptr<nvplatform::VideoFile> file = nvplatform::VideoFile::open(path, w, h, format, screenPixels, &r.error);
     if (!file) return r;
     r.opened = true;
     SoundStream stream(file->hasSound() ? audio : nullptr);
