@@ -102,8 +102,10 @@ struct ProgramInWorld {
         }
         // The 800 x 600 game area.
         datagen::ConfigLines cfg = datagen::DefaultNvCfg();
-        for (auto& line : cfg)
+        for (auto& line : cfg) {
             if (line.first == "GamePlayWindowSize") line.second = "800x600";
+            if (line.first == "ClientFirstLaunch") line.second = "no";  // no introduction
+        }
         datagen::WriteConfigFile(install + "/nv.cfg", cfg);
         if (::chdir(install.c_str()) != 0) {
             problem = "cannot enter the install";

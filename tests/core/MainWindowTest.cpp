@@ -252,6 +252,27 @@ TEST_F(MainWindowTest, AResizeOfTheWindowIsCorrectedBeforeItArrives) {
     EXPECT_EQ(screenWidth, 640);
 }
 
+TEST_F(MainWindowTest, WhileTheIntroductionPlaysTheWindowKeepsItsSize) {
+    ASSERT_TRUE(CreateMainWindow(0));
+    introPlaying = 1;
+    nvplatform::Event e;
+    e.type = nvplatform::EventType::Resized;
+    e.width = 1001;
+    e.height = 700;
+    display->setClientSize(1001, 700);  // as the window manager left it
+    events->inject(e);
+    NVMsg m;
+    ASSERT_TRUE(PeekMessage(m));
+    DispatchMessage(m);
+    int w = 0, h = 0;
+    display->getClientSize(w, h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(screenWidth, 640);
+    EXPECT_EQ(screenHeight, 480);
+    introPlaying = 0;
+}
+
 // ---------------------------------------------------------------- window life
 
 TEST_F(MainWindowTest, CloseDestroysSavesAndQuits) {

@@ -136,8 +136,10 @@ TEST_F(RunScriptTest, SecondRunWhileTheFirstPlaysRefusesAndLeavesItAlone) {
     auto firstErr = [&] { return ChildRun::read(first.errFile); };
     bool playing = false;
     for (int i = 0; i < 1000 && !playing; ++i) {
+        // Past the first launch too: its introduction stores ClientFirstLaunch=no when it ends.
         playing = firstErr().find("run.sh: test shard running") != std::string::npos &&
-                  ChildRun::read(clientLog().string()).find("reached winmain!") != std::string::npos;
+                  ChildRun::read(clientLog().string()).find("reached winmain!") != std::string::npos &&
+                  ChildRun::read((data / "nv.cfg").string()).find("ClientFirstLaunch=no") != std::string::npos;
         if (!playing) {
             ASSERT_FALSE(first.waitFor(std::chrono::milliseconds(100))) << "the first run ended\n" << firstErr();
         }

@@ -29,7 +29,9 @@ protected:
         ResetMediaOutputForTests();
         const std::string install = (dir / "install").string();
         const std::string cmd = std::string("NORVANE_SETTINGS='") + (dir / "settings.ini").string() + "' '" +
-                                NV_BINARY_DIR + "/norvane-mkdata' '" + install + "' > /dev/null";
+                                NV_BINARY_DIR + "/norvane-mkdata' '" + install + "' > /dev/null" +
+                                // past the first launch's introduction
+                                " && sed -i 's/^ClientFirstLaunch=yes/ClientFirstLaunch=no/' '" + install + "/nv.cfg'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         configValues().showIntroAnim = false;
         configValues().clientFirstLaunch = false;

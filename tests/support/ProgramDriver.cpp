@@ -87,9 +87,13 @@ bool ProgramDriver::Start() {
         datagen::WriteConfigFile(installDir_ + "/login.cfg",
                                  datagen::LoginCfg({"127.0.0.1," + std::to_string(shard_->LoginPort())}));
     }
-    if (!options_.config.empty()) {
+    if (!again || !options_.config.empty()) {
+        // A fresh install plays the introduction at its first launch; tests start past it
+        // unless they ask for it.
         datagen::ConfigLines cfg = datagen::DefaultNvCfg();
-        for (const auto& [name, value] : options_.config) {
+        std::vector<std::pair<std::string, std::string>> lines = {{"ClientFirstLaunch", "no"}};
+        lines.insert(lines.end(), options_.config.begin(), options_.config.end());
+        for (const auto& [name, value] : lines) {
             bool replaced = false;
             for (auto& line : cfg)
                 if (line.first == name) line.second = value, replaced = true;
@@ -106,6 +110,7 @@ bool ProgramDriver::Start() {
     clipboard_ = static_cast<nvplatform::NullClipboard*>(platform->clipboard.get());
     display_->boxesToStderr = true;
     if (!options_.wholeIdleWaits) events_->idleStepMs = 1;
+    if (options_.preparePlatform) options_.preparePlatform(*display_, *events_);
     auto clock = std::make_unique<nvplatform::ManualClock>(1000);
     auto timer = std::make_unique<nvplatform::NullTimer>();
     clock_ = clock.get();

@@ -65,6 +65,9 @@ public:
         bool wholeIdleWaits = false;
         // Changes to the written install before the program starts (files added or removed).
         std::function<void(const std::string& installDir)> prepareInstall;
+        // The null window and event queue before the program starts: events waiting as if
+        // typed before the first frame, a window the player keeps minimised.
+        std::function<void(nvplatform::NullDisplay&, nvplatform::NullEvents&)> preparePlatform;
         // A folder of the test's own: the run's files go there and stay after it. An install
         // already in it (from an earlier run) is used again, as a player starts the program a
         // second time.

@@ -42,6 +42,12 @@ public:
     virtual void screenSize(int& width, int& height) const = 0;
     virtual int desktopBitsPerPixel() const = 0;
 
+    // Whether nothing of the window shows: hidden or minimised to the task bar.
+    virtual bool isMinimized() const { return false; }
+    // The framed window maximised to the desktop's work area, and whether it is.
+    virtual void maximize() {}
+    virtual bool isMaximized() const { return false; }
+
     // Exclusive full screen at the given mode, or back to the framed window.
     virtual bool setFullScreen(bool on, int width, int height) = 0;
     virtual bool isFullScreen() const = 0;

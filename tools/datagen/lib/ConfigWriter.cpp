@@ -22,7 +22,7 @@ ConfigLines DefaultNvCfg() {
     return {
         {"PlayerName", "NV Player"}, {"AcctID", ""},          {"Sound", "on"},         {"SoundVol", "200"},
         {"Music", "on"},             {"MusicVol", "160"},     {"FullScreen", "off"},   {"FullScreenRes", "640x480"},
-        {"GamePlayWindowSize", "640x480"}, {"ShowIntroAnim", "off"}, {"ClientFirstLaunch", "no"},
+        {"GamePlayWindowSize", "640x480"}, {"ShowIntroAnim", "off"}, {"ClientFirstLaunch", "yes"},
         {"UseVerData", "on"},        {"CacheSize", "25"},     {"EnableMessenger", "off"},
         {"UserLanguageCodeString", "enu"},
     };

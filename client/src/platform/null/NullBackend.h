@@ -38,6 +38,9 @@ public:
     int desktopBitsPerPixel() const override { return bitsPerPixel; }
     bool setFullScreen(bool on, int w, int h) override;
     bool isFullScreen() const override { return fullScreen_; }
+    bool isMinimized() const override { return minimized || !shown_; }
+    void maximize() override { maximized = !fullScreen_; }
+    bool isMaximized() const override { return maximized; }
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
     void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
     bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
@@ -45,7 +48,10 @@ public:
     bool presentedFrame(int& w, int& h, PixelFormat& f) const override;
     bool readBack(std::vector<uint16_t>& px, int& w, int& h) const override;
     bool readBackRect(const Rect& r, uint16_t* out, int outPitch) const override;
-    void showSystemCursor(bool s) override { cursorShown = s; }
+    void showSystemCursor(bool s) override {
+        cursorShown = s;
+        ++cursorCalls;
+    }
     void setWaitCursor(bool w) override { waitCursor = w; }
     bool hasKeyboardFocus() const override { return focus; }
     void takeKeyboardFocus() override { focus = true; }
@@ -56,6 +62,8 @@ public:
     // What tests set and read.
     int screenW = 1024, screenH = 768, bitsPerPixel = 32;
     bool cursorShown = true, waitCursor = false, focus = true, captured = false;
+    bool minimized = false, maximized = false;
+    int cursorCalls = 0;  // showSystemCursor calls, shown or hidden
     int pointerX = 0, pointerY = 0;
     int presentCount = 0;
     // What reached the window, as a window system would be sent it: the pixels that changed

@@ -130,6 +130,16 @@ void SdlDisplay::show() {
     if (window_) SDL_ShowWindow(window_);
 }
 
+bool SdlDisplay::isMinimized() const {
+    return window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void SdlDisplay::maximize() {
+    if (window_ && !fullScreen_) SDL_MaximizeWindow(window_);
+}
+
+bool SdlDisplay::isMaximized() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+
 void SdlDisplay::setTitle(const std::string& t) {
     if (window_) SDL_SetWindowTitle(window_, t.c_str());
 }

@@ -44,6 +44,9 @@ public:
     int desktopBitsPerPixel() const override;
     bool setFullScreen(bool on, int w, int h) override;
     bool isFullScreen() const override { return fullScreen_; }
+    bool isMinimized() const override;
+    void maximize() override;
+    bool isMaximized() const override;
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
     void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
     bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,

@@ -22,6 +22,8 @@ extern NVWindowHandle hMainWindow;
 // 1 on the NT family, 2 elsewhere; this client always reports 1.
 extern int windowsPlatform;
 extern int systemCursorShown;
+// Set while the introduction movie plays: the window keeps its size, the system cursor is
+// left alone.
 extern int introPlaying;
 // Read by the cursor timer's own thread, hence atomic.
 extern std::atomic<unsigned int> mouseTimerId;

@@ -117,9 +117,15 @@ void translateEvent(const nvplatform::Event& e) {
             h = screenHeight;
         } else if (w > 0 && h > 0) {
             // The window manager's size request passes through the same rules as
-            // WM_WINDOWPOSCHANGING; a corrected size is given back to the window.
+            // WM_WINDOWPOSCHANGING; a corrected size is given back to the window. While the
+            // introduction plays the window keeps the size it has.
             int aw = w, ah = h;
-            if (!introPlaying) AdjustResizeRequest(aw, ah);
+            if (introPlaying) {
+                aw = screenWidth;
+                ah = screenHeight;
+            } else {
+                AdjustResizeRequest(aw, ah);
+            }
             if ((aw != w || ah != h) && nvplatform::HasCurrent()) display()->setClientSize(aw, ah);
             w = aw;
             h = ah;

@@ -4,6 +4,7 @@
 
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
+#include "core/Globals.h"
 #include "core/LanguageManager.h"
 #include "core/MainWindow.h"
 #include "core/NVReport.h"
@@ -20,7 +21,7 @@
 #include "render/HueManager.h"
 #include "render/UnicodeFont.h"
 
-bool introMoviePlaying = false;
+int& introMoviePlaying = introPlaying;
 
 namespace {
 
@@ -62,7 +63,7 @@ const AviPlaybackResult& LastIntroAvi() { return gIntroAvi; }
 void PlayIntroMovie() {
     if (!nvplatform::HasCurrent()) return;
     nvplatform::Display* display = nvplatform::Current().display.get();
-    if (!display || !display->hasWindow()) return;
+    if (!display || !display->hasWindow() || display->isMinimized()) return;
     std::string path = FindMovie("music\\intro.wve");
     if (path.empty()) {
         PlayIntroAvi();
@@ -86,7 +87,7 @@ void PlayIntroMovie() {
         m.offsetX = (cw - 640) / 2;
         m.offsetY = (ch - 480) / 2;
     }
-    introMoviePlaying = true;
+    introMoviePlaying = 1;
     MouseManager::ShowCursor(0);
     const int musicWasOn = MusicManager::enabled;
     MusicManager::Enable(0);
@@ -98,7 +99,7 @@ void PlayIntroMovie() {
         NVReport::warning("PlayIntroMovie: '%s' could not be played\n", path.c_str());
     QmSetSubtitleSection(nullptr);
     MouseManager::ShowCursor(1);
-    introMoviePlaying = false;
+    introMoviePlaying = 0;
     MusicManager::Enable(musicWasOn);
 }
 
@@ -106,19 +107,19 @@ void PlayIntroAvi() {
     if (!nvplatform::HasCurrent()) return;
     nvplatform::Platform& platform = nvplatform::Current();
     nvplatform::Display* display = platform.display.get();
-    if (!display || !display->hasWindow() || !platform.clock) return;
+    if (!display || !display->hasWindow() || display->isMinimized() || !platform.clock) return;
     std::string path = FindMovie("music\\intro.avi");
     if (path.empty()) return;  // music and sound stay as they were
     const std::string host = nvplatform::FindPathIgnoringCase(nvplatform::ToHostPath(path)).value_or(path);
     // The sound effects share the one output with the movie's sound, so they need not stop.
     const int musicWasOn = MusicManager::enabled;
     MusicManager::Enable(0);
-    introMoviePlaying = true;
+    introMoviePlaying = 1;
     MouseManager::ShowCursor(0);
     gIntroAvi = PlayAviFile(host, *display, MediaAudioOutput(), *platform.clock, CApp::use565 != 0, IntroPlayerCallback);
     if (!gIntroAvi.opened)
         NVReport::warning("PlayIntroAvi: '%s' could not be played: %s\n", path.c_str(), gIntroAvi.error.c_str());
     MouseManager::ShowCursor(1);
-    introMoviePlaying = false;
+    introMoviePlaying = 0;
     MusicManager::Enable(musicWasOn);
 }
