@@ -241,13 +241,18 @@ TEST(LoginScreensE2E, PasswordProtectedCharacterAsksForItsPassword) {
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// The account saved with Save Password on.
+nvtest::ProgramDriver::Options RememberingAlice() {
+    nvtest::ProgramDriver::Options o = DemoOptions();
+    o.config = {{"AcctID", "alice"}, {"RememberAcctPW", "yes"}};
+    return o;
+}
+
 TEST(LoginScreensE2E, SavedPasswordFillsTheFieldsAndTheArrowBlinks) {
     nvplatform::CredentialStore::setInstanceForTests(nvplatform::CredentialStore::createMemory());
     nvplatform::CredentialStore::instance().store("alice", "secret");
-    nvtest::ProgramDriver::Options o = DemoOptions();
-    o.config = {{"AcctID", "alice"}, {"RememberAcctPW", "yes"}};
     {
-        nvtest::ProgramDriver program(o);
+        nvtest::ProgramDriver program(RememberingAlice());
         ASSERT_TRUE(program.Start());
         program.WaitTicks(1);
         ASSERT_NE(Panel(), nullptr);
@@ -263,6 +268,31 @@ TEST(LoginScreensE2E, SavedPasswordFillsTheFieldsAndTheArrowBlinks) {
         EXPECT_EQ(cfg.find("secret"), std::string::npos) << cfg;
         EXPECT_EQ(nvplatform::CredentialStore::instance().read("alice").value_or(""), "secret");
         EXPECT_EQ(program.Stop(), 0);
+    }
+    nvplatform::CredentialStore::setInstanceForTests(nullptr);
+}
+
+TEST(LoginScreensE2E, WithoutACredentialStoreThePlayersSavePasswordSettingStays) {
+    nvplatform::CredentialStore::setInstanceForTests(nvplatform::CredentialStore::createUnavailable());
+    {
+        nvtest::ProgramDriver program(RememberingAlice());
+        ASSERT_TRUE(program.Start());
+        program.WaitTicks(1);
+        ASSERT_NE(Panel(), nullptr);
+        // Nothing can keep the password: the box is clear and cannot be ticked.
+        EXPECT_FALSE(Panel()->savePasswordBox->isChecked);
+        EXPECT_TRUE(Panel()->savePasswordBox->disabled);
+        program.Run({InputStep::Text("secret"), InputStep::Wait(1), InputStep::Key(usage::Enter)});
+        ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+        const std::string cfg = ReadFile(program.InstallDir() + "/nv.cfg");
+        EXPECT_NE(cfg.find("RememberAcctPW=yes"), std::string::npos) << cfg;
+        EXPECT_EQ(cfg.find("RememberAcctPW=no"), std::string::npos) << cfg;
+        EXPECT_EQ(cfg.find("secret"), std::string::npos) << cfg;
+        EXPECT_EQ(CApp::rememberAcctPW, 1);
+        EXPECT_EQ(program.Stop(), 0);
+        const std::string after = ReadFile(program.InstallDir() + "/nv.cfg");
+        EXPECT_EQ(after.find("RememberAcctPW=no"), std::string::npos) << after;
+        EXPECT_EQ(after.find("secret"), std::string::npos) << after;
     }
     nvplatform::CredentialStore::setInstanceForTests(nullptr);
 }

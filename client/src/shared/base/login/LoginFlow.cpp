@@ -139,7 +139,13 @@ void OnLoginArrow(CAcctLoginGump* panel) {
     CApp::acctLastName[0] = 0;
     Copy(CApp::acctID, sizeof CApp::acctID, panel->accountField->Text());
     Copy(CApp::acctPassword, sizeof CApp::acctPassword, panel->passwordField->Text());
-    const int remember = CApp::forgetAcctPW ? 0 : (panel->savePasswordBox && panel->savePasswordBox->isChecked ? 1 : 0);
+    // With Save Password on but no credential store to keep the password in (the box is not
+    // offered then), the setting stands for the next login: only the password is not stored.
+    const bool storeMissing = CApp::rememberAcctPW && !CApp::forgetAcctPW && !CanSavePassword();
+    const int remember = storeMissing ? 1
+                         : CApp::forgetAcctPW
+                             ? 0
+                             : (panel->savePasswordBox && panel->savePasswordBox->isChecked ? 1 : 0);
     CApp::rememberAcctPW = uint8_t(remember);
     CApp::forgetAcctPW = remember ? 0 : 1;
     if (!ConnectIfNeeded(panel)) return;
