@@ -26,6 +26,7 @@
 #include "windows/CRadarGump.h"
 #include "windows/CStatusGump.h"
 #include "windows/CContainerGump.h"
+#include "windows/CFightingGump.h"
 #include "windows/CSkillGump.h"
 #include "windows/CTextGump.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -103,6 +104,7 @@ TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() != nullptr; }, 50));
     Drag(program, TopLevel<CPaperdollGump>(), -200, 30);
     ASSERT_TRUE(program.SaveFrame("arranged"));
+    program.Display().maximize();  // the window manager's maximise button
     const Place radar{TopLevel<CRadarGump>()->x, TopLevel<CRadarGump>()->y};
     const Place status{TopLevel<CStatusGump>()->x, TopLevel<CStatusGump>()->y};
     const Place doll{TopLevel<CPaperdollGump>()->x, TopLevel<CPaperdollGump>()->y};
@@ -142,6 +144,13 @@ TEST(DesktopE2E, ArrangedWindowsAndTheMainWindowAreSavedWhenThePlayerLogsOut) {
     EXPECT_EQ(find(DSK_WINDOW)->words[3], 60);
     EXPECT_EQ(find(DSK_WINDOW)->words[4], 800);
     EXPECT_EQ(find(DSK_WINDOW)->words[5], 600);
+    EXPECT_EQ(find(DSK_WINDOW)->maximized, 1);
+    // The options went out with the desktop: every option line after the separator.
+    std::ifstream cfgIn(fs::path(program.InstallDir()) / "nv.cfg", std::ios::binary);
+    const std::string cfg((std::istreambuf_iterator<char>(cfgIn)), std::istreambuf_iterator<char>());
+    const size_t separator = cfg.find(";------------------------------\r\n");
+    ASSERT_NE(separator, std::string::npos) << cfg;
+    EXPECT_NE(cfg.find("AutoArrangeMinimized=", separator), std::string::npos) << cfg;
     ASSERT_TRUE(program.SaveFrame("logged-out"));
     EXPECT_EQ(program.Stop(), 0);
 }
@@ -211,6 +220,68 @@ TEST(DesktopE2E, WindowsComeBackWhereTheyWereAfterLoggingOutAndInAgain) {
     program.Display().getPosition(wx, wy);
     EXPECT_EQ(wx, 90);
     EXPECT_EQ(wy, 40);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+void PutI32(std::vector<char>& b, int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(char(uint32_t(v) >> (8 * i)));
+}
+
+TEST(DesktopE2E, MinimisedWindowsStandWhereTheyWereSavedAndTheWindowComesBackMaximised) {
+    nvtest::ProgramDriver program(Demo());
+    ASSERT_TRUE(program.Start());
+    fs::create_directories(CharacterFolder(program));
+    // The player's serial; the paperdoll, the fighting-style window and the backpack saved
+    // minimised at places of their own; the main window at 50, 40, 800 x 600, maximised; a
+    // radar; then a status record cut short by the end of the file.
+    std::vector<char> b;
+    PutI32(b, 0x1000);
+    b.push_back(0);
+    PutI32(b, 300);
+    PutI32(b, 200);
+    b.push_back(1);
+    b.push_back(7);
+    PutI32(b, 500);
+    PutI32(b, 100);
+    b.push_back(1);
+    b.push_back(3);
+    PutI32(b, 400);
+    PutI32(b, 300);
+    PutI32(b, int32_t(0x40006000));
+    b.push_back(1);
+    b.push_back(16);
+    for (int32_t v : {0, 0, 50, 40, 800, 600}) PutI32(b, v);
+    b.push_back(1);
+    b.push_back(15);
+    PutI32(b, 250);
+    PutI32(b, 260);
+    b.push_back(1);
+    b.push_back(1);
+    PutI32(b, 5);
+    std::ofstream(CharacterFolder(program) / "desktop.nvs", std::ios::binary).write(b.data(), long(b.size()));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(program.WaitUntil([] { return TopLevel<CPaperdollGump>() && TopLevel<CContainerGump>(); }, 200));
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("restored"));
+    const CGump* doll = TopLevel<CPaperdollGump>();
+    EXPECT_EQ(doll->minimized, 1);
+    EXPECT_EQ(doll->x, 300);
+    EXPECT_EQ(doll->y, 200);
+    ASSERT_NE(CGumpManager::fightingGump, nullptr);
+    EXPECT_EQ(CGumpManager::fightingGump->minimized, 1);
+    EXPECT_EQ(CGumpManager::fightingGump->x, 500);
+    EXPECT_EQ(CGumpManager::fightingGump->y, 100);
+    const CGump* pack = TopLevel<CContainerGump>();
+    EXPECT_EQ(pack->minimized, 1);
+    EXPECT_EQ(pack->x, 400);
+    EXPECT_EQ(pack->y, 300);
+    // The records before the damage are all applied.
+    ASSERT_NE(TopLevel<CRadarGump>(), nullptr);
+    EXPECT_EQ(TopLevel<CRadarGump>()->x, 250);
+    EXPECT_EQ(TopLevel<CRadarGump>()->y, 260);
+    EXPECT_EQ(screenWidth, 800);
+    EXPECT_TRUE(program.Display().isMaximized());
+    EXPECT_EQ(CGumpManager::windowStateDefault, 0);
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -676,6 +676,12 @@ void GetMainWindowPos(int* x, int* y) {
     if (y) *y = py;
 }
 
+void MaximizeMainWindow() {
+    if (nvplatform::HasCurrent()) display()->maximize();
+}
+
+bool IsMainWindowMaximized() { return nvplatform::HasCurrent() && display()->isMaximized(); }
+
 void FocusMainWindow() {
     if (nvplatform::HasCurrent()) display()->takeKeyboardFocus();
 }

@@ -124,6 +124,9 @@ void ShowErrorBox(const char* text, const char* caption, int fatal);
 extern int programRunning;
 void SetMainWindowPos(int x, int y, int clientWidth, int clientHeight);
 void GetMainWindowPos(int* x, int* y);
+// The framed main window maximised, and whether it is.
+void MaximizeMainWindow();
+bool IsMainWindowMaximized();
 void FocusMainWindow();
 void AcquireBusyLock();
 void ReleaseBusyLock();

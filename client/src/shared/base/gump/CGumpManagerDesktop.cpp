@@ -188,12 +188,18 @@ void Apply(const DesktopRecord& r) {
         SetMainWindowPos(r.words[2], r.words[3], r.words[4], r.words[5]);
         // The window's new size reaches the window procedure as the system's size message does.
         if (hMainWindow) SendMessage(hMainWindow, WM_SIZE, 0, MakeLParam(r.words[4], r.words[5]));
+        if (r.kind == DSK_WINDOW && r.maximized == 1) MaximizeMainWindow();
         CGumpManager::windowStateDefault = 0;
         return;
     case DSK_FIGHTING: {
-        auto* fighting = new CFightingGump(r.x, r.y);
+        // Minimised: made at the corner, minimised there and then moved, so the icon stands at
+        // its saved place (not in a slot of the minimised row).
+        auto* fighting = r.minimized ? new CFightingGump(0, 0) : new CFightingGump(r.x, r.y);
         CGumpManager::AddGump(fighting, nullptr, 0);
-        if (r.minimized) fighting->Minimize();
+        if (r.minimized) {
+            fighting->Minimize();
+            MoveTo(fighting, r.x, r.y);
+        }
         return;
     }
     case DSK_SPELLICON:
@@ -234,6 +240,7 @@ void CGumpManager::SaveDesktop() {
     if (!CApp::loginConfirmed) return;
     CApp::SaveMacros();
     SaveSkillGroups();
+    SaveConfigOptions();
     const std::string name = DesktopFileName();
     if (name.empty()) return;
     DesktopFile file;
@@ -274,6 +281,7 @@ void CGumpManager::SaveDesktop() {
     GetMainWindowPos(&wx, &wy);
     const int32_t words[6] = {gumpOffsetX, gumpOffsetY, wx, wy, screenWidth, screenHeight};
     std::copy(words, words + 6, window.words);
+    window.maximized = IsMainWindowMaximized() ? 1 : 0;
     file.records.push_back(window);
     // Containers outermost first, so that each opens after the one it lies in.
     for (int depth = 1; pPlayerObject && depth < 64; ++depth) {
@@ -327,12 +335,15 @@ void CGumpManager::LoadDesktop() {
     std::fclose(f);
     DesktopFile file;
     std::string why;
-    if (bytes.size() > kMaxDesktopBytes) why = "the file is larger than any desktop";
-    if (!why.empty() || !ParseDesktopFile(bytes.data(), bytes.size(), &file, &why)) {
-        // Nothing of a damaged file is used: the windows open where they open by default.
-        NVReport::warning("CGumpManager::LoadDesktop: '%s' is not used: %s.\n", name.c_str(), why.c_str());
+    if (bytes.size() > kMaxDesktopBytes) {
+        NVReport::warning("CGumpManager::LoadDesktop: '%s' is not used: the file is larger than any desktop.\n",
+                          name.c_str());
         return;
     }
+    // A damaged file is read up to the damage: what came before it is restored.
+    if (!ParseDesktopFile(bytes.data(), bytes.size(), &file, &why))
+        NVReport::warning("CGumpManager::LoadDesktop: '%s' is read only up to its damage: %s.\n", name.c_str(),
+                          why.c_str());
     if (!pPlayerObject || file.playerSerial != pPlayerObject->serial) return;
     loadingDesktop = 1;
     for (const DesktopRecord& r : file.records) Apply(r);
@@ -371,9 +382,17 @@ void CGumpManager::ApplySavedContainerPlace(uint32_t serial, CGump* gump, CGump*
     for (int i = 0; target && i < numSavedGumps; ++i) {
         const SavedGump& s = savedGumps[i];
         if ((s.kind != DSK_CONTAINER && s.kind != DSK_SPELLBOOK) || s.serial != serial) continue;
-        target->x = target->normalX = s.x;
-        target->y = target->normalY = s.y;
-        if (s.minimized && !target->minimized) target->Minimize();
+        // The saved place and state are taken as they stand: a minimised one keeps its saved
+        // place, not a slot of the minimised row.
+        if (s.minimized) {
+            target->x = target->minimizedX = s.x;
+            target->y = target->minimizedY = s.y;
+            target->minimized = 1;
+        } else {
+            target->x = target->normalX = s.x;
+            target->y = target->normalY = s.y;
+            target->minimized = 0;
+        }
         if (spellbook && spellbook->IsSpellbookGump() && s.page > 0)
             static_cast<CSpellbookGump*>(spellbook)->ShowPage(s.page);
     }

@@ -71,9 +71,7 @@ int DesktopPayloadSize(uint8_t kind) {
 
 bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* result, std::string* error) {
     *result = DesktopFile{};
-    // Filled here and handed over only whole: a caller never sees part of a damaged file.
-    DesktopFile file;
-    DesktopFile* out = &file;
+    DesktopFile* out = result;
     char why[120];
     Reader r(data, size);
     if (!r.Has(4)) {
@@ -87,12 +85,7 @@ bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* result, std
         DesktopRecord rec;
         rec.kind = r.U8();
         const int payload = DesktopPayloadSize(rec.kind);
-        if (payload < 0) {
-            std::snprintf(why, sizeof why, "record kind %u at byte %zu is not known (a newer client's file)",
-                          unsigned(rec.kind), start);
-            *error = why;
-            return false;
-        }
+        if (payload < 0) continue;  // a newer client's kind: its byte alone is passed over
         if (!r.Has(size_t(payload))) {
             std::snprintf(why, sizeof why, "record kind %u at byte %zu is cut short", unsigned(rec.kind), start);
             *error = why;
@@ -153,7 +146,6 @@ bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* result, std
         }
         out->records.push_back(rec);
     }
-    *result = std::move(file);
     return true;
 }
 

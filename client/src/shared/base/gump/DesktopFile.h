@@ -32,8 +32,9 @@ struct DesktopFile {
 
 // The payload size of a kind; -1 for a kind this client does not know.
 int DesktopPayloadSize(uint8_t kind);
-// Reads a whole file. False (with the reason) for a file cut short inside its serial or a
-// record, a kind this client does not know (a newer client wrote it) or a value outside what
-// any desktop holds; nothing of such a file is used.
+// Reads a file. A kind this client does not know (17 and up) is skipped as a single byte. A
+// file cut short inside a record, or a record with a value outside what any desktop holds, ends
+// the reading there: `out` keeps the serial and the records before it, and the result is false
+// with the reason. A file too short for its serial holds nothing.
 bool ParseDesktopFile(const uint8_t* data, size_t size, DesktopFile* out, std::string* error);
 std::vector<uint8_t> FormatDesktopFile(const DesktopFile& file);

@@ -110,8 +110,15 @@ CPaperdollGump::CPaperdollGump(int px, int py, CGump*, CMobile* mobile, int, int
     // Restored from the saved desktop: the first paperdoll record gives the place.
     CGumpManager::SavedGump saved;
     if (isOwn && CGumpManager::TakeSavedGump(0, &saved)) {
-        x = normalX = minimizedX = saved.x;
-        y = normalY = minimizedY = saved.y;
+        if (saved.minimized) {
+            // Minimised at its saved place; restoring opens it where paperdolls open.
+            x = minimizedX = saved.x;
+            y = minimizedY = saved.y;
+            minimized = 1;
+        } else {
+            x = normalX = minimizedX = saved.x;
+            y = normalY = minimizedY = saved.y;
+        }
     }
     if (CApp::enableMessenger) mailbagArt = 4001;
 
