@@ -6,6 +6,7 @@
 
 #include "core/CApp.h"
 #include "core/Config.h"
+#include "core/FileManager.h"
 #include "gump/CGumpManager.h"
 #include "login/CAcctLoginGump.h"
 #include "login/CMainMenuGump.h"
@@ -54,6 +55,9 @@ protected:
     void SetUp() override {
         ShardLoopbackTest::SetUp();
         SetConfigFolderForTests(dir.string());
+        // The install the logout's saves write into (the options, the character data).
+        nvplatform::Settings::set("ExePath", dir.string() + "/");
+        FileManager::startup();
         ASSERT_NO_FATAL_FAILURE(StartShard(nvtest::AliceShardOptions()));
         nvtest::StartLoginScreens(FixedProfile);
         nvtest::InstallBlankTileData();
@@ -63,6 +67,7 @@ protected:
         nvtest::ReleaseWorld();
         nvtest::CloseLoginScreens();
         CApp::inGame = 0;
+        FileManager::shutdown();
         ShardLoopbackTest::TearDown();
     }
     // Account login, the shard chosen by its id, the first character played.
