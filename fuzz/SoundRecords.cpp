@@ -8,12 +8,39 @@
 #include "media/AudioOutput.h"
 #include "media/CStreamBuf.h"
 #include "media/SoundManager.h"
+#include "platform/AudioMixer.h"
 #include "platform/Platform.h"
 #include "platform/null/NullBackend.h"
 #include "tools/datagen/lib/InstallWriter.h"
 
 namespace {
 nvplatform::ManualClock* gClock = nullptr;
+
+// The silent output, but each update renders one chunk and moves the cursors over the rest:
+// the buffers refill as they would, without seconds of samples summed per input.
+class CursorOnlyAudio : public nvplatform::AudioMixer {
+public:
+    explicit CursorOnlyAudio(const nvplatform::Clock& clock) : clock_(clock), last_(clock.ticks()) {}
+    bool isOpen() const override { return true; }
+    void update() override {
+        const uint32_t now = clock_.ticks();
+        totalMs_ += now - last_;
+        last_ = now;
+        const uint64_t due = totalMs_ * 441 / 10; // 44.1 frames a millisecond
+        const int frames = int(std::min<uint64_t>(due - done_, kOutputRate));
+        done_ = due;
+        const int rendered = std::min(frames, int(kBlock));
+        if (rendered > 0) mix(block_, rendered);
+        advanceVoices(frames - rendered);
+    }
+
+private:
+    static constexpr int kBlock = 32;
+    const nvplatform::Clock& clock_;
+    uint32_t last_;
+    uint64_t totalMs_ = 0, done_ = 0;
+    int16_t block_[2 * kBlock];
+};
 
 const std::string& Setup() {
     static const std::string folder = [] {
@@ -25,6 +52,7 @@ const std::string& Setup() {
         auto p = std::make_unique<nvplatform::Platform>();
         auto c = std::make_unique<nvplatform::ManualClock>(1000);
         gClock = c.get();
+        p->audio = std::make_unique<CursorOnlyAudio>(*c);
         p->clock = std::move(c);
         p->events = std::make_unique<nvplatform::NullEvents>();
         auto d = std::make_unique<nvplatform::NullDisplay>();

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/null/NullAudio.h"
@@ -173,3 +175,61 @@ TEST_F(NullAudioMixer, SourcesAddToTheMix) {
     EXPECT_EQ(l, 0);
 }
 } // namespace
+
+// Moving the cursors without rendering lands them where rendering would: at any frequency,
+// across the ring's wrap, for a stream voice too; a stopped voice and a busy lock hold them.
+TEST(AudioMixerAdvance, CursorsLandWhereMixingLeavesThem) {
+    ManualClock clock{0};
+    NullAudio mixed{clock}, advanced{clock};
+    struct Case {
+        uint32_t bytes;
+        int rate, channels, freq;
+    };
+    const Case cases[] = {{65536, 22050, 1, 0}, {65536, 22048, 1, 30001}, {4000, 22050, 2, 0}, {65536, 22050, 1, 7919}};
+    for (const Case& c : cases) {
+        const int a = mixed.createVoice(c.bytes, c.rate, c.channels);
+        const int b = advanced.createVoice(c.bytes, c.rate, c.channels);
+        ASSERT_EQ(a, b);
+        if (c.freq) {
+            mixed.setFrequency(a, c.freq);
+            advanced.setFrequency(b, c.freq);
+        }
+        mixed.play(a);
+        advanced.play(b);
+    }
+    std::vector<int16_t> out(2 * 50000);
+    for (int frames : {1, 255, 257, 44100, 50000, 3}) {
+        mixed.mix(out.data(), frames);
+        advanced.advanceVoices(frames);
+        for (int v = 0; v < int(std::size(cases)); ++v) {
+            uint32_t p = 0, q = 0;
+            mixed.cursors(v, &p, nullptr);
+            advanced.cursors(v, &q, nullptr);
+            EXPECT_EQ(q, p) << "voice " << v << " after " << frames;
+        }
+    }
+
+    // By hand: 22050 Hz is half of the output's rate; 32768 samples in the ring.
+    NullAudio one{clock};
+    const int v = one.createVoice(65536, 22050, 1);
+    one.play(v);
+    uint32_t play = 0;
+    one.advanceVoices(44100);
+    one.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, 22050u * 2);
+    one.advanceVoices(44100);
+    one.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, (44100u - 32768u) * 2);
+    one.stop(v);
+    one.advanceVoices(1000);
+    one.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, (44100u - 32768u) * 2);
+    one.play(v);
+    FlagLock lock;
+    lock.held = true;
+    one.setLock(&lock);
+    one.advanceVoices(1000);
+    one.cursors(v, &play, nullptr);
+    EXPECT_EQ(play, (44100u - 32768u) * 2);
+    one.setLock(nullptr);
+}

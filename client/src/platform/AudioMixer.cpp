@@ -150,11 +150,15 @@ bool AudioMixer::takeSharedLock() {
     }
 }
 
+uint64_t AudioMixer::stepOf(const Voice& v) {
+    const int rate = v.freq.load() ? v.freq.load() : v.ownRate;
+    return (uint64_t(uint32_t(rate)) << 32) / uint64_t(kOutputRate);
+}
+
 void AudioMixer::mixVoice(Voice& v, float* acc, int frames) {
     const uint32_t n = v.frames;
     if (!n) return;
-    const int rate = v.freq.load() ? v.freq.load() : v.ownRate;
-    const uint64_t step = (uint64_t(uint32_t(rate)) << 32) / uint64_t(kOutputRate);
+    const uint64_t step = stepOf(v);
     const uint64_t wrap = uint64_t(n) << 32;
     uint64_t pos = v.pos.load() % wrap;
     const float gl = v.gainL.load() / 32768.0f, gr = v.gainR.load() / 32768.0f;
@@ -204,6 +208,19 @@ void AudioMixer::mix(int16_t* out, int frames) {
             o[i] = int16_t(x > 32767.0f ? 32767 : x < -32768.0f ? -32768 : int(x));
         }
         done += n;
+    }
+    if (AudioLock* l = lock_.load()) l->release();
+}
+
+void AudioMixer::advanceVoices(int frames) {
+    std::unique_lock<std::mutex> table(table_, std::try_to_lock);
+    if (frames <= 0 || !table.owns_lock() || !takeSharedLock()) return;
+    for (Voice& v : voices_) {
+        if (!v.used.load() || !v.playing.load() || !v.frames) continue;
+        // The per-frame step and wrap of mixVoice, summed: a step is below one wrap for any
+        // voice longer than its rate over the output's.
+        const uint64_t wrap = uint64_t(v.frames) << 32;
+        v.pos = (v.pos.load() % wrap + stepOf(v) * uint64_t(frames)) % wrap;
     }
     if (AudioLock* l = lock_.load()) l->release();
 }

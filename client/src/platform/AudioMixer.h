@@ -36,6 +36,9 @@ public:
     // Renders `frames` interleaved stereo frames. When the shared lock or the voice table is
     // busy for longer than a moment the frames are silent and no cursor moves.
     void mix(int16_t* out, int frames);
+    // Moves every playing voice's cursor where mix(frames) would leave it, without rendering a
+    // sample; the sources are not run. Busy as mix() is busy.
+    void advanceVoices(int frames);
 
 private:
     struct Voice {
@@ -54,6 +57,7 @@ private:
     Voice* voice(int v) const;
     void updateGains(Voice& v);
     void mixVoice(Voice& v, float* acc, int frames);
+    static uint64_t stepOf(const Voice& v);
     bool takeSharedLock();
 
     std::atomic<AudioLock*> lock_{nullptr};
