@@ -6,11 +6,14 @@
 #include "core/UnicodeHelpers.h"
 #include "comms/SpeechSenders.h"
 #include "comms/TextManager.h"
+#include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputWindow.h"
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "platform/Settings.h"
+#include "render/FontManager.h"
+#include "tools/datagen/lib/FontWriter.h"
 #include "world/CObj.h"
 
 #include <gtest/gtest.h>
@@ -285,15 +288,26 @@ TEST_F(CAppTest, EscapeAnswersAPromptBeforeCancellingATarget) {
     ASSERT_EQ(cancels.size(), 1u);
 }
 
-TEST_F(CAppTest, CharactersGoToTheSpeechLineWithoutFocus) {
+TEST_F(CAppTest, CharactersGoToTheSpeechLineWithoutFocusInTheWorldOnly) {
+    std::vector<datagen::FontSlot> slots(25);
+    slots[3] = datagen::MakeBlockFont(10, 2, 0x7FFF, [](int) { return 5; });
+    const auto fonts = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(fonts.data(), fonts.size()), 1);
     CInputWindow line;
     pInputWindow = &line;
+    // On the login screens the line takes nothing, and Enter sends nothing.
+    for (int c : {int('h'), int('i'), 13}) CApp::HandleChar(c);
+    EXPECT_TRUE(line.text.empty());
+    EXPECT_TRUE(SentWithId(0x03).empty());
+    CApp::inGame = 1;
     CApp::HandleChar('h');
     CApp::HandleChar('i');
     CApp::HandleChar(9);   // Tab without focus: nothing
     CApp::HandleChar(27);  // Escape with nothing pending: like Tab
     EXPECT_EQ(line.text, "hi");
+    delete line.inputGump;
     pInputWindow = nullptr;
+    FontManager::clearFonts();
 }
 
 // ------------------------------------------------------------------ names

@@ -1,6 +1,7 @@
 // Typing through the whole program: key presses and text from the platform queue reach the
 // focused field (characters, and keys without one as 0xE000 + the virtual-key code), Enter
-// goes to the field's window, and with no focus the characters go to the speech line.
+// goes to the field's window, and with no focus the characters go to the speech line (which
+// takes none outside the world).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,12 +62,12 @@ TEST(TypingE2E, KeysAndTextReachTheFocusedFieldThenTheSpeechLine) {
     EXPECT_EQ(form->enters, 1);
     EXPECT_STREQ(form->field->text, "ello") << "Enter is the window's, not a character of the field";
 
-    // No focus: characters go to the speech line.
+    // No focus: characters go to the speech line, which outside the world takes none.
     CGumpManager::KillFocus();
     ASSERT_NE(pInputWindow, nullptr);
     pInputWindow->text.clear();
     program.Run({InputStep::Text("hi there"), InputStep::Wait(1)});
-    EXPECT_EQ(pInputWindow->text, "hi there");
+    EXPECT_EQ(pInputWindow->text, "");
     EXPECT_STREQ(form->field->text, "ello");
     EXPECT_EQ(program.Stop(), 0);
 }

@@ -9,6 +9,7 @@
 #include "gump/CGumpManager.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
+#include "render/FontManager.h"
 #include "render/UnicodeFont.h"
 #include "world/PlayerWalk.h"
 
@@ -69,6 +70,25 @@ struct ModeLook {
     const char* prefix;
     int hue, font;
 };
+// The line is measured in font 3 (8-bit) or the current Unicode font; past 600 pixels it takes
+// no more characters.
+constexpr int kLineFont = 3;
+constexpr int kMaxLineWidth = 600;
+
+bool RoomFor(const std::string& t) {
+    if (t.size() >= CInputWindow::kMaxChars) return false;
+    int w = 0;
+    FontManager::CalcInfo(kLineFont, t.c_str(), &w, nullptr, nullptr);
+    return w < kMaxLineWidth;
+}
+
+bool RoomFor(const std::u16string& t) {
+    if (CharCount(t) >= CInputWindow::kMaxChars) return false;
+    int w = 0;
+    UnicodeCalcInfo(reinterpret_cast<const uint16_t*>(t.c_str()), &w, nullptr, nullptr);
+    return w < kMaxLineWidth;
+}
+
 ModeLook LookOf(int mode) {
     switch (mode) {
     case 2: return {"Emote: ", CApp::emoteHue, CApp::emoteFont};
@@ -80,6 +100,8 @@ ModeLook LookOf(int mode) {
 } // namespace
 
 void CInputWindow::OnChar(int code) {
+    // Typing on the login screens is no speech.
+    if (!CApp::inGame) return;
     if (CApp::unicodeSpeech) {
         OnUnicodeChar(code);
         return;
@@ -96,7 +118,8 @@ void CInputWindow::OnChar(int code) {
         const char prefix = text[0];
         speechMode = prefix == '!' ? 9 : prefix == ':' ? 2 : prefix == ';' ? 8 : 0;
         text.clear();
-    } else if (code >= 32 && code < 256 && text.size() < kMaxChars) {
+    } else if (code >= 32 && code < 256 && RoomFor(text) &&
+               (code == ' ' || code == '.' || FontManager::CharExists(kLineFont, code))) {
         text += static_cast<char>(code);
     }
     Redraw(this);
@@ -128,8 +151,8 @@ void CInputWindow::OnUnicodeChar(int code) {
             if (pendingHigh) wideText += c;
         } else {
             if (pendingHigh) wideText.pop_back();
-            const bool known = IsHigh(c) || !UnicodeFontsLoaded || UnicodeCharExists(c);
-            if (known && CharCount(wideText) < kMaxChars) wideText += c;
+            const bool known = c == u' ' || c == u'.' || IsHigh(c) || !UnicodeFontsLoaded || UnicodeCharExists(c);
+            if (known && RoomFor(wideText)) wideText += c;
         }
     }
     text = Narrow(wideText);
