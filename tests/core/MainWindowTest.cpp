@@ -11,6 +11,8 @@
 #include "net/PacketManager.h"
 #include "windows/OptionsGump.h"
 #include "platform/ThreadTimer.h"
+#include "render/FontManager.h"
+#include "tools/datagen/lib/FontWriter.h"
 
 #include <atomic>
 #include <chrono>
@@ -330,10 +332,20 @@ TEST_F(MainWindowTest, RestoreDefaultCursorPicksAutomaticOrNormal) {
 // ---------------------------------------------------------------- paste
 
 TEST_F(MainWindowTest, PasteLimitsAndStopsByTarget) {
+    // In the world, with the speech line's font: 1 pixel a character, so only the count stops it.
+    std::vector<datagen::FontSlot> slots(25);
+    slots[3] = datagen::MakeBlockFont(10, 2, 0x7FFF, [](int) { return 1; });
+    const auto fonts = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(fonts.data(), fonts.size()), 1);
+    CApp::inGame = 1;
     pInputWindow = new CInputWindow;
     clipboard->text = std::string(300, 'a');
     PasteClipboardText();
     EXPECT_EQ(pInputWindow->text.size(), CInputWindow::kMaxChars); // 240 typed; the speech line keeps its 128
+    delete pInputWindow->inputGump;
+    pInputWindow->inputGump = nullptr;
+    CApp::inGame = 0;
+    FontManager::clearFonts();
 
     RecordingGump single(true);
     CGumpManager::focusGump = &single;
