@@ -4,6 +4,7 @@
 // writes the file back in the same form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,14 +61,24 @@ std::vector<Sent> MacroPackets(const testshard::ShardRecord& r) {
     return out;
 }
 
-TEST(MacrosE2E, KeyRunsTheCharactersMacroActionByActionAndLeavingWritesItBack) {
+nvtest::ProgramDriver::Options DemoShard() {
     nvtest::ProgramDriver::Options o;
     o.shard = testshard::DemoShardOptions();
-    nvtest::ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
+    return o;
+}
+
+// The character's own macros.txt, written with the text; its path.
+fs::path WriteOwnMacros(const nvtest::ProgramDriver& program, const char* text) {
     const fs::path own = fs::path(program.InstallDir()) / "Desktop" / "alice" / "Norvane Prime" / "Tester" / "macros.txt";
     fs::create_directories(own.parent_path());
-    std::ofstream(own, std::ios::binary) << kMacros;
+    std::ofstream(own, std::ios::binary) << text;
+    return own;
+}
+
+TEST(MacrosE2E, KeyRunsTheCharactersMacroActionByActionAndLeavingWritesItBack) {
+    nvtest::ProgramDriver program(DemoShard());
+    ASSERT_TRUE(program.Start());
+    const fs::path own = WriteOwnMacros(program, kMacros);
     // A macro file in the install folder itself belongs to no one: the character's own wins.
     std::ofstream(fs::path(program.InstallDir()) / "macros.txt", std::ios::binary) << "F5 0 0 0\nSay wrong file\n#\n";
     ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
@@ -101,5 +112,32 @@ TEST(MacrosE2E, KeyRunsTheCharactersMacroActionByActionAndLeavingWritesItBack) {
     EXPECT_EQ(program.Stop(), 0);
     EXPECT_EQ(ReadFile(own), kMacros);
     EXPECT_FALSE(fs::exists(own.string() + ".tmp"));
+}
+
+// A macro's Walk runs while the pointer is far from the centre of the game area, as walking by
+// the mouse does; its CastSpell casts the spell it names.
+TEST(MacrosE2E, WalkRunsByThePointerAndCastSpellCastsTheNamedSpell) {
+    constexpr int kF6 = 63;
+    const char macros[] = "F6 0 0 0\nCastSpell Magic Arrow\nWalk E\n########\n";
+    nvtest::ProgramDriver program(DemoShard());
+    ASSERT_TRUE(program.Start());
+    const fs::path own = WriteOwnMacros(program, macros);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_EQ(CApp::numMacros, 1);
+    auto walks = [&] {
+        std::vector<uint8_t> directions;
+        for (const auto& p : program.ShardSeen().gamePackets)
+            if (p.size() >= 2 && p[0] == 0x02) directions.push_back(p[1]);
+        return directions;
+    };
+    const size_t before = walks().size();
+    // The pointer in the far corner of the game area, then the key.
+    program.Run({InputStep::Move(630, 20), InputStep::Wait(1), InputStep::Key(kF6)});
+    ASSERT_TRUE(program.WaitUntil([&] { return walks().size() > before; }, 20));
+    EXPECT_NE(walks()[before] & 0x80, 0) << "the step is a run";
+    const std::vector<Sent> sent = MacroPackets(program.ShardSeen());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Sent{0x12, 'V', "5"}), sent.end());
+    EXPECT_EQ(program.Stop(), 0);
+    EXPECT_EQ(ReadFile(own), macros);
 }
 }  // namespace

@@ -99,6 +99,26 @@ TEST_F(Macros, TenActionsKeptAndTheWrittenFormReadsBack) {
     EXPECT_EQ(FormatMacros(CApp::firstMacro), "F2 0 0 0\nWalk NW\nBow \nDelay 3\n########\n");
 }
 
+TEST_F(Macros, CastSpellNamesTheSpellAsTheSpellbookDoesAndIsWrittenBackByName) {
+    Load("F3 0 0 0\nCastSpell Magic Arrow\nCastSpell Summ. Creature\nCastSpell Nonsense\n#\n");
+    ASSERT_EQ(CApp::numMacros, 1);
+    // Magic Arrow is the fifth spell of the first circle; Summoned Creature the last of the
+    // fifth circle; a name of no spell leaves the first.
+    const CMacro* m = CApp::firstMacro;
+    ASSERT_EQ(m->numActions, 3);
+    EXPECT_EQ(m->actions[0].index, 4);
+    EXPECT_EQ(m->actions[1].index, 39);
+    EXPECT_EQ(m->actions[2].index, 0);
+    CApp::RunMacro(0);
+    for (int i = 0; i < 3; ++i) CApp::UpdateMacro();
+    std::vector<std::string> casts;
+    for (const auto& p : sent)
+        if (p.size() > 4 && p[0] == 0x12 && p[3] == 'V') casts.emplace_back(reinterpret_cast<const char*>(p.data()) + 4);
+    EXPECT_EQ(casts, (std::vector<std::string>{"5", "40", "1"}));
+    EXPECT_EQ(FormatMacros(CApp::firstMacro),
+              "F3 0 0 0\nCastSpell Magic Arrow\nCastSpell Summ. Creature\nCastSpell Clumsy\n########\n");
+}
+
 TEST_F(Macros, DelayHoldsTheNextActionAndASecondPressCancelsIt) {
     Load("F1 0 0 0\nDelay 3\nAttackLast \n#\nF2 0 0 0\nDelay 100\nAttackLast \n#\n");
     CApp::RunMacro(0);

@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/KeyMap.h"
 #include "windows/Skills.h"
+#include "windows/SpellTable.h"
 
 int lastMacroRun = -1;
 int macroRuns = 0;
@@ -57,9 +58,12 @@ int IndexIn(const char* const* names, int count, const std::string& word) {
     return -1;
 }
 
-// The spell names the macros know: the text of a spell entry before its first '('. No spell
-// table is loaded by the client yet, so no spell is known by name.
-int SpellIndex(const std::string&) { return -1; }
+// A spell by the name the spellbook gives it (the text of its entry before " (").
+int SpellIndex(const std::string& name) {
+    for (int i = 0; i < kSpellCount; ++i)
+        if (name == SpellName(i)) return i;
+    return -1;
+}
 
 int SkillIndex(const std::string& name) {
     for (int i = 0; i < std::min(numSkills, int(kMaxSkills)); ++i)
@@ -76,6 +80,7 @@ std::string ArgumentText(const MacroAction& a) {
     case kMacroMinimize:
     case kMacroMaximize: return macroWindowNames[std::clamp(a.index, 0, 9)];
     case kMacroUseSkill: return a.index >= 0 && a.index < numSkills ? skillNames[a.index] : "";
+    case kMacroCastSpell: return a.index >= 0 && a.index < kSpellCount ? SpellName(a.index) : "";
     case kMacroArmDisarm: return kHands[a.index == 2 ? 2 : 1];
     default: return "";
     }

@@ -256,7 +256,8 @@ bool RunMacroAction(const MacroAction& a) {
             pPlayerObject->AddBark("Stopped following.", 0, 3, nullptr, 0);
             pPlayerObject->following = 0;
         }
-        RequestWalk(a.index & 7, 0);
+        // Running or walking by the pointer's distance from the centre, as the mouse walks.
+        RequestWalk(a.index & 7, -1);
         break;
     case kMacroWarPeace: CApp::RequestWarMode(-1); break;
     case kMacroPaste: PasteClipboardText(); break;
