@@ -9,15 +9,19 @@
 #include <vector>
 
 #include "comms/CBarkGump.h"
+#include "comms/CInputGump.h"
 #include "comms/CUnicodeBarkGump.h"
 #include "comms/LanguageTranslationServer.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
+#include "render/HueManager.h"
+#include "render/UnicodeFont.h"
 #include "render/ViewRender.h"
 #include "support/WorldFixture.h"
 #include "tools/datagen/lib/FontWriter.h"
+#include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "world/CMobile.h"
 
 namespace {
@@ -195,7 +199,7 @@ TEST_F(BarkTest, SystemMessagesStackAtTheBottomLeft) {
     delete two;
     EXPECT_EQ(CGumpManager::lastBarkGump, one);
     EXPECT_EQ(one->newer, nullptr);
-    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(TextManager::Texts(), (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(AddSystemMessage(0, 20, "no font"), nullptr);
 }
 
@@ -203,7 +207,7 @@ TEST_F(BarkTest, BarksFollowTheirSpeakerAndTheJournalHasThePrefix) {
     std::snprintf(TextManager::speakerName, sizeof TextManager::speakerName, "%s", "Bob");
     TextManager::barkPrefixMode = 2;
     CBarkGump* b = speaker->AddBark("hi", 0, kFont, nullptr, 0);
-    EXPECT_EQ(TextManager::journal.back(), "Bob: hi");
+    EXPECT_EQ(TextManager::Texts().back(), "Bob: hi");
     EXPECT_EQ(TextManager::barkPrefixMode, 1);
     const int x0 = b->x, y0 = b->y;
     Place(speaker, 322, 211);
@@ -216,6 +220,44 @@ TEST_F(BarkTest, BarksFollowTheirSpeakerAndTheJournalHasThePrefix) {
     CGumpManager::RepositionBarks();
     EXPECT_EQ(b->x, x0 + 17);
     EXPECT_EQ(b->y, y0 + 18);
+}
+
+// Unicode barks and the Unicode speech line draw colour 30 of their hue in the back buffer's
+// format: as the table has it in 5-5-5, red and green one bit higher in 5-6-5.
+TEST_F(BarkTest, UnicodeTextTakesItsHueInTheBackBuffersPixelFormat) {
+    datagen::UnicodeGlyphs glyphs;
+    glyphs['A'] = datagen::UnicodeGlyph::FromArt(0, 0, {"###", "###", "###"});
+    const std::vector<uint8_t> font = datagen::EncodeUnicodeFont(glyphs);
+    for (int f = 0; f < kUnicodeFontCount; ++f) UnicodeSetFontData(f, font.data(), int32_t(font.size()));
+    // The bark's hue 12 is entry 11; the line's hue 12 is entry 12.
+    const HueEntry saved11 = HueManager::hueTable[11], saved12 = HueManager::hueTable[12];
+    HueManager::hueTable[11].colors[30] = 0x4210; // red, green and blue 16
+    HueManager::hueTable[12].colors[30] = 0x7C1F; // red and blue 31
+    auto colours = [](const CGump* g) {
+        std::vector<uint16_t> seen;
+        const BMP* bmp = g && g->frames ? g->frames[0].pBMP : nullptr;
+        if (bmp)
+            for (size_t i = 0; i < bmp->pixelCount(); ++i)
+                if (bmp->pixels()[i] > 1) seen.push_back(bmp->pixels()[i]);
+        return seen;
+    };
+    struct Case { uint8_t use565; uint16_t bark, line; };
+    for (const Case c : {Case{0, 0x4210, 0x7C1F}, Case{1, 0x8410, 0xF81F}}) {
+        SCOPED_TRACE(int(c.use565));
+        CApp::use565 = c.use565;
+        CBarkGump* bark = AddUnicodeSystemMessage(12, 3, u"A", "enu");
+        auto* line = new CInputGump(u"A", 12);
+        for (uint16_t p : colours(bark)) EXPECT_EQ(p, c.bark);
+        for (uint16_t p : colours(line)) EXPECT_EQ(p, c.line);
+        EXPECT_EQ(colours(bark).size(), 9u);
+        EXPECT_EQ(colours(line).size(), 9u);
+        delete line;
+        delete bark;
+    }
+    CApp::use565 = 0;
+    HueManager::hueTable[11] = saved11;
+    HueManager::hueTable[12] = saved12;
+    UnloadUnicodeFonts();
 }
 
 TEST_F(BarkTest, ACoveredBarkIsDrawnHalfTranslucent) {

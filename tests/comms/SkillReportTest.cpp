@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SystemMessageFont.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "net/PacketManager.h"
@@ -16,6 +17,7 @@ namespace {
 
 class SkillReport : public ::testing::Test {
 protected:
+    nvtest::SystemMessageFont systemMessageFont;
     void SetUp() override {
         TextManager::startup();
         std::strcpy(skillNames[3], "Camping");
@@ -62,7 +64,7 @@ TEST_F(SkillReport, ChangesAddUpToTheThresholdAndTheLastOneIsTold) {
         skillBaseValues[3] = 500;
         CApp::skillReportDiff = c.diff;
         for (int v : c.values) Packet(3, v);
-        EXPECT_EQ(TextManager::journal, c.told);
+        EXPECT_EQ(TextManager::Texts(), c.told);
         EXPECT_EQ(skillBaseValues[3], c.values.back()) << "the packet stores the value after telling";
     }
 }

@@ -32,7 +32,7 @@ TEST_F(UnicodeSpeechDisplay, SpeakerUnknownSpeakerAndSilentTypes) {
     Show(0x7777, 0, u"from afar");
     for (int silent : {1, 5, 10, 0x1FF}) Show(kPlayerSerial, silent, u"unseen");
     Show(kPlayerSerial, 6, u"a lantern");
-    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"Mira: hello", "from afar", "You see: a lantern"}));
+    EXPECT_EQ(TextManager::Texts(), (std::vector<std::string>{"Mira: hello", "from afar", "You see: a lantern"}));
 }
 
 TEST_F(UnicodeSpeechDisplay, FilterMasksTheShownTextKeepingItsLength) {
@@ -44,7 +44,7 @@ TEST_F(UnicodeSpeechDisplay, FilterMasksTheShownTextKeepingItsLength) {
     // 'D' 68 % 7 = 5 '&', 'A' 65 % 7 = 2 '#', 'R' 82 % 7 = 5 '&', 'N' 78 % 7 = 1 '@'
     EXPECT_EQ(lastUnicodeSpeech.text, u"oh &#&@");
     ASSERT_FALSE(TextManager::journal.empty());
-    EXPECT_EQ(TextManager::journal.back(), "oh &#&@");
+    EXPECT_EQ(TextManager::Texts().back(), "oh &#&@");
 }
 
 // Speech in another language goes to the translation link first; with no translation program
@@ -62,6 +62,6 @@ TEST_F(UnicodeSpeechDisplay, ForeignSpeechIsOfferedForTranslationAndShownWhenRef
     ShowUnicodeSpeech(kPlayerSerial, 400, 0, 0x35, 3, "deu", "Mira", reinterpret_cast<const uint16_t*>(u"tschuess"));
     CApp::translationServerAutomatic = 1;
     EXPECT_EQ(LanguageTranslationServer::requestsAsked, asked + 1);
-    EXPECT_EQ(TextManager::journal, (std::vector<std::string>{"Mira: hallo", "Mira: hello", "Mira: tschuess"}));
+    EXPECT_EQ(TextManager::Texts(), (std::vector<std::string>{"Mira: hallo", "Mira: hello", "Mira: tschuess"}));
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/SystemMessageFont.h"
 #include "core/CApp.h"
 #include "core/Config.h"
 #include "core/FileManager.h"
@@ -62,6 +63,7 @@ public:
 
 class CAppTest : public ::testing::Test {
 protected:
+    nvtest::SystemMessageFont systemMessageFont;
     void SetUp() override {
         NVReport::setSink([this](NVReportLevel l, const std::string& t) { reports.push_back(t); });
         NVReport::setBoxHook([](const std::string&, const std::string&) {});
@@ -211,7 +213,7 @@ TEST_F(CAppTest, ThrottleQueuesAndReleasesInOrder) {
     EXPECT_EQ(CApp::speechQueue.count, 2);
     ASSERT_GE(TextManager::journal.size(), 2u);
     // (40 + 0 - 30) / 30 = 0, then (40 + 5 - 30) / 30 = 0
-    EXPECT_EQ(TextManager::journal[0], "[Spam detected, speech queued for 0 seconds]");
+    EXPECT_EQ(TextManager::Texts()[0], "[Spam detected, speech queued for 0 seconds]");
 
     // 100 ms at 30 a second removes 3 a tick: 37, 34, 31, 28 -> out at the fourth tick.
     for (int i = 0; i < 3; ++i) TickAfter(100);
@@ -238,7 +240,7 @@ TEST_F(CAppTest, ReportedWaitGrowsWithTheQueue) {
     CApp::QueueSpeech(line.c_str(), 50, 0);
     CApp::ReportSpamQueued();  // (100 + 50 - 30) / 30 = 4
     ASSERT_FALSE(TextManager::journal.empty());
-    EXPECT_EQ(TextManager::journal.back(), "[Spam detected, speech queued for 4 seconds]");
+    EXPECT_EQ(TextManager::Texts().back(), "[Spam detected, speech queued for 4 seconds]");
 }
 
 TEST_F(CAppTest, SmallOrZeroSpamLimitStillLetsSpeechOut) {

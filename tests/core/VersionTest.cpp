@@ -1,6 +1,7 @@
 #include "core/Version.h"
 
 #include "comms/TextManager.h"
+#include "support/SystemMessageFont.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,11 @@
 
 namespace {
 TEST(Version, ShowsTheVersionAsASystemMessage) {
+    nvtest::SystemMessageFont font;
     TextManager::journal.clear();
     ShowClientVersion();
     ASSERT_EQ(TextManager::journal.size(), 1u);
-    EXPECT_EQ(TextManager::journal[0], "NV Version 1.26.4a.");
+    EXPECT_EQ(TextManager::Texts()[0], "NV Version 1.26.4a.");
 }
 
 TEST(Version, CpuClockFromCpuInformation) {

@@ -35,7 +35,7 @@ std::vector<std::vector<uint8_t>> Seen(const nvtest::ProgramDriver& program, uin
 }
 
 bool JournalHas(const std::string& line) {
-    for (const std::string& l : TextManager::journal)
+    for (const std::string& l : TextManager::Texts())
         if (l == line) return true;
     return false;
 }
@@ -138,8 +138,8 @@ TEST_F(SpeechOverHeads, TypedSpeechIsEchoedOverThePlayerAndIntoTheJournal) {
     Say("flood");
     ASSERT_TRUE(program->WaitUntil([] { return JournalHas("Line 101"); }));
     EXPECT_EQ(TextManager::journal.size(), 100u);
-    EXPECT_EQ(TextManager::journal.front(), "Line 2");
-    EXPECT_EQ(TextManager::journal.back(), "Line 101");
+    EXPECT_EQ(TextManager::Texts().front(), "Line 2");
+    EXPECT_EQ(TextManager::Texts().back(), "Line 101");
     program->WaitTicks(2);
     ASSERT_TRUE(program->SaveFrame("flood"));
 }
@@ -198,7 +198,10 @@ TEST_F(SpeechOverHeads, UnicodeSpeechGoesAs0xADAndComesBackOverThePlayer) {
     auto* bark = dynamic_cast<CUnicodeBarkGump*>(pPlayerObject->barks);
     ASSERT_NE(bark, nullptr);
     EXPECT_EQ(bark->wideText, u"*waves \u00E9\u263A*");
-    EXPECT_EQ(TextManager::journal.back(), "Tester: *waves \xE9?*");
+    // The journal keeps the line in UTF-16, every character of it.
+    ASSERT_FALSE(TextManager::journal.empty());
+    EXPECT_EQ(TextManager::journal.back().isUnicode, 1);
+    EXPECT_EQ(TextManager::journal.back().wideText, u"Tester: *waves \u00E9\u263A*");
     EXPECT_GT(ShownShare(*program, bark), 0.9);
     ASSERT_TRUE(program->SaveFrame("unicode"));
 

@@ -159,7 +159,8 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
         program.Shard()->SendToGame(
             testshard::AsciiMessagePacket(0xFFFFFFFFu, 0xFFFF, 0, 0x0035, 3, "System", "after the chat"));
         EXPECT_TRUE(program.WaitUntil([] {
-            return std::any_of(TextManager::journal.begin(), TextManager::journal.end(),
+            const std::vector<std::string> texts = TextManager::Texts();
+            return std::any_of(texts.begin(), texts.end(),
                                [](const std::string& l) { return l.find("after the chat") != std::string::npos; });
         }));
         ASSERT_EQ(warnings.lines.size(), 2u);

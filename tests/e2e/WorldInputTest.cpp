@@ -103,7 +103,7 @@ protected:
         return program->WaitUntil([&] { return Count(id) >= count; }, 60);
     }
     static bool JournalHas(const std::string& text) {
-        for (const std::string& line : TextManager::journal)
+        for (const std::string& line : TextManager::Texts())
             if (line.find(text) != std::string::npos) return true;
         return false;
     }

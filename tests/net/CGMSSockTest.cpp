@@ -1,5 +1,6 @@
 // The messenger link: command lines out, lines in and what they do, the start of the messenger
 // program, the reconnect rule, and the link against a tiny messenger peer on 127.0.0.1.
+#include "support/SystemMessageFont.h"
 #include "net/CGMSSock.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,7 @@ uint32_t FakeClock() { return gClock; }
 
 class Messenger : public ::testing::Test {
 protected:
+    nvtest::SystemMessageFont systemMessageFont;
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("nvgms-" + std::to_string(::getpid()) + "-" +
@@ -233,20 +235,20 @@ TEST_F(Messenger, CommandLinesAreBoundedAndALineThatDoesNotFitIsNotQueued) {
 TEST_F(Messenger, LinesOfOneReceiveAreHandledInOrderAndAPartLineWaits) {
     Feed(Cat({Line(u"/K first"), Line(u"/k second\r\nnot shown"), U16(u"/K thi")}));
     ASSERT_EQ(TextManager::journal.size(), 2u);
-    EXPECT_EQ(TextManager::journal[0], "first");
-    EXPECT_EQ(TextManager::journal[1], "second");
+    EXPECT_EQ(TextManager::Texts()[0], "first");
+    EXPECT_EQ(TextManager::Texts()[1], "second");
     EXPECT_EQ(pGMSSock->ReceiveCount(), 12);
     // The rest arrives a byte at a time, the zero split across two receives.
     for (uint8_t b : Cat({U16(u"rd"), Bytes{0, 0}})) Feed({b});
     ASSERT_EQ(TextManager::journal.size(), 3u);
-    EXPECT_EQ(TextManager::journal[2], "third");
+    EXPECT_EQ(TextManager::Texts()[2], "third");
     EXPECT_EQ(pGMSSock->ReceiveCount(), 0);
 }
 
 TEST_F(Messenger, ZeroRunsBetweenLinesAreSkippedAndUnknownLinesIgnored) {
     Feed(Cat({Line(u"/K a"), Bytes(6, 0), Line(u"/x what"), Line(u"hello"), Line(u"/"), Line(u"/K b")}));
     ASSERT_EQ(TextManager::journal.size(), 2u);
-    EXPECT_EQ(TextManager::journal[1], "b");
+    EXPECT_EQ(TextManager::Texts()[1], "b");
     for (const std::string& p : problems) ADD_FAILURE() << p;
 }
 
@@ -257,7 +259,7 @@ TEST_F(Messenger, ALineLongerThanTheBufferIsDroppedAndTheLinkGoesOn) {
     EXPECT_TRUE(TextManager::journal.empty());
     Feed(Cat({U16(u"tail of it"), Bytes{0, 0}, Line(u"/K after")}));
     ASSERT_EQ(TextManager::journal.size(), 1u);
-    EXPECT_EQ(TextManager::journal[0], "after");
+    EXPECT_EQ(TextManager::Texts()[0], "after");
     ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.back());
 }
 
@@ -329,7 +331,7 @@ TEST_F(Messenger, AMessageListWithUnreadMailSaysSo) {
     EXPECT_EQ(messengerState, 2);
     ASSERT_EQ(messengerMessages.size(), 2u);
     ASSERT_EQ(TextManager::journal.size(), 1u);
-    EXPECT_EQ(TextManager::journal[0], "You have a new message.");
+    EXPECT_EQ(TextManager::Texts()[0], "You have a new message.");
     // A list that replaces it with read mail only says nothing.
     Feed(Line(u"/S 7\r\nRead: 1\r\n"));
     EXPECT_EQ(messengerMessages.size(), 1u);
@@ -600,7 +602,7 @@ TEST_F(Messenger, TalksToAMessengerPeerOverLoopback) {
     peer.Send(Cat({Line(u"/K hello"), Line(u"/p")}));
     EXPECT_EQ(peer.Read(12), Line(u"/s \r\n"));
     ASSERT_EQ(TextManager::journal.size(), 1u);
-    EXPECT_EQ(TextManager::journal[0], "hello");
+    EXPECT_EQ(TextManager::Texts()[0], "hello");
     // Already up: a launch only says so.
     EXPECT_TRUE(pGMSSock->LaunchMessenger(peer.port));
     EXPECT_EQ(messengerLaunchState, 3);
@@ -614,7 +616,7 @@ TEST_F(Messenger, TalksToAMessengerPeerOverLoopback) {
     }
     EXPECT_FALSE(pGMSSock->IsOpen());
     ASSERT_EQ(TextManager::journal.size(), 2u);
-    EXPECT_EQ(TextManager::journal[1], "last");
+    EXPECT_EQ(TextManager::Texts()[1], "last");
     EXPECT_EQ(messengerState, 0);
 }
 

@@ -110,7 +110,7 @@ TEST_F(WorldPackets, AsciiMessageTypes) {
         Route(msg(c.serial, c.type, "Bob", "hello"));
         if (c.expectLine) {
             ASSERT_EQ(TextManager::journal.size(), 1u) << c.type;
-            EXPECT_EQ(TextManager::journal[0], c.expectLine);
+            EXPECT_EQ(TextManager::Texts()[0], c.expectLine);
         } else {
             EXPECT_TRUE(TextManager::journal.empty()) << c.type;
         }
@@ -230,7 +230,7 @@ TEST_F(WorldPackets, PickUpRejectReasons) {
         EXPECT_EQ(back->z, 2);
         if (reason <= 4) {
             ASSERT_EQ(TextManager::journal.size(), 1u);
-            EXPECT_EQ(TextManager::journal[0], texts[reason]);
+            EXPECT_EQ(TextManager::Texts()[0], texts[reason]);
         } else {
             EXPECT_TRUE(TextManager::journal.empty());
         }
@@ -258,8 +258,8 @@ TEST_F(WorldPackets, FirstStatusAfterLoginReportsNoChange) {
     EXPECT_EQ(statusInfo.gold, 0x12345u);
     Route(status(55, 40, 27));
     ASSERT_EQ(TextManager::journal.size(), 2u);
-    EXPECT_EQ(TextManager::journal[0], "Your strength has changed by 5.  It is now 55.");
-    EXPECT_EQ(TextManager::journal[1], "Your intelligence has changed by -3.  It is now 27.");
+    EXPECT_EQ(TextManager::Texts()[0], "Your strength has changed by 5.  It is now 55.");
+    EXPECT_EQ(TextManager::Texts()[1], "Your intelligence has changed by -3.  It is now 27.");
     // Without the extended part the fields are zero.
     Route(Bytes().u8(0x11).u16(0).u32(kPlayerSerial).text("Tester", 30).u16(50).u16(60).u8(0).u8(0).var());
     EXPECT_EQ(statusInfo.strength, 0);
@@ -386,7 +386,7 @@ TEST_F(WorldPackets, SpeechOfAnItemInAClosedContainerLeavesNoText) {
         Route(c.speech(bagSerial));
         // The journal has the line; no text exists, in the list or out of it.
         ASSERT_EQ(TextManager::journal.size(), 1u) << c.kind;
-        EXPECT_NE(TextManager::journal[0].find("clink"), std::string::npos) << c.kind;
+        EXPECT_NE(TextManager::Texts()[0].find("clink"), std::string::npos) << c.kind;
         EXPECT_EQ(CBarkGump::liveCount, barks) << c.kind;
         EXPECT_EQ(barkGumps(), 0) << c.kind;
         EXPECT_EQ(bag->barks, nullptr) << c.kind;
@@ -500,7 +500,7 @@ TEST_F(WorldPackets, NamesThatFillTheirFieldStayInsideTheirPlace) {
     EXPECT_EQ(statusInfo.hits, 1);  // the field after the name is read from its own offset
     Route(Bytes().u8(0x1C).u16(0).u32(0xFFFFFFFFu).u16(0).u8(1).u16(0).u16(3).text(full, 30).cstr("hi").var());
     ASSERT_FALSE(TextManager::journal.empty());
-    EXPECT_EQ(TextManager::journal.back(), "[System]: hi");
+    EXPECT_EQ(TextManager::Texts().back(), "[System]: hi");
 }
 
 // The player's combatant is a plain pointer: when the server deletes that mobile it is
@@ -570,7 +570,7 @@ TEST_F(WorldPackets, AsciiMessageTypesWithASpeaker) {
         TextManager::journal.clear();
         Route(msg(0x00000778u, type, "lost"));  // no such object
         ASSERT_EQ(TextManager::journal.size(), 1u) << type;
-        EXPECT_EQ(TextManager::journal[0], "lost");
+        EXPECT_EQ(TextManager::Texts()[0], "lost");
     }
     Route(Bytes().u8(0x1A).u16(0).u32(0x40000021).u16(kStackGraphic).u16(1041).u16(1057).u8(0).var());
     CObj* coin = Find(0x40000021);
@@ -585,9 +585,10 @@ TEST_F(WorldPackets, AsciiMessageTypesWithASpeaker) {
     EXPECT_EQ(texts(coin).front(), "label");
     // Each text's journal line uses the prefix up: "Bob: " for speech, "You see: " for labels.
     ASSERT_FALSE(TextManager::journal.empty());
-    EXPECT_EQ(TextManager::journal.back(), "You see: label");
+    EXPECT_EQ(TextManager::Texts().back(), "You see: label");
     EXPECT_EQ(TextManager::barkPrefixMode, 1); // back to no prefix after every line
-    EXPECT_EQ(std::count(TextManager::journal.begin(), TextManager::journal.end(), "Bob: kept"), 1);
+    const std::vector<std::string> journalTexts = TextManager::Texts();
+    EXPECT_EQ(std::count(journalTexts.begin(), journalTexts.end(), "Bob: kept"), 1);
 
     // An ignored speaker: nothing for every type but the broadcast.
     const int savedIgnored = CApp::numIgnored;
@@ -604,7 +605,7 @@ TEST_F(WorldPackets, AsciiMessageTypesWithASpeaker) {
     TextManager::journal.clear();
     Route(msg(0x40000021, 1, "all hear"));
     ASSERT_EQ(TextManager::journal.size(), 1u);
-    EXPECT_EQ(TextManager::journal[0], "Bob: all hear");
+    EXPECT_EQ(TextManager::Texts()[0], "Bob: all hear");
     CApp::numIgnored = savedIgnored;
     CApp::ignoreSerials[0] = 0;
 }

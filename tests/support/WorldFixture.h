@@ -15,6 +15,8 @@
 #include "gump/CGumpManager.h"
 #include "net/PacketDispatch.h"
 #include "net/PacketManager.h"
+#include "render/FontManager.h"
+#include "support/SystemMessageFont.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
@@ -50,6 +52,7 @@ protected:
         CApp::statReport = 1;
         pPlayerObject = new CPlayerMobile(kPlayerSerial, 400, 0);
         pPlayerObject->AddToWorld(kCenterX, kCenterY, 0);
+        ASSERT_TRUE(LoadSystemMessageFont());
         TextManager::journal.clear();
         TextManager::barkPrefixMode = 0;
         TextManager::speakerName[0] = 0;
@@ -73,6 +76,7 @@ protected:
         PacketManager::setSendHook(nullptr);
         PacketDispatch::Reset();
         CObjectManager::FreeTileData();
+        FontManager::clearFonts();
         NVReport::setSink(nullptr);
         NVReport::setBoxHook(nullptr);
         NVReport::setExitHook(nullptr);
@@ -87,7 +91,7 @@ protected:
     static void Route(std::vector<uint8_t> p) { PacketDispatch::Route(p.data(), int(p.size())); }
     static CObj* Find(uint32_t serial) { return CObjectManager::GetObjectBySerial(serial); }
     bool JournalHas(const std::string& line) const {
-        for (const std::string& l : TextManager::journal)
+        for (const std::string& l : TextManager::Texts())
             if (l.find(line) != std::string::npos) return true;
         return false;
     }

@@ -16,7 +16,10 @@
 #include "render/FontManager.h"
 #include "render/HueManager.h"
 #include "support/MemoryGumpArt.h"
+#include "core/CApp.h"
+#include "render/UnicodeFont.h"
 #include "tools/datagen/lib/FontWriter.h"
+#include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "windows/CTextGump.h"
 
 namespace {
@@ -96,12 +99,12 @@ TEST_F(TextGumpTest, ScrolledAwayItKeepsItsLineAndTheDroppedOldestGivesWayToTheN
     TextManager::AddJournalLine("one more");
     ASSERT_EQ(TextManager::journal.size(), 100u);
     EXPECT_EQ(g->firstLine, 0);
-    EXPECT_EQ(TextManager::journal[0], "line 1");  // the window now shows the next line
+    EXPECT_EQ(TextManager::Texts()[0], "line 1");  // the window now shows the next line
     g->OnThumbMove(50, 100, g->thumb);
     const int shown = g->firstLine;
-    const std::string text = TextManager::journal[size_t(shown)];
+    const std::string text = TextManager::Texts()[size_t(shown)];
     TextManager::AddJournalLine("and another");
-    EXPECT_EQ(TextManager::journal[size_t(g->firstLine)], text);
+    EXPECT_EQ(TextManager::Texts()[size_t(g->firstLine)], text);
     // Releasing the end button follows the newest line again.
     g->endButton->curFrame = 0;
     g->OnEndButton();
@@ -205,5 +208,40 @@ TEST_F(TextGumpTest, LinesAreDrawnInTheirOwnHue) {
     EXPECT_EQ(TextManager::HueOf(1), 0x22);
     HueManager::hueTable[0x22] = saved;
     HueManager::hueTable[0x21] = savedBefore;
+}
+
+// A UTF-16 line is measured and drawn in the Unicode font, whole, in colour 30 of the hue entry
+// after its own (and in the back buffer's 5-6-5 form with use565), beside an 8-bit line.
+TEST_F(TextGumpTest, AUnicodeLineIsMeasuredAndDrawnInTheUnicodeFont) {
+    datagen::UnicodeGlyphs glyphs;
+    glyphs[0x263A] = datagen::UnicodeGlyph::FromArt(0, 0, {"####", "####", "####"});
+    const std::vector<uint8_t> font = datagen::EncodeUnicodeFont(glyphs);
+    for (int f = 0; f < kUnicodeFontCount; ++f) UnicodeSetFontData(f, font.data(), int32_t(font.size()));
+    UnicodeSetFont(1);
+    // Hue 7 of the line: entry 8, that is hueTable[7], colour 30.
+    const HueEntry saved = HueManager::hueTable[7];
+    for (uint16_t& c : HueManager::hueTable[7].colors) c = 0x0001;
+    HueManager::hueTable[7].colors[30] = 0x4210;
+    TextManager::AddJournalLine("plain");
+    TextManager::AddJournalLineUnicode(u"\u263A", 7);
+    CTextGump* g = Open();
+    EXPECT_EQ(g->LineHeight(0), 10);
+    EXPECT_EQ(g->LineHeight(1), 18) << "a line of the Unicode font";
+    const BMP* bmp = g->frames[0].pBMP;
+    ASSERT_NE(bmp, nullptr);
+    // The glyph's 4 x 3 block at the start of the second line.
+    const int top = g->textTop + 10;
+    auto at = [&](int x, int y) { return bmp->pixels()[size_t(y) * bmp->width + x]; };
+    for (int y = top; y < top + 3; ++y)
+        for (int x = g->textLeft; x < g->textLeft + 4; ++x) EXPECT_EQ(at(x, y), 0x4210) << x << "," << y;
+    EXPECT_NE(at(g->textLeft + 4, top), 0x4210);
+
+    CApp::use565 = 1;
+    g->Redraw();
+    // r 16, g 16, b 16: red and green one bit higher.
+    EXPECT_EQ(at(g->textLeft, top), 0x8410);
+    CApp::use565 = 0;
+    HueManager::hueTable[7] = saved;
+    UnloadUnicodeFonts();
 }
 } // namespace

@@ -1,5 +1,6 @@
 // Weather particles: counts that follow the packets and thin out, movement, re-throwing, wind,
 // scrolling and clearing.
+#include "support/SystemMessageFont.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/NVReport.h"
@@ -45,6 +46,7 @@ std::vector<uint16_t> Pixels(const CWeatherGump* g) {
 
 class WeatherManagerTest : public ::testing::Test {
 protected:
+    nvtest::SystemMessageFont systemMessageFont;
     void SetUp() override {
         NVReport::setSink([](NVReportLevel, const std::string&) {});
         std::srand(7);
@@ -70,7 +72,7 @@ protected:
     }
     static int TopLevelGumps() {
         int n = 0;
-        for (CGump* g = CGumpManager::firstGump; g; g = g->next) ++n;
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next) n += !g->IsBarkGump(); // the weather messages aside
         return n;
     }
     static std::vector<CWeatherGump*> Used() {
@@ -86,7 +88,7 @@ const std::vector<uint16_t> kSnow = {30, 32767, 30, 32767, 32767, 32767, 30, 327
 
 TEST_F(WeatherManagerTest, RainShowsItsCountAtOnceAndThinsOutAfter360QuietUpdates) {
     WeatherManager::SetWeather(1, 30, 10);
-    EXPECT_EQ(TextManager::journal, std::vector<std::string>{"It begins to rain."});
+    EXPECT_EQ(TextManager::Texts(), std::vector<std::string>{"It begins to rain."});
     EXPECT_EQ(WeatherManager::weatherType, 1);
     EXPECT_EQ(WeatherManager::particleCount, 30);
     EXPECT_EQ(TopLevelGumps(), 30);
@@ -118,7 +120,7 @@ TEST_F(WeatherManagerTest, RainShowsItsCountAtOnceAndThinsOutAfter360QuietUpdate
 
 TEST_F(WeatherManagerTest, SnowNeedsItsArtButAlwaysSaysSoAndPlaysTheSound) {
     WeatherManager::SetWeather(2, 12, -5);
-    EXPECT_EQ(TextManager::journal, std::vector<std::string>{"It begins to snow."});
+    EXPECT_EQ(TextManager::Texts(), std::vector<std::string>{"It begins to snow."});
     EXPECT_EQ(SoundManager::lastPlayedSound, 22);
     EXPECT_EQ(WeatherManager::weatherType, 2);
     EXPECT_EQ(WeatherManager::particleCount, 0);

@@ -19,17 +19,6 @@ std::string Narrow(const std::u16string& t) {
     return out;
 }
 
-// The Unicode fonts load on first use from the data files (a missing one is fatal there); an
-// install without them (or no install at all) leaves the bark empty instead.
-bool FontsAvailable() {
-    if (UnicodeFontsLoaded) return true;
-    if (!FileManager::isStarted()) return false;
-    std::FILE* f = FileManager::open("unifont.mul", "rb");
-    if (!f) return false;
-    FileManager::close(f);
-    return true;
-}
-
 // Selects the bark font for the life of the object and puts the caller's font back after.
 struct BarkFont {
     int saved = UnicodeGetFont();
@@ -38,9 +27,22 @@ struct BarkFont {
 };
 } // namespace
 
+// The Unicode fonts load on first use from the data files (a missing one is fatal there); an
+// install without them (or no install at all) leaves the text undrawn instead.
+bool UnicodeFontsAvailable() {
+    if (UnicodeFontsLoaded) return true;
+    if (!FileManager::isStarted()) return false;
+    std::FILE* f = FileManager::open("unifont.mul", "rb");
+    if (!f) return false;
+    FileManager::close(f);
+    return true;
+}
+
 uint16_t HueColour(int hue, int c) {
-    if (hue < 1 || hue > HueManager::kHueCount || c < 0 || c > 31) return 0x7FFF;
-    return HueManager::hueTable[hue - 1].colors[c];
+    const uint16_t colour =
+        hue < 1 || hue > HueManager::kHueCount || c < 0 || c > 31 ? 0x7FFF : HueManager::hueTable[hue - 1].colors[c];
+    // The table is 5-5-5; a 5-6-5 back buffer takes red and green one bit higher.
+    return CApp::use565 ? uint16_t(((colour & 0x7FE0) << 1) | (colour & 0x1F)) : colour;
 }
 
 CUnicodeBarkGump::CUnicodeBarkGump(CObj* who, const char16_t* t, int h, int f, const char* language,
@@ -53,7 +55,7 @@ CUnicodeBarkGump::CUnicodeBarkGump(CObj* who, const char16_t* t, int h, int f, c
     TextManager::AddJournalLineUnicode(wideText, hue);
     const int wrap = LinkAndAnchor();
     int w = 0, hgt = 0;
-    if (FontsAvailable()) {
+    if (UnicodeFontsAvailable()) {
         BarkFont scope;
         const std::u16string measured = wideText.empty() ? u" " : wideText;
         UnicodeCalcInfoWrap(reinterpret_cast<const uint16_t*>(measured.c_str()), wrap, &w, &hgt, nullptr);
@@ -68,7 +70,7 @@ void CUnicodeBarkGump::RedrawInHue(int h) {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
     std::memset(bmp->pixels(), 0, bmp->pixelCount() * sizeof(uint16_t));
-    if (wideText.empty() || !FontsAvailable()) return;
+    if (wideText.empty() || !UnicodeFontsAvailable()) return;
     BarkFont scope;
     const ClipRect clip{0, 0, bmp->width, bmp->height};
     UnicodeDrawStringWrap(bmp->pixels(), bmp->width - 2, bmp->width, reinterpret_cast<const uint16_t*>(wideText.c_str()),

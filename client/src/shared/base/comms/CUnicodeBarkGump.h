@@ -18,5 +18,9 @@ public:
     std::u16string wideText;
 };
 
+// Whether the Unicode fonts are loaded or can be (their file is in the install).
+bool UnicodeFontsAvailable();
+
 // Colour c (0..31) of hue number hue (entries numbered from 1); white for a hue outside the table.
+// In the back buffer's format (5-6-5 with use565).
 uint16_t HueColour(int hue, int c);

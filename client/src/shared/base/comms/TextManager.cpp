@@ -5,6 +5,7 @@
 #include "comms/CBarkGump.h"
 #include "comms/CUnicodeBarkGump.h"
 #include "render/FontManager.h"
+#include "render/UnicodeFont.h"
 
 #include "core/CApp.h"
 #include "platform/Files.h"
@@ -64,7 +65,6 @@ void LogWide(const std::u16string& text) {
 void TextManager::startup() {
     NVReport::message("TextManager::startup: begin.\n");
     journal.clear();
-    journalHues.clear();
     barkPrefixMode = 1;
     speakerName[0] = 0;
     started = 1;
@@ -73,7 +73,6 @@ void TextManager::startup() {
 void TextManager::shutdown() {
     NVReport::message("TextManager::shutdown: stopping.\n");
     journal.clear();
-    journalHues.clear();
     started = 0;
 }
 
@@ -90,39 +89,76 @@ std::string TakePrefix() {
     return prefix;
 }
 
-void Append(std::string shown, int hue) {
+constexpr int kJournalFont = 9;
+
+void Append(JournalLine line) {
     auto& lines = TextManager::journal;
-    auto& hues = TextManager::journalHues;
-    hues.resize(lines.size(), 0); // lines put in by other hands have no hue
-    if (lines.size() >= TextManager::kMaxJournalLines) {
-        const size_t drop = lines.size() - (TextManager::kMaxJournalLines - 1);
-        lines.erase(lines.begin(), lines.begin() + long(drop));
-        hues.erase(hues.begin(), hues.begin() + long(drop));
-    }
-    lines.push_back(std::move(shown));
-    hues.push_back(uint16_t(hue));
+    while (lines.size() >= TextManager::kMaxJournalLines) lines.pop_front();
+    lines.push_back(std::move(line));
     CTextGump::RefreshAll();
 }
 } // namespace
 
 int TextManager::AddJournalLine(const std::string& line, int hue) {
     if (journalMuted) return static_cast<int>(journal.size());
-    std::string shown = TakePrefix() + line;
-    LogJournalLine(shown.c_str());
-    Append(std::move(shown), hue);
+    JournalLine entry;
+    entry.text = TakePrefix() + line;
+    entry.hue = hue;
+    int width = 0;
+    FontManager::CalcInfo(kJournalFont, entry.text.c_str(), &width, &entry.height, &entry.baseLine);
+    LogJournalLine(entry.text.c_str());
+    Append(std::move(entry));
     return static_cast<int>(journal.size());
 }
 
 int TextManager::AddJournalLineUnicode(const std::u16string& line, int hue) {
     if (journalMuted) return static_cast<int>(journal.size());
-    std::u16string wide;
-    for (char c : TakePrefix()) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
-    wide += line;
-    LogJournalLineUnicode(wide.c_str());
-    std::string narrow;
-    for (char16_t c : wide) narrow += c < 256 ? static_cast<char>(c) : '?';
-    Append(std::move(narrow), hue);
+    JournalLine entry;
+    for (char c : TakePrefix()) entry.wideText += static_cast<char16_t>(static_cast<unsigned char>(c));
+    entry.wideText += line;
+    entry.isUnicode = 1;
+    entry.hue = hue;
+    int width = 0;
+    entry.height = kUnicodeLineHeight;
+    if (UnicodeFontsAvailable())
+        UnicodeCalcInfo(reinterpret_cast<const uint16_t*>(entry.wideText.c_str()), &width, &entry.height,
+                        &entry.baseLine);
+    LogJournalLineUnicode(entry.wideText.c_str());
+    Append(std::move(entry));
     return static_cast<int>(journal.size());
+}
+
+std::string JournalLine::Text() const {
+    if (!isUnicode) return text;
+    std::string out;
+    for (size_t i = 0; i < wideText.size(); ++i) {
+        uint32_t c = wideText[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wideText.size() && wideText[i + 1] >= 0xDC00 &&
+            wideText[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (wideText[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> TextManager::Texts() {
+    std::vector<std::string> out;
+    for (const JournalLine& l : journal) out.push_back(l.Text());
+    return out;
 }
 
 void TextManager::LogJournalLine(const char* text) {
@@ -153,11 +189,7 @@ void TextManager::LogJournalLineUnicode(const char16_t* text) {
 CBarkGump* AddSystemMessage(int hue, int font, const char* text) {
     if (!text) return nullptr;
     TextManager::barkPrefixMode = 1;
-    if (!FontManager::FontExists(font)) {
-        // Nothing can be drawn, but the message is not lost: the journal still has it.
-        TextManager::AddJournalLine(text, hue);
-        return nullptr;
-    }
+    if (!FontManager::FontExists(font)) return nullptr;
     return new CBarkGump(nullptr, text, hue, font, nullptr, 0);
 }
 

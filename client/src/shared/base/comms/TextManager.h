@@ -1,7 +1,22 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
+
+// One journal line: 8-bit, or UTF-16 when isUnicode is set, with the hue it is drawn in and its
+// height and base line as measured when it came in (font 9, or the Unicode font then current).
+struct JournalLine {
+    std::string text;        // the 8-bit line
+    std::u16string wideText; // the UTF-16 line
+    int hue = 0;
+    int height = 0;
+    int baseLine = 0;
+    int isUnicode = 0;
+    int font = 0;
+    // The line's text in UTF-8 for a UTF-16 line; an 8-bit line as it stands.
+    std::string Text() const;
+};
 
 // The journal and the prefix state of the next speech line.
 class TextManager {
@@ -11,18 +26,18 @@ public:
     // Adds the line (with the prefix of barkPrefixMode, which then returns to 1), dropping the
     // oldest beyond 100 lines, and logs it to the journal file; returns the line count.
     static int AddJournalLine(const std::string& line, int hue = 0);
-    // The same for a UTF-16 line: the journal keeps it in 8 bits ('?' beyond Latin-1), the
-    // journal file gets it whole.
+    // The same for a UTF-16 line, kept in UTF-16.
     static int AddJournalLineUnicode(const std::u16string& line, int hue = 0);
-    // The hue a journal line is drawn in (0 for a line that came without one).
-    static int HueOf(size_t line) { return line < journalHues.size() ? journalHues[line] : 0; }
+    // The hue a journal line is drawn in (0 past the newest line).
+    static int HueOf(size_t line) { return line < journal.size() ? journal[line].hue : 0; }
+    // Every line's text, oldest first (JournalLine::Text).
+    static std::vector<std::string> Texts();
     // One line to the journal file when SaveJournal and JournalSaveFile ask for it.
     static void LogJournalLine(const char* text);
     static void LogJournalLineUnicode(const char16_t* text);
 
     static constexpr size_t kMaxJournalLines = 100;
-    static inline std::vector<std::string> journal;
-    static inline std::vector<uint16_t> journalHues; // beside journal, line for line
+    static inline std::deque<JournalLine> journal; // oldest first
     static inline uint8_t barkPrefixMode = 1; // 1 none, 2 speaker name and ": ", 3 "You see: "
     static inline uint8_t journalMuted = 0;
     static inline char speakerName[30] = {};
@@ -32,7 +47,7 @@ public:
 class CBarkGump;
 
 // A system message line at the foot of the game view; it also goes to the journal. Null when
-// the font does not exist (the journal still gets the line).
+// the font does not exist (and then the journal does not get the line either).
 CBarkGump* AddSystemMessage(int hue, int font, const char* text);
 // The same with the text first.
 inline CBarkGump* AddSystemMessage(const char* text, int hue, int font) { return AddSystemMessage(hue, font, text); }

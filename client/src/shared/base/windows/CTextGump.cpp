@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comms/CUnicodeBarkGump.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "core/MemoryManager.h"
@@ -13,6 +14,7 @@
 #include "platform/Platform.h"
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
+#include "render/UnicodeFont.h"
 #include "windows/Skills.h"
 
 namespace {
@@ -29,7 +31,8 @@ int ArtHeight(int art) {
 
 uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 
-const std::string& JournalText(int line) { return TextManager::journal[size_t(line)]; }
+const JournalLine& Line(int line) { return TextManager::journal[size_t(line)]; }
+const uint16_t* Units(const JournalLine& l) { return reinterpret_cast<const uint16_t*>(l.wideText.c_str()); }
 }  // namespace
 
 CTextGump::CTextGump(int gx, int gy) : CGump(gx, gy, nullptr, nullptr, 2, 0, 0) {
@@ -93,7 +96,12 @@ int CTextGump::LineCount() const { return int(TextManager::journal.size()); }
 int CTextGump::LineHeight(int line) const {
     if (line < 0 || line >= LineCount()) return 1;
     int widest = 0, h = 0, base = 0;
-    FontManager::CalcInfoWrap(kFont, JournalText(line).c_str(), textRight - textLeft + 1, &widest, &h, &base, 0);
+    const JournalLine& l = Line(line);
+    if (l.isUnicode && !UnicodeFontsAvailable()) return kUnicodeLineHeight;
+    if (l.isUnicode)
+        UnicodeCalcInfoWrap(Units(l), textRight - textLeft + 1, &widest, &h, &base);
+    else
+        FontManager::CalcInfoWrap(kFont, l.text.c_str(), textRight - textLeft + 1, &widest, &h, &base, 0);
     return std::max(h, 1);
 }
 
@@ -120,8 +128,14 @@ void CTextGump::Redraw() {
     const ClipRect clip{textLeft, textTop, textRight + 1, textBottom + 1};
     int y = textTop - hiddenRows;
     for (int line = firstLine; line < LineCount(); ++line) {
-        FontManager::DrawstringBuf(textLeft, y, kFont, TextManager::HueOf(size_t(line)), JournalText(line).c_str(),
-                                   textRight - textLeft + 1, px, bmp->width, clip, 0, 0, 0);
+        const JournalLine& l = Line(line);
+        // A UTF-16 line takes colour 30 of the entry after its hue's, as the speech line does.
+        if (l.isUnicode && UnicodeFontsAvailable())
+            UnicodeDrawStringWrap(px, textRight - textLeft + 1, bmp->width, Units(l), textLeft, y,
+                                  HueColour(l.hue + 1, 30), clip, 0);
+        else if (!l.isUnicode)
+            FontManager::DrawstringBuf(textLeft, y, kFont, l.hue, l.text.c_str(), textRight - textLeft + 1, px,
+                                       bmp->width, clip, 0, 0, 0);
         y += LineHeight(line);
         if (y > textBottom) break;
     }
