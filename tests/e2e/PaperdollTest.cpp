@@ -4,7 +4,10 @@
 // main menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "core/CApp.h"
@@ -78,6 +81,32 @@ CButtonGump* ButtonWithArt(CGump* owner, int art) {
 int Red(uint16_t p) { return (p >> 10) & 31; }
 int Green(uint16_t p) { return (p >> 5) & 31; }
 int Blue(uint16_t p) { return p & 31; }
+
+// The contrast ratio of two 5-5-5 colours, from their relative luminance (sRGB channels).
+double Luminance(uint16_t p) {
+    auto lin = [](int c5) {
+        const double c = c5 / 31.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(Red(p)) + 0.7152 * lin(Green(p)) + 0.0722 * lin(Blue(p));
+}
+double Contrast(uint16_t a, uint16_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text in a rectangle of the frame read last: its most common colour is the background, the
+// most common other colour the text's; their contrast.
+double TextContrast(const nvtest::ProgramDriver& program, int x0, int y0, int x1, int y1) {
+    std::map<uint16_t, int> count;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) ++count[program.Pixel(x, y)];
+    std::vector<std::pair<int, uint16_t>> byCount;
+    for (const auto& [colour, n] : count) byCount.push_back({n, colour});
+    std::sort(byCount.rbegin(), byCount.rend());
+    if (byCount.size() < 2) return 1;
+    return Contrast(byCount[0].second, byCount[1].second);
+}
 
 nvtest::ProgramDriver::Options DemoOptions() {
     nvtest::ProgramDriver::Options o;
@@ -157,6 +186,9 @@ TEST(PaperdollE2E, WarButtonTogglesWarModeAndRedrawsPaperdollAndStatusBar) {
     EnterWorld(program);
     CPaperdollGump* doll = OpenOwnPaperdoll(program);
     ASSERT_NE(doll, nullptr);
+    // The title (at 39, 264) reads on its beige box.
+    ASSERT_TRUE(program.ReadFrame());
+    EXPECT_GE(TextContrast(program, doll->x + 39, doll->y + 262, doll->x + 180, doll->y + 279), 3.0);
 
     // The status button opens the player's status in full, filled by the shard's answer.
     ClickButton(program, ButtonWithArt(doll, 2027));
@@ -166,6 +198,8 @@ TEST(PaperdollE2E, WarButtonTogglesWarModeAndRedrawsPaperdollAndStatusBar) {
     EXPECT_EQ(status->info.hits, 45);
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("status"));
+    // The values of the status (from x 86) read on its parchment.
+    EXPECT_GE(TextContrast(program, status->x + 84, status->y + 36, status->x + 124, status->y + 132), 3.0);
     // Its minimise spot turns it into the health bar.
     ClickAt(program, status->x + 250, status->y + 122);
     ASSERT_TRUE(status->minimized);

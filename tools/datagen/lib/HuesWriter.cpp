@@ -20,6 +20,11 @@ std::vector<uint8_t> EncodeHuesMul(const std::vector<HueRecord>& entries, uint32
     return w.data();
 }
 
+namespace {
+constexpr int kTextHue = 902;
+constexpr int kTextGreen = 14, kTextBlue = 16; // no red
+} // namespace
+
 std::vector<HueRecord> MakeClientHues() {
     std::vector<HueRecord> hues(3000);
     for (int k = 0; k < 3000; ++k) {
@@ -45,6 +50,16 @@ std::vector<HueRecord> MakeClientHues() {
         }
         e.tableStart = e.colors[0];
         e.tableEnd = e.colors[31];
+        if (k == kTextHue - 1) {
+            // Hue 902 is the text of the windows, on light parchment and on the dark login
+            // panels alike: a deep teal from black, mid-dark at its lightest, reads on both.
+            for (int i = 0; i < 32; ++i) {
+                const uint16_t p = uint16_t(((kTextGreen * (i + 1) / 32) << 5) | (kTextBlue * (i + 1) / 32));
+                e.colors[i] = p ? p : 1;
+            }
+            e.tableStart = e.colors[0];
+            e.tableEnd = e.colors[31];
+        }
         if (k == 348) {
             // Hue 349 shades the course maps' land: a readable brown even at its darkest.
             for (int i = 0; i < 32; ++i)

@@ -15,7 +15,8 @@ using HueRecord = VerdataWriter::HueEntry;
 std::vector<uint8_t> EncodeHuesMul(const std::vector<HueRecord>& entries, uint32_t blockHeader = 0);
 
 // Synthetic hues: entry 0 a grey ramp, the others ramps from dark to light around the colour
-// wheel, in several saturations.
+// wheel, in several saturations; hue 902 (the windows' text) a teal ink that reads on light and
+// dark panels.
 std::vector<HueRecord> MakeClientHues();
 bool WriteHuesMul(const std::string& path);
 bool WriteHueFiles(const std::string& dir);
