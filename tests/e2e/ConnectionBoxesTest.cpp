@@ -199,7 +199,7 @@ TEST(ConnectionBoxesE2E, AMobileWithoutAnimationRecordRaisesNoModalBox) {
     program.Shard()->SendToGame(testshard::MobileMovingPacket(kSerial, 1000, uint16_t(x + 1), y, 0, 2, 0, 0, 1));
     const std::string text = "The frames-per-tile value is 0.";
     auto inJournal = [&] {
-        for (const auto& line : TextManager::journal)
+        for (const std::string& line : TextManager::Texts())
             if (line.find(text) != std::string::npos) return true;
         return false;
     };

@@ -168,7 +168,7 @@ TEST_F(ShopTradeE2E, StockTheVendorDeletesLeavesTheOpenShoppingList) {
     EXPECT_EQ(buy->bill->total, 0);
     EXPECT_EQ(buy->Rows().size(), 2u);
     bool told = false;
-    for (const std::string& line : TextManager::journal) told = told || line.find("Item removed from shopping list.") != std::string::npos;
+    for (const std::string& line : TextManager::Texts()) told = told || line.find("Item removed from shopping list.") != std::string::npos;
     EXPECT_TRUE(told);
     ASSERT_TRUE(program.SaveFrame("daggers-gone"));
 
