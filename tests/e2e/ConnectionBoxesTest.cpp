@@ -183,6 +183,37 @@ TEST(ConnectionBoxesE2E, TheFieldGivenTheKeysBackByTheWaitingBoxShowsItsCursor) 
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// The same after a refusal: the box over the account login, its OK pressed by mouse.
+TEST(ConnectionBoxesE2E, TheFieldGivenTheKeysBackByTheRefusalBoxShowsItsCursor) {
+    ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.WaitTicks(1);
+    program.Run(TypeLogin("alice", "wrong"));
+    program.WaitTicks(2);
+    ASSERT_NE(Panel(), nullptr);
+    CLoginField* field = Panel()->passwordField;
+    ASSERT_EQ(CGumpManager::focusGump, field);
+    ASSERT_TRUE(program.ReadFrame());
+    const ClipRect where = field->ScreenRect();
+    const std::vector<uint16_t> typing = Area(program, where);
+
+    program.Run({InputStep::Key(usage::Enter)});
+    auto refusal = [] { return dynamic_cast<CWaitingGump*>(CGumpManager::modalGump); };
+    ASSERT_TRUE(program.WaitUntil([&] { return refusal() && refusal()->busy == 0; }));
+    program.WaitTicks(3);
+    ASSERT_TRUE(program.SaveFrame("refused"));
+    // On its way to the button the pointer rests on the field.
+    program.Run({InputStep::Move((where.left + where.right) / 2, (where.top + where.bottom) / 2), InputStep::Wait(2)});
+    ClickButtonOf(program, refusal());
+    ASSERT_EQ(refusal(), nullptr);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("refusal-closed"));
+    ASSERT_EQ(CGumpManager::focusGump, field);
+    ASSERT_TRUE(program.ReadFrame());
+    EXPECT_TRUE(Area(program, where) == typing) << "the field shows its text and cursor as before the box";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 TEST(ConnectionBoxesE2E, AMobileWithoutAnimationRecordRaisesNoModalBox) {
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
