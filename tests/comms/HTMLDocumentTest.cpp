@@ -320,6 +320,58 @@ TEST_F(HTMLDocumentTest, IndexAndPointFollowTheLayout) {
     EXPECT_FALSE(d.PointOfIndex(-1, &x, &y, rect, 0));
 }
 
+// Eight units of advance 5 with the right edge at 40 - 10 = 30: a, b and c fit (x + the
+// next three advances stays below 30); at x 15 the next three reach 30, so three dots stand
+// at 15, 20 and 25 and the rest of the line is skipped.
+TEST_F(HTMLDocumentTest, EllipsisFirstRunOnlyClipAndBackground) {
+    HTMLDocument e(U(u"<BODY RIGHTMARGIN=10>abcdefgh"), HBF_ELLIPSIS);
+    EXPECT_EQ(Draw(e, 40, 20), 18);
+    EXPECT_EQ(At(25, 2), 1);
+    EXPECT_EQ(At(30, 2), 0);
+    HTMLDocument full(U(u"<BODY RIGHTMARGIN=10>abcdefgh"), HBF_NO_WRAP);
+    Draw(full, 40, 20);
+    EXPECT_EQ(At(30, 2), 1);
+
+    HTMLDocument first(U(u"ab<B>cd"), HBF_FIRST_RUN_ONLY);
+    Draw(first, 40, 20);
+    EXPECT_EQ(At(5, 2), 1);
+    EXPECT_EQ(At(10, 2), 0);
+
+    HTMLDocument bg(U(u"<BODY BGCOLOR=BLUE>ab"), 0);
+    pixels.assign(40 * 30, 0);
+    width = 40;
+    const HTMLRect clip{2, 1, 12, 19};
+    EXPECT_EQ(bg.Render(pixels.data(), 40, 30, &clip, 0, -1, -1, true), 18);
+    EXPECT_EQ(At(0, 0), 0);
+    EXPECT_EQ(At(2, 1), 0x001F);
+    EXPECT_EQ(At(11, 18), 0x001F);
+    EXPECT_EQ(At(12, 1), 0);
+    EXPECT_EQ(At(2, 3), 1);   // a at the clip's left, rows at its top + 2
+    EXPECT_EQ(At(10, 3), 1);  // b's last column
+    EXPECT_EQ(At(12, 3), 0);
+}
+
+// A small font of 2-wide glyphs (advance 3) as font 2: a large run of four a's (20 pixels)
+// does not fit 15; neither does the normal font (the same 20), so it is drawn small (12).
+TEST_F(HTMLDocumentTest, ShrinkToFitDrawsOneSizeSmaller) {
+    datagen::UnicodeGlyphs small;
+    for (int c = 33; c < 127; ++c) small[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"##", "##"});
+    const std::vector<uint8_t> smallFont = datagen::EncodeUnicodeFont(small);
+    UnicodeSetFontData(2, smallFont.data(), int32_t(smallFont.size()));
+    HTMLDocument d(U(u"<BIG>aaaa</BIG>"), HBF_SHRINK_TO_FIT);
+    Draw(d, 15, 20);
+    EXPECT_EQ(At(1, 2), 1);
+    EXPECT_EQ(At(2, 2), 0);
+    EXPECT_EQ(At(3, 2), 1);
+    EXPECT_EQ(At(9, 2), 1);
+    EXPECT_EQ(At(12, 2), 0);
+    EXPECT_EQ(d.runs[1].style, 0x4);  // the stored style is kept
+    HTMLDocument fits(U(u"<BIG>aa</BIG>"), HBF_SHRINK_TO_FIT);
+    Draw(fits, 15, 20);
+    EXPECT_EQ(At(2, 2), 1);
+    UnicodeSetFontData(2, nullptr, 0);
+}
+
 TEST_F(HTMLDocumentTest, HostileInputGivesAClearResult) {
     // 10,000 nested elements: bounded depth, linear work.
     std::u16string deep;
