@@ -13,6 +13,8 @@
 #include "login/CMainMenuGump.h"
 #include "login/CShardChoiceGump.h"
 #include "gump/CScrollChoiceGump.h"
+#include "gump/CInputControlGump.h"
+#include "gump/CThumbGump.h"
 #include "net/CClientSock.h"
 #include "render/GraphicManager.h"
 #include "support/ProgramDriver.h"
@@ -449,6 +451,68 @@ TEST(LoginScreensE2E, ClickedShardAndDeletedCharacters) {
     ASSERT_TRUE(program.WaitUntil([] { return BoxSaying("That character password is invalid.") != nullptr; }));
     EXPECT_EQ(Selection()->Count(), 3);
     EXPECT_TRUE(program.ShardSeen().problems.empty());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The shard list's thumb, dragged by the mouse, scrolls the list; a click then chooses the row
+// shown, and the "Sort by:" label sits under the list.
+TEST(LoginScreensE2E, DraggingTheShardListsThumbScrollsTheRows) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.Run(TypeLogin("alice", "secret"));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+    program.WaitTicks(1);
+    auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump);
+    ASSERT_NE(screen, nullptr);
+    CScrollChoiceGump* list = screen->GetShardList();
+    ASSERT_EQ(list->entries.size(), 3u);
+    const int thirdId = list->entries[2].id;
+    ASSERT_NE(list->sortLabel, nullptr);
+    EXPECT_STREQ(list->sortLabel->text, "Sort by:");
+    // The list is 400 x 316 at 150, 90: its track at x 381 from 1 to 248; the 14-pixel thumb
+    // starts at 380, 22 and runs down to 248 - 14 = 234.
+    ASSERT_NE(list->thumb, nullptr);
+    EXPECT_EQ(list->thumb->x, 380);
+    EXPECT_EQ(list->thumb->y, 22);
+    EXPECT_EQ(list->thumb->maxY, 234);
+    ASSERT_TRUE(program.SaveFrame("before"));
+    // The label's text, left of the sort buttons: drawn into its bitmap and onto the screen.
+    const BMP* label = list->sortLabel->frames[0].pBMP;
+    ASSERT_NE(label, nullptr);
+    int inked = 0, shown = 0;
+    for (int y = 0; y < label->height; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (uint16_t c = label->pixels()[size_t(y) * label->width + x]) {
+                ++inked;
+                shown += program.Pixel(150 + x, 366 + y) == c;
+            }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(shown, inked);
+
+    // Pressed in the thumb's middle, dragged half the range (106 of 212): row 106 x 3 / 212 = 1.
+    program.Run({InputStep::Move(537, 119), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1),
+                 InputStep::Move(537, 225), InputStep::Wait(1)});
+    EXPECT_EQ(list->thumb->y, 128);
+    EXPECT_EQ(list->firstShown, 1);
+    // Far past the foot in one jump: the last entry, not one past it.
+    program.Run({InputStep::Move(540, 700), InputStep::Wait(1)});
+    EXPECT_EQ(list->thumb->y, 234);
+    EXPECT_EQ(list->thumb->x, 380);
+    EXPECT_EQ(list->firstShown, 2);
+    program.Run({InputStep::Release(), InputStep::Wait(1)});
+    EXPECT_EQ(MouseManager::pCapture, nullptr);
+    ASSERT_TRUE(program.SaveFrame("dragged"));
+    // The thumb is drawn at its new place (its dark border at the left edge).
+    EXPECT_NE(program.Pixel(530, 90 + 234 + 7), program.Pixel(530, 90 + 22 + 7));
+    EXPECT_TRUE(Packets(program.ShardSeen(), 0xA0, false).empty());
+
+    // The first row now shows the third shard: clicking it chooses that one.
+    program.Run(Click(260, 90 + 10 + 3));
+    ASSERT_TRUE(program.WaitUntil([&] { return !Packets(program.ShardSeen(), 0xA0, false).empty(); }));
+    const auto choices = Packets(program.ShardSeen(), 0xA0, false);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(testshard::DecodeSelectServer(choices[0].data(), choices[0].size())->id, thirdId);
     EXPECT_EQ(program.Stop(), 0);
 }
 

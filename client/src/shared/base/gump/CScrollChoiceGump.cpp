@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "core/CApp.h"
+#include "core/MainWindow.h"
 #include "core/MemoryManager.h"
 #include "core/NVReport.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
+#include "gump/CThumbGump.h"
 #include "gump/CWaitingGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
@@ -45,10 +47,17 @@ CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, i
     trackX = w - 19;
     trackTop = 1;
     trackBottom = shardListMode ? h - 68 : h - 20;
+    thumb = new CThumbGump(trackX - 1, trackTop + 21, 1, trackBottom, 254);
+    CGumpManager::AddGump(thumb, this, 0);
     upArrow = AddArrow(this, trackX - 1, trackTop, 250, 251, Callback(&CScrollChoiceGump::ScrollUp));
     downArrow = AddArrow(this, trackX - 1, trackBottom, 252, 253, Callback(&CScrollChoiceGump::ScrollDown));
     if (shardListMode) {
         const int row = h - 40;
+        sortLabel = new CInputControlGump(0, row, this, 160, 30, kInputChoice, 16, 9, 1153, 0, 0, 0);
+        sortLabel->SetText("Sort by:");
+        sortLabel->value = 0;
+        sortLabel->Redraw();
+        CGumpManager::AddGump(sortLabel, this, 0);
         struct Sort {
             int x, art, tooltip;
             void (CScrollChoiceGump::*call)();
@@ -157,11 +166,22 @@ void CScrollChoiceGump::ScrollUp() {
     if (firstShown <= 0) return;
     --firstShown;
     Redraw();
+    CThumbGump::SetPosition(thumb, firstShown, int(entries.size()));
 }
 
 void CScrollChoiceGump::ScrollDown() {
     if (firstShown >= int(entries.size()) - 1) return;
     ++firstShown;
+    Redraw();
+    CThumbGump::SetPosition(thumb, firstShown, int(entries.size()));
+}
+
+void CScrollChoiceGump::OnDrag(int, int) { RestoreDefaultCursor(17); }
+
+void CScrollChoiceGump::OnThumbMove(int position, int range, CGump*) {
+    const int count = int(entries.size());
+    if (range <= 0 || count <= 0) return;
+    firstShown = std::clamp(position * count / range, 0, count - 1);
     Redraw();
 }
 

@@ -5,6 +5,8 @@
 #include "gump/CGump.h"
 
 class CButtonGump;
+class CInputControlGump;
+class CThumbGump;
 
 // A framed list of up to 100 entries with a scroll track and arrows. With a target field a
 // choice fills the field and closes the list; without one (the shard list) a choice goes to
@@ -55,6 +57,10 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnMouseTick() override;
+    // Only the normal cursor: the list is not moved by dragging.
+    void OnDrag(int x, int y) override;
+    // The thumb's place along its track gives the first entry shown.
+    void OnThumbMove(int position, int range, CGump* thumb) override;
     bool HitTest(int x, int y) override;
     bool IsGameAreaRelative() const override { return true; }
 
@@ -80,4 +86,7 @@ public:
     int trackX = 0, trackTop = 0, trackBottom = 0;
     CButtonGump* upArrow = nullptr;
     CButtonGump* downArrow = nullptr;
+    CThumbGump* thumb = nullptr;
+    // The "Sort by:" label of the shard list (null otherwise).
+    CInputControlGump* sortLabel = nullptr;
 };
