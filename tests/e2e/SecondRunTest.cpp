@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/CApp.h"
+#include "gump/MouseManager.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
+#include "tools/datagen/lib/CursorArtWriter.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
@@ -47,6 +49,33 @@ TEST(SecondRunE2E, NothingOfTheFirstRunsWorldReachesTheSecond) {
     ASSERT_TRUE(second.WaitUntil([] { return CObjectManager::worldObjects.head != nullptr; }, 100));
     second.WaitTicks(10);
     EXPECT_EQ(CountListed(), firstWorld); // the same demo world, once
+    EXPECT_EQ(second.Stop(), 0);
+}
+
+// The first run ends in the world, as a closed window ends it (drawing stopped, the shutdown
+// begun, a lost connection to be re-made). The second starts as the first did: its cursor art
+// loads and is drawn at the pointer, and its login reaches the shard screen and the world.
+TEST(SecondRunE2E, TheSecondRunStartsWithNoneOfTheFirstRunsEndState) {
+    {
+        nvtest::ProgramDriver program(Demo());
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+        program.WaitTicks(2);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    nvtest::ProgramDriver second(Demo());
+    ASSERT_TRUE(second.Start());
+    const MouseManager::CursorRecord& normal = MouseManager::cursors[MouseManager::kNormalCursor + MouseManager::kPeaceOffset];
+    ASSERT_TRUE(normal.valid);
+    int hx = 0, hy = 0;
+    datagen::DrawCursorArt(normal.firstArt - datagen::cursors::kFirstArt, &hx, &hy);
+    EXPECT_EQ(normal.hotX, hx);
+    EXPECT_EQ(normal.hotY, hy);
+    second.Run({nvtest::InputStep::Move(100, 80), nvtest::InputStep::Wait(1)});
+    ASSERT_TRUE(second.SaveFrame("second-run-cursor"));
+    EXPECT_EQ(second.Pixel(100, 80), datagen::cursors::kCursorHotColour);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(second));
+    EXPECT_EQ(CApp::inGame, 1);
     EXPECT_EQ(second.Stop(), 0);
 }
 

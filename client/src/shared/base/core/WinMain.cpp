@@ -142,6 +142,12 @@ void WinMainStart() {
     NVReport::message("CWinApp::startup(): begin.\n");
     mouseTimerId = 0;
     displaySwitching = 0;
+    // An earlier run in this process may have ended with drawing stopped, shutdown begun and a
+    // connection that was to be re-made when lost: none of that holds for this one.
+    suspendDrawing = 0;
+    shutdownSequenceStarted = 0;
+    CApp::reconnectOnLoss = 0;
+    connectionLossCountdown = 0;
     external("CDHDCache::startup", CDHDCache::startup);
     atExitExternal("CDHDCache::shutdown", CDHDCache::shutdown);
     external("CApp::startup", CApp::startup);
