@@ -28,7 +28,7 @@ int AudioMixer::createVoice(uint32_t bytes, int rate, int channels) {
     for (int i = 0; i < kMaxVoices; ++i) {
         Voice& v = voices_[i];
         if (v.used.load()) continue;
-        v.data.assign(bytes / 2, 0);
+        v.data = std::make_unique<int16_t[]>(bytes / 2);
         v.frames = bytes / block;
         v.channels = channels;
         v.ownRate = rate;
@@ -48,7 +48,7 @@ void AudioMixer::destroyVoice(int index) {
     if (!v) return;
     v->used = false;
     v->playing = false;
-    std::vector<int16_t>().swap(v->data);
+    v->data.reset();
 }
 
 bool AudioMixer::lock(int index, uint32_t offset, uint32_t bytes, uint8_t** p1, uint32_t* n1, uint8_t** p2,
@@ -57,7 +57,7 @@ bool AudioMixer::lock(int index, uint32_t offset, uint32_t bytes, uint8_t** p1, 
     if (!v || !p1 || !n1) return false;
     const uint32_t size = v->frames * uint32_t(2 * v->channels);
     if (offset >= size || bytes > size) return false;
-    auto* base = reinterpret_cast<uint8_t*>(v->data.data());
+    auto* base = reinterpret_cast<uint8_t*>(v->data.get());
     const uint32_t first = std::min(bytes, size - offset);
     *p1 = base + offset;
     *n1 = first;
@@ -162,7 +162,7 @@ void AudioMixer::mixVoice(Voice& v, float* acc, int frames) {
     const uint64_t wrap = uint64_t(n) << 32;
     uint64_t pos = v.pos.load() % wrap;
     const float gl = v.gainL.load() / 32768.0f, gr = v.gainR.load() / 32768.0f;
-    const int16_t* d = v.data.data();
+    const int16_t* d = v.data.get();
     if (v.channels == 1) {
         for (int i = 0; i < frames; ++i) {
             const uint32_t at = uint32_t(pos >> 32);

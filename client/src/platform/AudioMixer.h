@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -43,7 +44,8 @@ public:
 private:
     struct Voice {
         std::atomic<bool> used{false};
-        std::vector<int16_t> data; // frames x channels samples
+        // frames x channels samples; made zeroed in one clear, not a loop over its samples
+        std::unique_ptr<int16_t[]> data;
         uint32_t frames = 0;
         int channels = 1;
         int ownRate = 0;
