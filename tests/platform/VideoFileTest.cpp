@@ -13,6 +13,10 @@
 #include "platform/Audio.h"
 #include "platform/VideoFile.h"
 
+// GCC 12 at -O3 takes the byte-vector inserts of the file builders below for overflows of a
+// fresh vector (a known false positive of its inliner); the builders stay plain.
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+
 namespace {
 
 namespace fs = std::filesystem;
