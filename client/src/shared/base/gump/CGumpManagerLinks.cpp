@@ -1,6 +1,7 @@
 // Where the gump manager meets the window classes of other subsystems: speech bubbles, the
 // shop's bill, the radar, the status windows, the tooltips and the frame's presentation.
 #include "comms/CBarkGump.h"
+#include "comms/ChatControl.h"
 #include "core/BackBuffer.h"
 #include "core/BackBufferInternal.h"
 #include "core/CApp.h"
@@ -107,6 +108,8 @@ void CGumpManager::KillFocus() {
             static_cast<CEditListGump*>(former)->OnFocusLost();
         } else if (former->IsUnicodeEditListGump()) {
             static_cast<CUnicodeEditListGump*>(former)->OnFocusLost();
+        } else if (former->IsChatFamilyGump()) {
+            if (auto* chat = dynamic_cast<ChatControl*>(former)) chat->OnFocusLost();
         }
     }
     if (CApp::inGame) CApp::RedrawInputLine();
