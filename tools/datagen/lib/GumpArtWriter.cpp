@@ -15,6 +15,7 @@
 #include "FightingWindowArt.h"
 #include "GameAreaEdgeArt.h"
 #include "ShopWindowArt.h"
+#include "OptionsWindowArt.h"
 
 namespace datagen {
 
@@ -75,6 +76,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddFightingWindowArt(g);
     AddGameAreaEdgeArt(g);
     AddShopWindowArt(g);
+    AddOptionsWindowArt(g);
     return g;
 }
 

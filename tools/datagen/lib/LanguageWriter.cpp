@@ -1,4 +1,5 @@
 #include "LanguageWriter.h"
+#include "OptionsSection.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -140,14 +141,10 @@ bool WriteLanguageFiles(const std::string& dir) {
     intro.colours = {{255, 255, 255}, {255, 240, 200}, {200, 220, 255}};
     intro.fonts = {1, 1, 1};
     sections.push_back(intro);
-    const char* general[] = {"gt_0000", "gt_1010", "gt_2000", "gt_2310", "gt_2400", "gt_5000", "gt_5400"};
-    for (const char* g : general)
-        sections.push_back(plain(g, {std::string("Help for ") + g, "Open", "Close", "Apply", "Cancel"}));
+    for (const SectionSpec& t : TooltipSections()) sections.push_back(t);
     sections.push_back(plain("skilname", {"Alchemy", "Archery", "Blacksmithing", "Camping", "Fishing", "Healing"}));
     sections.push_back(plain("chat", {"Chat", "Join", "Leave", "Private message", "Ignore"}));
-    SectionSpec options = plain("options", {"Sound", "Music", "Interface", "Display", "Filters"});
-    options.characterSize = 2;
-    sections.push_back(options);
+    sections.push_back(OptionsSection());
     for (int i = 1; i <= 6; ++i) {
         char n[8];
         std::snprintf(n, sizeof n, "%dgen", i);

@@ -1,4 +1,5 @@
 #include "gump/CGumpManager.h"
+#include "gump/ToolTipGump.h"
 
 #include "core/BackBuffer.h"
 #include "core/BackBufferInternal.h"
@@ -51,6 +52,7 @@ void CGumpManager::shutdown() {
     NVReport::message("CGumpManager::shutdown(): begin.\n");
     while (firstGump) delete firstGump;
     helpTextGump = nullptr;
+    ForgetTooltipSections();  // the language manager frees them
     std::free(saveUnderBuffer);
     saveUnderBuffer = nullptr;
     saveUnderBufferSize = 0;

@@ -17,6 +17,13 @@
 #include "windows/CProfileGump.h"
 #include "windows/CRadarGump.h"
 #include "gump/CInputControlGump.h"
+#include "gump/MouseManager.h"
+#include "gump/ToolTipGump.h"
+#include "core/CUnicodeString.h"
+#include "core/LanguageManager.h"
+#include "LanguageSection.h"
+#include <algorithm>
+#include <cstring>
 #include "render/MobileActions.h"
 #include "windows/CShopGump.h"
 #include "windows/CStackGump.h"
@@ -64,8 +71,39 @@ void CGumpManager::UpdateRadar() {
     radar->BlinkPlayerDot();
 }
 
-// The tooltip window is not built yet: only the hovering is tracked.
-void CGumpManager::ShowTooltip() {}
+// The pointer has rested on the same gump longer than the tooltip delay: a box with its text
+// is made for this pass only (DrawAllGumps deletes it after drawing).
+void CGumpManager::ShowTooltip() {
+    int px = 0, py = 0;
+    MouseManager::GetPosition(&px, &py);
+    CGump* under = GetGumpAt(px, py, nullptr, 0);
+    if (under && under->name && std::strcmp(under->name, "tutorial gump") == 0) return;
+    const int id = under ? under->GetTooltipId(px, py) : -1;
+    const uint32_t now = CApp::TickCount();
+    if (under != tooltipHoverGump) {
+        tooltipHoverGump = under;
+        tooltipHoverStart = now;
+        return;
+    }
+    if (id == -1 || !under) return;
+    const uint32_t delay = uint32_t(std::max(CApp::toolTipPreDelay, 100));
+    if (now - tooltipHoverStart <= delay) return;
+    const uint16_t* text = GetTooltipText(id);
+    if (!text || !text[0]) return;
+    delete tooltipGump;
+    auto* tip = new ToolTipGump(0, 0, text);
+    tooltipGump = tip;
+    const int cursorW = MouseManager::cursorWidth;
+    int tx = px > 320 ? px - tip->width : (cursorW <= 250 ? px + cursorW : px);
+    int ty = py > 240 ? py - tip->height : py;
+    if (tx >= screenWidth || ty >= screenHeight) {
+        tooltipGump = nullptr;
+        delete tip;
+        return;
+    }
+    tip->x = tip->normalX = tx;
+    tip->y = tip->normalY = ty;
+}
 
 void CGumpManager::PresentGumpFrame() {
     UpdateActionsAndEffects();
@@ -128,4 +166,52 @@ void CGumpManager::RepositionBarks() {
     iterNext = saved;
 }
 
-const uint16_t* CGumpManager::GetTooltipText(int) { return nullptr; }
+namespace {
+// The tooltip sections, highest id base first; "tooltips" holds the ids from 100000.
+struct TooltipSection {
+    const char* name;
+    int base;
+    LanguageSection* section;
+};
+TooltipSection g_tooltipSections[] = {{"gt_5400", 5400, nullptr}, {"gt_5000", 5000, nullptr},
+                                      {"gt_4000", 4000, nullptr}, {"gt_2400", 2400, nullptr},
+                                      {"gt_2310", 2310, nullptr}, {"gt_2000", 2000, nullptr},
+                                      {"gt_1010", 1010, nullptr}, {"gt_0000", 0, nullptr},
+                                      {"tooltips", 100000, nullptr}};
+bool g_tooltipSectionsLoaded = false;
+
+const uint16_t* EntryOf(LanguageSection* s, int index) {
+    if (!s || index < 0 || index >= s->getStringCount()) return nullptr;
+    CUnicodeString* text = s->getStr(index, true);
+    return text ? text->GetBuffer() : nullptr;
+}
+}  // namespace
+
+void ForgetTooltipSections() {
+    g_tooltipSectionsLoaded = false;
+    for (TooltipSection& t : g_tooltipSections) t.section = nullptr;
+}
+
+const uint16_t* CGumpManager::GetTooltipText(int id) {
+    if (!g_tooltipSectionsLoaded) {
+        g_tooltipSectionsLoaded = true;
+        const char* code = LanguageManager::getUserLanguageCodeString();
+        for (TooltipSection& t : g_tooltipSections) t.section = LanguageManager::loadSection(t.name, code, t.name);
+    }
+    if (id < 0) return nullptr;
+    auto count = [](int i) { return g_tooltipSections[i].section ? g_tooltipSections[i].section->getStringCount() : 0; };
+    // Each rule tests the index against its own section, so an id past one section's end falls
+    // through to the next lower one.
+    int pick = -1;
+    if (id > 5399 && id - 5400 < count(0)) pick = 0;
+    else if (id > 4999 && id - 5000 < count(1)) pick = 1;
+    else if (id >= 4000 && id - 4000 < count(2)) pick = 2;
+    else if (id >= 2400 && id - 2400 < count(3)) pick = 3;
+    else if (id >= 2310 && id - 2310 < count(4)) pick = 4;
+    else if (id >= 2000 && id - 2000 < count(5)) pick = 5;
+    else if (id >= 1010 && id - 1010 < count(6)) pick = 6;
+    else if (id < count(7)) pick = 7;
+    else if (id > 99999 && id - 100000 < count(8)) pick = 8;
+    if (pick < 0) return nullptr;
+    return EntryOf(g_tooltipSections[pick].section, id - g_tooltipSections[pick].base);
+}
