@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/MemoryManager.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
 #include "render/FontManager.h"
+#include "render/SpanOps.h"
 #include "render/ViewRender.h"
+#include "windows/Skills.h"
 
 namespace {
 constexpr int kScreenHeight = 480, kScrollingFoot = 460, kHoverHue = 33;
@@ -24,6 +27,17 @@ CListBoxControlGump::CListBoxControlGump(int bx, int by, int w, int h, int f, in
     numFrames = 1;
     frames = &frame;
     visible = 0;
+}
+
+CListBoxControlGump::CListBoxControlGump(int bx, int by, int art, int, int, int f, int hu, int visibleRows)
+    : CListBoxControlGump(bx, by, 0, 0, f, hu, visibleRows) {
+    name = "ListBoxControl gump";
+    artId = art;
+    int w = 0, h = 0, bw = 0, bh = 0;
+    GetGumpArtSize(art, &w, &h);
+    GetGumpArtSize(art + 4, &bw, &bh);
+    width = pitch = w;
+    height = h + bh;
 }
 
 CListBoxControlGump::~CListBoxControlGump() {
@@ -72,8 +86,116 @@ BMP* CListBoxControlGump::Bitmap() {
     return frame.pBMP;
 }
 
+int CListBoxControlGump::TopHeight() const {
+    int w = 0, h = 0;
+    GetGumpArtSize(artId, &w, &h);
+    return h;
+}
+
+int CListBoxControlGump::BottomHeight() const {
+    int w = 0, h = 0;
+    GetGumpArtSize(artId + 4, &w, &h);
+    return h;
+}
+
+int CListBoxControlGump::MiddleX() const {
+    int tw = 0, th = 0, mw = 0, mh = 0;
+    GetGumpArtSize(artId, &tw, &th);
+    GetGumpArtSize(artId + 1, &mw, &mh);
+    return mw > 0 && mw < tw ? (tw - mw) / 2 : 0;
+}
+
+int CListBoxControlGump::ItemAt(int px, int py) const {
+    const int top = TopHeight();
+    if (px < 0 || px >= width || py < top || py >= height - BottomHeight()) return -1;
+    const int row = (py - top) / kRowHeight;
+    if (scrolling && row >= maxVisible) return -1;
+    const int index = firstShown + row;
+    return index < itemCount ? index : -1;
+}
+
+void CListBoxControlGump::paintRow(BMP* bmp, int index) {
+    const int row = index - firstShown;
+    if (index < 0 || index >= itemCount || row < 0 || (scrolling && row >= maxVisible)) return;
+    const int rowTop = TopHeight() + row * kRowHeight;
+    if (index == hoverIndex) DrawGumpArt(SpanCopyTransparent, kHighlightArt, MiddleX(), rowTop, bmp->pixels(), bmp->width, bmp->height);
+    int w = 0, h = 0, base = 0;
+    FontManager::CalcInfo(font, "Aq", &w, &h, &base);
+    const ClipRect clip{0, rowTop, bmp->width - 6, rowTop + kRowHeight};
+    FontManager::DrawStringBufEllips(6 + MiddleX(), rowTop + base, font, hue, itemTexts[index], bmp->pixels(),
+                                     bmp->width, clip);
+}
+
+void CListBoxControlGump::paintArrows(BMP* bmp) {
+    if (!scrolling) return;
+    int w = 0, h = 0;
+    if (firstShown > 0) {
+        GetGumpArtSize(kUpArrowArt, &w, &h);
+        DrawGumpArt(SpanCopyTransparent, kUpArrowArt, width - 12 - w, TopHeight(), bmp->pixels(), bmp->width, bmp->height);
+    }
+    if (firstShown + maxVisible < itemCount) {
+        GetGumpArtSize(kDownArrowArt, &w, &h);
+        DrawGumpArt(SpanCopyTransparent, kDownArrowArt, width - 12 - w, height - BottomHeight() - h, bmp->pixels(),
+                    bmp->width, bmp->height);
+    }
+}
+
+void CListBoxControlGump::RedrawItem(int index) {
+    BMP* bmp = Bitmap();
+    if (!bmp) return;
+    if (index < 0) {
+        std::fill_n(bmp->pixels(), bmp->pixelCount(), uint16_t(0));
+        DrawScrollArt(artId, 3, bmp, 0, 0);
+        for (int i = 0; i < itemCount; ++i) paintRow(bmp, i);
+    } else if (index < itemCount && index >= firstShown) {
+        // The row's band of the scroll again (the middle pieces as the whole painting lays them),
+        // then its highlight and text; the arrows stand over the rows and are painted again.
+        BMP* whole = CreateBMP(bmp->width, bmp->height);
+        if (!whole) return;
+        DrawScrollArt(artId, 3, whole, 0, 0);
+        const int rowTop = TopHeight() + (index - firstShown) * kRowHeight;
+        const int y0 = std::clamp(rowTop, 0, int(bmp->height)), y1 = std::clamp(rowTop + kRowHeight, 0, int(bmp->height));
+        std::copy(whole->pixels() + size_t(y0) * bmp->width, whole->pixels() + size_t(y1) * bmp->width,
+                  bmp->pixels() + size_t(y0) * bmp->width);
+        FreeBMP(whole);
+        paintRow(bmp, index);
+    }
+    paintArrows(bmp);
+    if (visible) DirtyRect(ScreenRect());
+}
+
+void CListBoxControlGump::Hover(int want) {
+    if (want == hoverIndex) return;
+    const int was = hoverIndex;
+    hoverIndex = want;
+    if (was >= 0) RedrawItem(was);
+    if (want >= 0) RedrawItem(want);
+}
+
+void CListBoxControlGump::OnDrag(int px, int py) { Hover(ItemAt(px, py)); }
+
+void CListBoxControlGump::OnMouseTick() {
+    if (!scrolling || !visible) return;
+    int px = 0, py = 0;
+    MouseManager::GetPosition(&px, &py);
+    ScreenToGumpCoords(this, &px, &py);
+    if (py < 0) firstShown = std::max(0, firstShown - 1);
+    else if (py >= height && firstShown + maxVisible < itemCount) ++firstShown;
+    else return;
+    RedrawItem(-1);
+}
+
+void CListBoxControlGump::OnLButtonUp(int px, int py) {
+    MouseManager::SetCapture(nullptr);
+    // The release point counts even when no tick followed the pointer there.
+    if (ItemAt(px, py) >= 0) hoverIndex = ItemAt(px, py);
+    if (hoverIndex >= 0) Give(hoverIndex);
+    delete this;
+}
+
 void CListBoxControlGump::Give(int index) {
-    if (!target || index < 0 || index >= itemCount) return;
+    // The field (or its window) may have gone while the list stood open.
+    if (!target || !MemoryManager::isLive(target) || index < 0 || index >= itemCount) return;
     target->value = itemValues[index];
     target->SetText(itemTexts[index]);
     target->Redraw();
@@ -107,20 +229,18 @@ void CDropDownListGump::RedrawItem(int index) {
     if (visible) DirtyRect(ScreenRect());
 }
 
-void CDropDownListGump::OnDrag(int px, int py) {
-    int want = -1;
-    if (itemCount > 0 && px >= 0 && py >= 0 && px < width && py < height)
-        want = std::min(firstShown + py / kRowHeight, itemCount - 1);
-    if (want == hoverIndex) return;
-    const int was = hoverIndex;
-    hoverIndex = want;
-    // The same glyphs in the other hue cover the old text exactly.
-    if (was >= 0) RedrawItem(was);
-    if (want >= 0) RedrawItem(want);
+int CDropDownListGump::ItemAt(int px, int py) const {
+    if (itemCount <= 0 || px < 0 || py < 0 || px >= width || py >= height) return -1;
+    return std::min(firstShown + py / kRowHeight, itemCount - 1);
 }
 
-void CDropDownListGump::OnLButtonDown(int, int) {
+// The same glyphs in the other hue cover the old text exactly.
+void CDropDownListGump::OnDrag(int px, int py) { Hover(ItemAt(px, py)); }
+
+void CDropDownListGump::OnLButtonDown(int px, int py) {
     MouseManager::SetCapture(nullptr);
+    // The press point counts even when no tick followed the pointer there.
+    if (ItemAt(px, py) >= 0) hoverIndex = ItemAt(px, py);
     if (hoverIndex >= 0 && hoverIndex < itemCount && target && target->value != itemValues[hoverIndex])
         Give(hoverIndex);
     delete this;

@@ -29,42 +29,6 @@ bool alive(const CGump* g) { return g && MemoryManager::isLive(g); }
 
 uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 
-// The three-piece strip: art, art + 1 tiled, art + 2.
-void paintStrip(int art, uint16_t* px, int w, int h) {
-    int lw = 0, lh = 0, mw = 0, mh = 0, rw = 0, rh = 0;
-    GetGumpArtSize(art, &lw, &lh);
-    GetGumpArtSize(art + 1, &mw, &mh);
-    GetGumpArtSize(art + 2, &rw, &rh);
-    DrawGumpArt(SpanCopyTransparent, art, 0, 0, px, w, h);
-    if (mw > 0)
-        for (int x = lw; x < w - rw; x += mw)
-            DrawGumpArtClipped(SpanCopyTransparent, art + 1, ClipRect{lw, 0, w - rw, h}, x, 0, px, w, h);
-    DrawGumpArt(SpanCopyTransparent, art + 2, w - rw, 0, px, w, h);
-}
-
-// The nine-piece frame of arts base .. base + 8 over the whole bitmap: corners, tiled edges and
-// the tiled centre.
-void paintFrame(int base, uint16_t* px, int w, int h) {
-    int cw[9] = {}, ch[9] = {};
-    for (int i = 0; i < 9; ++i) GetGumpArtSize(base + i, &cw[i], &ch[i]);
-    const int left = cw[0], right = cw[2], top = ch[0], bottom = ch[6];
-    auto tile = [&](int piece, int x0, int y0, int x1, int y1) {
-        if (cw[piece] <= 0 || ch[piece] <= 0 || x1 <= x0 || y1 <= y0) return;
-        for (int y = y0; y < y1; y += ch[piece])
-            for (int x = x0; x < x1; x += cw[piece])
-                DrawGumpArtClipped(SpanCopyTransparent, base + piece, ClipRect{x0, y0, x1, y1}, x, y, px, w, h);
-    };
-    tile(4, left, top, w - right, h - bottom);
-    tile(1, left, 0, w - right, top);
-    tile(7, left, h - bottom, w - right, h);
-    tile(3, 0, top, left, h - bottom);
-    tile(5, w - right, top, w, h - bottom);
-    DrawGumpArt(SpanCopyTransparent, base, 0, 0, px, w, h);
-    DrawGumpArt(SpanCopyTransparent, base + 2, w - right, 0, px, w, h);
-    DrawGumpArt(SpanCopyTransparent, base + 6, 0, h - bottom, px, w, h);
-    DrawGumpArt(SpanCopyTransparent, base + 8, w - cw[8], h - ch[8], px, w, h);
-}
-
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isAlnum(int c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 } // namespace
@@ -163,9 +127,9 @@ void CInputControlGump::paint(int textHue, bool frame) {
     int tw = 0, th = 0, base = 0;
     FontManager::CalcInfo(font, "Aq", &tw, &th, &base);
     std::fill_n(px, size_t(w) * h, uint16_t(0));
-    if (frame) paintFrame(3000, px, w, h);
+    if (frame) DrawResizePic(3000, bmp, 0);
     else if (noArt) {
-    } else if (stretchArt) paintStrip(art, px, w, h);
+    } else if (stretchArt) DrawThreePieceBar(art, bmp);
     else DrawGumpArt(SpanCopyTransparent, art, 0, 0, px, w, h);
 
     const ClipRect clip{marginX, marginY, w - marginX, h - marginY};

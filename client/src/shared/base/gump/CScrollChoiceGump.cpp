@@ -39,8 +39,9 @@ CButtonGump* AddArrow(CGump* owner, int x, int y, int art, int pressed, GumpButt
 }
 }  // namespace
 
-CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, int h, CGump* t, int shardMode, int)
-    : CGump(px, py, nullptr, nullptr, 1, w, h), owner(o), frameArt(art), target(t), shardListMode(shardMode) {
+CScrollChoiceGump::CScrollChoiceGump(CGump* o, int art, int px, int py, int w, int h, CGump* t, int shardMode, int wide)
+    : CGump(px, py, nullptr, nullptr, 1, w, h), owner(o), frameArt(art), target(t), shardListMode(shardMode),
+      wideEntries(wide) {
     name = "scrollchoice gump";
     if (shardListMode) listRect = {74, 10, w - 30, h - 67};
     else listRect = {20, 10, w - 20, h - 30};
@@ -102,6 +103,20 @@ void CScrollChoiceGump::AddEntry(int id, const char* text, int hue) {
     entries.push_back(std::move(e));
 }
 
+void CScrollChoiceGump::ClearEntries() {
+    entries.clear();
+    for (auto& row : entryWideTexts) std::fill(std::begin(row), std::end(row), uint16_t(0));
+}
+
+void CScrollChoiceGump::WideText(BMP* bmp, int font, int hue, const uint16_t* text, int x, int y, int w) {
+    if (!bmp || !text) return;
+    int tw = 0, th = 0, base = 0;
+    FontManager::CalcInfo(font, "Aq", &tw, &th, &base);
+    const ClipRect clip{std::max(0, x), 0, std::min(int(bmp->width), x + w), int(bmp->height)};
+    FontManager::DrawWideStringBufEllips(x, y + base, font, hue, reinterpret_cast<const char16_t*>(text), bmp->pixels(),
+                                         bmp->width, clip);
+}
+
 void CScrollChoiceGump::Redraw() {
     ++redraws;
     BMP* bmp = loginpaint::MakeFrame(*this);
@@ -131,7 +146,10 @@ void CScrollChoiceGump::Redraw() {
                 if (e.id == sortMarkIds[m]) loginpaint::Art(bmp, 2360 + m, 26 + 14 * m, top + 10 - 10);
         const int hue = index == hoverIndex ? 53 : (e.hue ? e.hue : 902);
         // A name never runs past the list's right edge: it is cut with dots there.
-        loginpaint::Text(bmp, font, hue, e.text.c_str(), listRect.left, top, listRect.right - listRect.left);
+        if (wideEntries)
+            WideText(bmp, font, hue, entryWideTexts[index], listRect.left, top, listRect.right - listRect.left);
+        else
+            loginpaint::Text(bmp, font, hue, e.text.c_str(), listRect.left, top, listRect.right - listRect.left);
     }
 }
 

@@ -25,7 +25,7 @@ public:
     };
 
     // target: the field that receives the choice (or null); shardListMode: the sort buttons and
-    // the shard screen's closing; wideEntries is not used by the 8-bit lists.
+    // the shard screen's closing; wideEntries: the rows show entryWideTexts, which the owner fills.
     CScrollChoiceGump(CGump* owner, int frameArt, int x, int y, int width, int height, CGump* target,
                       int shardListMode, int wideEntries);
     // The older call with the three values as integers (target 0).
@@ -38,8 +38,10 @@ public:
     // Appends an entry (its text cut to 79 characters); an entry past the 100th is reported and
     // dropped.
     void AddEntry(int id, const char* text, int hue);
-    // Empties the list (the sort buttons refill it).
-    void ClearEntries() { entries.clear(); }
+    // Empties the list and every wide text (the sort buttons refill it).
+    void ClearEntries();
+    // One UTF-16 row text with its top at y in the box x .. x + w, cut there with dots.
+    static void WideText(BMP* bmp, int font, int hue, const uint16_t* text, int x, int y, int w);
     void Redraw();
     // The entry index at a point of the list (-1 outside the rows or past the entries).
     int IndexAt(int x, int y) const;
@@ -84,6 +86,9 @@ public:
     int shardListMode = 0;
     int closeOnRightClick = 1;
     int trackX = 0, trackTop = 0, trackBottom = 0;
+    int wideEntries = 0;
+    // The rows' UTF-16 texts, by entry index (used instead of the entries' texts with wideEntries).
+    uint16_t entryWideTexts[kMaxEntries][kMaxEntryText + 1] = {};
     CButtonGump* upArrow = nullptr;
     CButtonGump* downArrow = nullptr;
     CThumbGump* thumb = nullptr;

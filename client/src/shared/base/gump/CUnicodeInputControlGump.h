@@ -5,8 +5,9 @@
 #include "gump/ClickSequence.h"
 
 // The UTF-16 twin of the 8-bit input field: one line (or word-wrapped) text in the current
-// Unicode font, drawn into its own bitmap, with a cursor while it holds the keyboard focus; it
-// reports clicks, changes, Tab, Enter and Escape to its owner (its parent gump).
+// Unicode font, or a whole number, drawn into its own bitmap over its background art, with a
+// cursor while it holds the keyboard focus; it reports clicks, double clicks, changes, Tab,
+// Enter, Escape and (a choice field that takes no typing) a request for a list to its owner.
 class CUnicodeInputControlGump : public CGump {
 public:
     static constexpr int kMaxText = 183;
@@ -28,6 +29,7 @@ public:
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
     void OnMouseOver(int x, int y) override;
+    void OnMouseLeave() override;
     void OnMouseTick() override;
     void OnChar(int code) override;
     bool IsUnicodeInputControlGump() const override { return true; }
@@ -41,14 +43,22 @@ public:
     int32_t masked = 0;
     int32_t disabled = 0;
     int32_t centred = 0;
+    int32_t alphanumericOnly = 0;
     int32_t stretchArt = 0;
+    int32_t noArt = 1;
     int32_t wrap = 0;
+    int32_t fitToBox = 0;
     int32_t hovered = 0;
+    int32_t selected = 0;
+    uint16_t emptyArt = 0;
+    uint16_t hoverArt = 0;
+    uint16_t selectedArt = 0;
     uint8_t marginX = 3;
     uint8_t marginY = 2;
     uint8_t mode = 0;
     int32_t value = 0;
     uint16_t text[kMaxText + 1] = {};
+    int32_t disabledArt = 0;
     int32_t maxLength = kMaxText;
     int32_t cursor = 0;
     int32_t firstShown = 0;
@@ -60,6 +70,10 @@ public:
 private:
     void insert(int code);
     void keepCursorVisible();
+    void scrollLeftIfNeeded();
+    void removeBeforeCursor(bool forward);
+    bool overflows() const;
+    // The text as shown: the number in decimal, asterisks when masked, else the text.
     const uint16_t* shownText();
     uint16_t shown_[kMaxText + 16] = {};
 };
