@@ -16,6 +16,7 @@
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
 #include "windows/CPaperdollGump.h"
+#include "windows/OptionsGump.h"
 #include "world/CMobile.h"
 
 namespace {
@@ -103,6 +104,50 @@ TEST(OptionsWindowE2E, ATooltipShowsOverThePaperdollsOptionsButtonAfterTheDelayO
     program.Run({InputStep::Move(px - 250, 400), InputStep::Wait(2)});
     ASSERT_TRUE(program.ReadFrame());
     EXPECT_LT(CountColour(program, std::max(px - 300, 0), py, px, std::min(py + 60, 480), kTooltipFill), 20);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+void ClickAt(nvtest::ProgramDriver& program, int x, int y) {
+    program.Run({InputStep::Move(x, y), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1),
+                 InputStep::Release(), InputStep::Wait(1)});
+}
+
+OptionsGump* Options() { return FindGump<OptionsGump>(); }
+
+// Into the world, the paperdoll by a double click, its Options button.
+OptionsGump* OpenOptions(nvtest::ProgramDriver& program) {
+    CPaperdollGump* doll = OpenPaperdollByClicks(program);
+    if (!doll) return nullptr;
+    const ClipRect r = ButtonWithArt(doll, 2006)->ScreenRect();
+    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    program.WaitUntil([] { return Options() != nullptr; }, 20);
+    program.WaitTicks(1);
+    return Options();
+}
+
+// The screen point of tab k's art.
+void TabPoint(const OptionsGump* g, int k, int* sx, int* sy) {
+    int tx = 0, ty = 0;
+    g->TabPlace(k, &tx, &ty);
+    *sx = g->x + tx + 20;
+    *sy = g->y + ty + 30;
+}
+
+TEST(OptionsWindowE2E, EveryTabShowsByAClickOnItsArt) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    EnterWorld(program);
+    OptionsGump* g = OpenOptions(program);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->currentTab, 0);
+    EXPECT_EQ(CGumpManager::optionsGump, g);
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+        int sx = 0, sy = 0;
+        TabPoint(g, k, &sx, &sy);
+        ClickAt(program, sx, sy);
+        EXPECT_EQ(g->currentTab, k);
+        ASSERT_TRUE(program.SaveFrame("tab" + std::to_string(k)));
+    }
     EXPECT_EQ(program.Stop(), 0);
 }
 

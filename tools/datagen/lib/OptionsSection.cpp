@@ -52,8 +52,8 @@ const std::vector<Tab>& Tabs() {
           {"Skip frames when the game falls behind", "#CHECKBOX%FrameSkipping"}}},
         {"Macros", "Keys that run lists of actions.",
          {{"Key", "#DUMMY"},
+          {"", "#DUMMY"},
           {"Shift", "#DUMMY"},
-          {"Macro", "#DUMMY"},
           {"Alt", "#DUMMY"},
           {"Ctrl", "#DUMMY"},
           {"Actions", "#DUMMY"}}},
@@ -96,7 +96,7 @@ const std::vector<Tab>& Tabs() {
          {{"Filter obscene words", "#DUMMY"},
           {"Ignored players", "#DUMMY"},
           {"Protect the filters with a password", "#DUMMY"},
-          {"", "#DUMMY"}}},
+          {"Set the password", "#DUMMY"}}},
     };
     return tabs;
 }
@@ -135,8 +135,8 @@ SectionSpec OptionsSection() {
         }
     }
     texts.push_back("#END");
-    // An empty caption would end nothing but reads as a missing string; the filter tab's last
-    // label place stays blank with a single space.
+    // An empty string reads as a missing one, which would end the list: a label place left
+    // blank holds a single space.
     for (std::string& t : texts)
         if (t.empty()) t = " ";
     return Section("options", texts, 2);

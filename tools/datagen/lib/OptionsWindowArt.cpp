@@ -54,7 +54,7 @@ void Tabs(GumpArtWriter& g) {
     const int normal[10] = {218, 220, 222, 224, 237, 226, 228, 230, 232, 235};
     const int shown[10] = {217, 219, 221, 223, 236, 225, 227, 229, 231, 234};
     const char* labels[10] = {"General", "Sound", "Chat", "Display", "Macros",
-                              "Windows", "Speech", "Help", "Misc", "Filters"};
+                              "Help", "Speech", "Notoriety", "Misc", "Filters"};
     for (int k = 0; k < 10; ++k) {
         for (int s = 0; s < 2; ++s) {
             Canvas c(46, 62, s ? kStoneLight : kStone);
@@ -89,9 +89,9 @@ void Marks(GumpArtWriter& g) {
             }
         Put(g, 208 + on, c);
     }
-    Canvas swatch(30, 18, kGold);
-    swatch.Border(1, 1, 28, 16, kInk);
-    swatch.Rect(3, 3, 24, 12, 0);
+    Canvas swatch(24, 18, kGold);
+    swatch.Border(1, 1, 22, 16, kInk);
+    swatch.Rect(3, 3, 18, 12, 0);
     Put(g, 212, swatch);
 }
 
@@ -114,15 +114,16 @@ void Pictures(GumpArtWriter& g) {
 void FilterPage(GumpArtWriter& g) {
     // 2431: the profanity list's background, 2430 its row stripe (art - 1); 2433 the ignore
     // list's, 2434 its stripe (art + 1).
-    Canvas words(170, 240, kPaper);
-    words.Border(0, 0, 170, 240, kInk);
+    // Both end above the password row at y 242 of the window (lists at y 141).
+    Canvas words(160, 96, kPaper);
+    words.Border(0, 0, 160, 96, kInk);
     Put(g, 2431, words);
-    Canvas wordStripe(170, 240, Rgb(26, 25, 20));
+    Canvas wordStripe(160, 96, Rgb(26, 25, 20));
     Put(g, 2430, wordStripe);
-    Canvas names(160, 180, kPaper);
-    names.Border(0, 0, 160, 180, kInk);
+    Canvas names(150, 96, kPaper);
+    names.Border(0, 0, 150, 96, kInk);
     Put(g, 2433, names);
-    Canvas nameStripe(160, 180, Rgb(26, 25, 20));
+    Canvas nameStripe(150, 96, Rgb(26, 25, 20));
     Put(g, 2434, nameStripe);
     FieldBox(g, 2440, 160, 26, false);
     Face(g, 2450, 60, 24, 0, "OK");
@@ -131,22 +132,23 @@ void FilterPage(GumpArtWriter& g) {
     Face(g, 2455, 60, 24, 0, "Cancel", 10);
     Face(g, 2454, 60, 24, 1, "Cancel", 10);
     Face(g, 2453, 60, 24, 2, "Cancel", 10);
-    Face(g, 2472, 120, 24, 0, "Set Password", 10);
-    Face(g, 2473, 120, 24, 1, "Set Password", 10);
-    Face(g, 2474, 120, 24, 2, "Set Password", 10);
+    // The set-password button is a small key face: its caption is the label beside it.
+    Face(g, 2472, 28, 22, 0, "...", 10);
+    Face(g, 2473, 28, 22, 1, "...", 10);
+    Face(g, 2474, 28, 22, 2, "...", 10);
 }
 
 void MacroPage(GumpArtWriter& g) {
-    FieldBox(g, 2443, 90, 24, false);
-    FieldBox(g, 2444, 90, 24, true);
-    FieldBox(g, 2445, 130, 20, false);
+    FieldBox(g, 2443, 64, 24, false);
+    FieldBox(g, 2444, 64, 24, true);
+    FieldBox(g, 2445, 120, 20, false);
     FieldBox(g, 2446, 130, 20, false);
     struct B { int n; const char* label; };
-    const B buttons[4] = {{2460, "New"}, {2463, "Delete"}, {2466, "Previous"}, {2469, "Next"}};
+    const B buttons[4] = {{2460, "New"}, {2463, "Delete"}, {2466, "Back"}, {2469, "Next"}};
     for (const B& b : buttons) {
-        Face(g, b.n, 64, 22, 0, b.label, 10);
-        Face(g, b.n + 1, 64, 22, 1, b.label, 10);
-        Face(g, b.n + 2, 64, 22, 2, b.label, 10);
+        Face(g, b.n, 50, 22, 0, b.label, 9);
+        Face(g, b.n + 1, 50, 22, 1, b.label, 9);
+        Face(g, b.n + 2, 50, 22, 2, b.label, 9);
     }
     // The choice lists' backgrounds.
     Canvas list(134, 200, kPaper);

@@ -117,8 +117,7 @@ CGump* CGumpManager::OpenGump(CDrawItem* object, int id, CGump* parent, int cont
             ShowErrorBox("Missing ClientCfg GUMP art!", "Error", 0);
             return nullptr;
         }
-        gump = new OptionsGump;
-        optionsGump = gump;
+        optionsGump = gump = CreateOptionsGump();
         break;
     }
     case 5010:
