@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/CApp.h"
 #include "render/UnicodeFont.h"
+#include "support/BlockUnicodeFont.h"
 #include "tools/datagen/lib/UnicodeFontWriter.h"
 
 namespace {
@@ -21,21 +23,12 @@ const uint16_t* U(const std::u16string& s) { return reinterpret_cast<const uint1
 class HTMLDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        datagen::UnicodeGlyphs glyphs;
-        for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
-        font = datagen::EncodeUnicodeFont(glyphs);
-        UnicodeSetFontData(0, font.data(), int32_t(font.size()));
-        UnicodeSetFont(0);
-        savedSpace = UnicodeGetSpaceWidth();
-        UnicodeSetSpaceWidth(3);
-        UnicodeSetAntiAlias(0);
-        CApp::use565 = 0;
+        font = std::make_unique<testsupport::BlockUnicodeFont>();
         HTMLHistory::Reset();
     }
     void TearDown() override {
         HTMLHistory::Reset();
-        UnicodeSetSpaceWidth(savedSpace);
-        UnicodeSetFontData(0, nullptr, 0);
+        font.reset();
     }
     // Renders into a w x h buffer with no clip and returns the height.
     int Draw(HTMLDocument& d, int w, int h, int caret = -1, int selEnd = -1) {
@@ -45,10 +38,9 @@ protected:
     }
     uint16_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 
-    std::vector<uint8_t> font;
+    std::unique_ptr<testsupport::BlockUnicodeFont> font;
     std::vector<uint16_t> pixels;
     int width = 0;
-    int savedSpace = 8;
 };
 
 std::u16string Joined(const HTMLDocument& d) {
