@@ -161,6 +161,7 @@ TEST_F(HTMLBoxTest, RedrawPaintsTheFrameThenTheDocument) {
 
     // A redraw paints the frame again under text that went away.
     b->document->runs[0].text = u"";
+    b->document->Changed();
     b->Redraw();
     EXPECT_EQ(At(b, 4, 6), kCentre);
 

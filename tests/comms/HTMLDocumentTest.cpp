@@ -364,6 +364,55 @@ TEST_F(HTMLDocumentTest, ShrinkToFitDrawsOneSizeSmaller) {
     UnicodeSetFontData(2, nullptr, 0);
 }
 
+// A pass after the first draws only the lines in view from what the first laid out: at every
+// scroll position, caret and selection it gives the pixels, height and link rectangles of a
+// document drawn for the first time.
+TEST_F(HTMLDocumentTest, LaterPassesDrawWhatAFreshLayoutDraws) {
+    font.reset();
+    font = std::make_unique<testsupport::BlockUnicodeFont>(true);  // lines also break between CJK units
+    const std::u16string text =
+        u"<BODY LEFTMARGIN=2 TOPMARGIN=3>aaa bbb ccc ddd<BR>eee <A HREF=\"u\">fff ggg \u4E00\u4E01\u4E02\u4E03"
+        u"\u4E04\u4E05\u4E06\u4E07\u4E08 hhh</A> iii<P ALIGN=RIGHT>jj kk</P><CENTER>ll mm \u4E10\u4E11\u4E12\u4E13"
+        u"\u4E14\u4E15\u4E16\u4E17\u4E18\u4E19\u4E1A nn oo</CENTER><BQ>pp qq rr ss tt</BQ>"
+        u"<B>uu vv</B> ww\nxx \u4E05wwwwwwwwwwwwwwww yy zz \u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06\u4E07\u4E08\u4E09\u4E0A\u4E0B";
+    const int w = 60, h = 120;
+    const HTMLRect clip{3, 5, 50, 45};
+    HTMLDocument kept(U(text), 0);
+    std::vector<uint16_t> a(size_t(w) * h), b(size_t(w) * h);
+    kept.Render(a.data(), w, h, &clip, 0, -1, -1, false);
+    for (int scroll = 0; scroll < 420; scroll += 7)
+        for (int caret : {-1, 0, 3, 4, 15, 16, 30, 47, 48, 70}) {
+            const int selectionEnd = caret < 0 ? -1 : (caret * 3) % 71;
+            std::fill(a.begin(), a.end(), uint16_t(0x1234));
+            std::fill(b.begin(), b.end(), uint16_t(0x1234));
+            HTMLDocument fresh(U(text), 0);
+            const int hk = kept.Render(a.data(), w, h, &clip, scroll, caret, selectionEnd, false);
+            const int hf = fresh.Render(b.data(), w, h, &clip, scroll, caret, selectionEnd, false);
+            ASSERT_EQ(hk, hf) << scroll << " " << caret;
+            ASSERT_EQ(a, b) << scroll << " " << caret << " " << selectionEnd;
+            ASSERT_EQ(kept.anchorCount, fresh.anchorCount);
+            for (int k = 0; k < kept.anchorCount; ++k) {
+                const HTMLAnchor& ka = kept.anchors[size_t(k)];
+                const HTMLAnchor& fa = fresh.anchors[size_t(k)];
+                ASSERT_EQ(ka.y, fa.y);
+                ASSERT_EQ(ka.rectCount, fa.rectCount) << scroll;
+                for (int r = 0; r < ka.rectCount; ++r) {
+                    EXPECT_EQ(ka.rects[r].left, fa.rects[r].left);
+                    EXPECT_EQ(ka.rects[r].top, fa.rects[r].top);
+                    EXPECT_EQ(ka.rects[r].right, fa.rects[r].right);
+                    EXPECT_EQ(ka.rects[r].bottom, fa.rects[r].bottom);
+                }
+            }
+        }
+    // A run changed in place and announced is laid out again.
+    kept.runs[0].text = u"zzzzzzzzzzzz zzzz";
+    kept.Changed();
+    HTMLDocument changed(U(text), 0);
+    changed.runs[0].text = kept.runs[0].text;
+    EXPECT_EQ(kept.Render(a.data(), w, h, &clip, 0, -1, -1, false), changed.Render(b.data(), w, h, &clip, 0, -1, -1, false));
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(HTMLDocumentTest, HostileInputGivesAClearResult) {
     // 10,000 nested elements: bounded depth, linear work.
     std::u16string deep;

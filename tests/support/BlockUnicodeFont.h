@@ -1,7 +1,8 @@
 #pragma once
 // A Unicode font for layout tests: every printable ASCII unit is a 4 x 2 block at x offset 0,
 // y offset 2 (advance 4 + 1 = 5, bold and italic add 1 each), the blank 3 wide, no
-// anti-aliasing, 5-5-5 pixels. The previous blank width is put back when it goes.
+// anti-aliasing, 5-5-5 pixels; with cjk also U+4E00 .. U+4E1F, between which lines may
+// break. The previous blank width is put back when it goes.
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +14,11 @@ namespace testsupport {
 
 class BlockUnicodeFont {
 public:
-    BlockUnicodeFont() {
+    explicit BlockUnicodeFont(bool cjk = false) {
         datagen::UnicodeGlyphs glyphs;
         for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
+        if (cjk)
+            for (int c = 0x4E00; c < 0x4E20; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
         font_ = datagen::EncodeUnicodeFont(glyphs);
         UnicodeSetFontData(0, font_.data(), int32_t(font_.size()));
         UnicodeSetFont(0);

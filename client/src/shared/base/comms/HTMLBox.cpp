@@ -66,6 +66,7 @@ void HTMLBox::SetRect(int nx, int ny, int w, int h) {
         FreeBMP(frames[0].pBMP);
         frames[0].pBMP = CreateBMP(width, height);
     }
+    framePixels_.clear();
     if (flags & HBF_NO_FRAME) {
         textRect = HTMLRect{0, 0, width, height};
     } else {
@@ -121,7 +122,17 @@ void HTMLBox::paintFrame(BMP* bmp) {
 void HTMLBox::Redraw() {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
-    if (!(flags & HBF_NO_FRAME)) paintFrame(bmp);
+    if (!(flags & HBF_NO_FRAME)) {
+        // The frame is painted once for a size and copied under every redraw.
+        const size_t count = bmp->pixelCount();
+        if (framePixels_.size() != count) {
+            std::fill(bmp->pixels(), bmp->pixels() + count, uint16_t(0));
+            paintFrame(bmp);
+            framePixels_.assign(bmp->pixels(), bmp->pixels() + count);
+        } else {
+            std::copy(framePixels_.begin(), framePixels_.end(), bmp->pixels());
+        }
+    }
     int docHeight = 0;
     if (document)
         docHeight = document->Render(bmp->pixels(), bmp->width, bmp->height, &textRect, scrollPos, caret, selectionEnd,
@@ -198,6 +209,7 @@ void HTMLBox::DeleteSelection(bool copy) {
     std::u16string& t = document->runs[0].text;
     if (copy) clipboard = t.substr(size_t(lo), size_t(hi - lo));
     t.erase(size_t(lo), size_t(hi - lo));
+    document->Changed();
     Redraw();
     ScrollCaretIntoView();
 }
@@ -205,6 +217,7 @@ void HTMLBox::DeleteSelection(bool copy) {
 void HTMLBox::DeleteAtCaret() {
     if (!editable() || !document || document->runCount <= 0 || caret < 0 || caret >= TextLength()) return;
     document->runs[0].text.erase(size_t(caret), 1);
+    document->Changed();
     Redraw();
     ScrollCaretIntoView();
 }
@@ -216,6 +229,7 @@ void HTMLBox::InsertText(const uint16_t* text) {
     if (caret > length) caret = length;
     const std::u16string inserted(reinterpret_cast<const char16_t*>(text));
     document->runs[0].text.insert(size_t(caret), inserted);
+    document->Changed();
     caret += int(inserted.size());
     if (selectionEnd >= 0) selectionEnd += int(inserted.size());
     Redraw();
@@ -266,6 +280,7 @@ void HTMLBox::clearPlaceholder() {
     if (!clearOnFirstClick || !document || document->runCount <= 0) return;
     clearOnFirstClick = 0;
     document->runs[0].text.clear();
+    document->Changed();
 }
 
 void HTMLBox::takeFocus() {

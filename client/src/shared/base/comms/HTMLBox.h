@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "comms/HTMLDocument.h"
 #include "gump/CGump.h"
@@ -98,4 +99,5 @@ private:
     // Whether the box is still alive after calling out to its owner.
     bool alive() const;
     CGump* owner = nullptr;
+    std::vector<uint16_t> framePixels_;  // the painted frame of the current size
 };

@@ -100,6 +100,7 @@ HTMLDocument::HTMLDocument(const uint16_t* text, int32_t flagWord) : flags(flagW
 }
 
 void HTMLDocument::Clear() {
+    ++generation_;
     runs.clear();
     anchors.clear();
     runCount = anchorCount = 0;
@@ -116,6 +117,7 @@ bool HTMLDocument::AddRun(const uint16_t* first, const uint16_t* last, int32_t s
         style |= HTS_BOLD;
     else if (flags & HBF_FORCE_ITALIC)
         style |= HTS_ITALIC;
+    ++generation_;
     HTMLRun r;
     r.text.assign(reinterpret_cast<const char16_t*>(first), reinterpret_cast<const char16_t*>(last));
     r.style = style;
@@ -421,32 +423,62 @@ size_t HTMLDocument::ParseElement(size_t position, int32_t style, int32_t colour
 
 int HTMLDocument::runStyle(int run) const { return runs[size_t(run)].style; }
 
+HTMLDocument::MeasurePass::MeasurePass(HTMLDocument& d) : doc(d) {
+    if (doc.measureDepth_++ == 0) {
+        doc.advanceTables_.clear();
+        doc.lastKey_ = -1;
+    }
+}
+
+int HTMLDocument::Advance(uint16_t unit) {
+    if (unit >= 256) return UnicodeGetCharWidth(unit);
+    // The font and the style word decide every advance within a pass.
+    const int32_t key = (unicodeFont << 20) ^ unicodeStyle;
+    if (key != lastKey_) {
+        lastTable_ = advanceTables_.size();
+        for (size_t t = 0; t < advanceTables_.size(); ++t)
+            if (advanceTables_[t].key == key) lastTable_ = t;
+        if (lastTable_ == advanceTables_.size()) {
+            advanceTables_.emplace_back();
+            advanceTables_.back().key = key;
+            std::fill(std::begin(advanceTables_.back().width), std::end(advanceTables_.back().width), int16_t(-1));
+        }
+        lastKey_ = key;
+    }
+    int16_t& w = advanceTables_[lastTable_].width[unit];
+    if (w < 0) w = int16_t(UnicodeGetCharWidth(unit));
+    return w;
+}
+
 int HTMLDocument::charAdvance(int run, uint16_t unit) {
+    MeasurePass pass(*this);
     StyleScope scope(runStyle(run));
-    return UnicodeGetCharWidth(unit);
+    return Advance(unit);
 }
 
 bool HTMLDocument::RunFitsLine(int run, int style, int width) {
+    MeasurePass pass(*this);
     if (run < 0 || run >= runCount) return false;
     StyleScope scope(style);
     const std::u16string& t = runs[size_t(run)].text;
     long long sum = runs[size_t(run)].indent;
     for (char16_t u : t) {
         if (u == kLF) continue;
-        sum += UnicodeGetCharWidth(uint16_t(u));
+        sum += Advance(uint16_t(u));
         if (sum >= width) return false;
     }
     return sum < width;
 }
 
 int HTMLDocument::NextCharsWidth(int run, int position) {
+    MeasurePass pass(*this);
     int sum = 0, counted = 0;
     for (int r = run; r >= 0 && r < runCount && counted < 3; ++r, position = 0) {
         StyleScope scope(runStyle(r));
         const std::u16string& t = runs[size_t(r)].text;
         for (size_t i = size_t(std::max(position, 0)); i < t.size() && counted < 3; ++i) {
             if (t[i] == kLF) return sum;
-            sum += UnicodeGetCharWidth(uint16_t(t[i]));
+            sum += Advance(uint16_t(t[i]));
             ++counted;
         }
     }
@@ -454,6 +486,7 @@ int HTMLDocument::NextCharsWidth(int run, int position) {
 }
 
 int HTMLDocument::WordWidth(int run, int position, int limit) {
+    MeasurePass pass(*this);
     int sum = 0;
     for (int r = run; r >= 0 && r < runCount; ++r, position = 0) {
         StyleScope scope(runStyle(r));
@@ -461,7 +494,7 @@ int HTMLDocument::WordWidth(int run, int position, int limit) {
         for (size_t i = size_t(std::max(position, 0)); i < t.size(); ++i) {
             const uint16_t u = uint16_t(t[i]);
             if (u == kBlank || u == kLF) return sum;
-            sum += UnicodeGetCharWidth(u);
+            sum += Advance(u);
             if (limit > 0 && sum >= limit) return sum;
             const uint16_t next = i + 1 < t.size() ? uint16_t(t[i + 1]) : 0;
             if (next && UnicodeCanBreakLine(u, next)) return sum;
@@ -471,6 +504,7 @@ int HTMLDocument::WordWidth(int run, int position, int limit) {
 }
 
 int HTMLDocument::LineStartX(int run, int position, int width) {
+    MeasurePass pass(*this);
     if (run < 0 || run >= runCount) return 0;
     // A line that starts at the end of a run starts with the next run.
     while (run + 1 < runCount && size_t(position) >= runs[size_t(run)].text.size()) ++run, position = 0;
@@ -494,7 +528,7 @@ int HTMLDocument::LineStartX(int run, int position, int width) {
                 done = true;
                 break;
             }
-            const int adv = UnicodeGetCharWidth(u);
+            const int adv = Advance(u);
             if (u != kBlank) {
                 if (i > 0 && wrap && UnicodeCanBreakLine(uint16_t(t[i - 1]), u) &&
                     x + WordWidth(r, int(i), std::max(1, width - x)) >= width) {
@@ -515,8 +549,16 @@ int HTMLDocument::LineStartX(int run, int position, int width) {
     return (align & HTS_RIGHT) ? indent + free : indent + free / 2;
 }
 
+bool HTMLDocument::LayoutKey::operator==(const LayoutKey& o) const {
+    return generation == o.generation && fontGeneration == o.fontGeneration && left == o.left && right == o.right &&
+           top == o.top && margins[0] == o.margins[0] && margins[1] == o.margins[1] && margins[2] == o.margins[2] &&
+           margins[3] == o.margins[3] && flags == o.flags && space == o.space && antiAlias == o.antiAlias &&
+           runs == o.runs && anchors == o.anchors && units == o.units;
+}
+
 int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect* clipIn, int scrollY, int caret,
                          int selectionEnd, bool fillBackground) {
+    MeasurePass pass(*this);
     for (HTMLAnchor& a : anchors) {
         a.rectCount = 0;
         a.y = -1;
@@ -540,17 +582,52 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
     const int right = clip.right - rightMargin;
     const int baseX = clip.left + leftMargin;
     const int lineWidth = right - baseX;
-    int x = baseX;
-    int y = clip.top + topMargin - scrollY;
-    const int firstY = y;
+    const int firstY = clip.top + topMargin - scrollY;
     const uint16_t mask = CApp::use565 ? 0xFFFF : 0x7FFF;
     const bool wrap = wrapAllowed();
     const bool single = (flags & HBF_SINGLE_LINE) != 0;
     const bool ellipsis = (flags & HBF_ELLIPSIS) != 0;
     const int lo = std::min(caret, selectionEnd), hi = std::max(caret, selectionEnd);
     const int aa = UnicodeGetAntiAlias();
+
+    // The layout depends on the runs, the clip's left, right and top, the margins, the flags
+    // and the fonts, never on the scroll position, caret or selection: while those stay the
+    // same a pass starts at the first line in view and stops below the clip, taking the height,
+    // the anchors' lines and their rectangles from the pass that laid the document out.
+    LayoutKey key{generation_, UnicodeFontGeneration(), clip.left, clip.right, clip.top,
+                  {topMargin, rightMargin, bottomMargin, leftMargin}, flags, unicodeSpaceWidth, aa, runCount,
+                  anchorCount, 0};
+    for (const HTMLRun& r : runs) key.units += r.text.size();
+    const bool cacheable = !(flags & HBF_SHRINK_TO_FIT);
+    const bool cached = cacheable && layoutValid_ && key == layoutKey_;
+
+    int x = baseX, y = firstY;
     int n = 0, dots = 0;
     bool caretDrawn = false;
+    LineStart start{0, 0, 0, baseX, false};
+    if (cached) {
+        for (const AnchorRect& ar : anchorRects_) {
+            HTMLAnchor& a = anchors[size_t(ar.anchor)];
+            if (a.rectCount < HTMLAnchor::kMaxRects)
+                a.rects[a.rectCount++] =
+                    HTMLRect{ar.rect.left, ar.rect.top + firstY, ar.rect.right, ar.rect.bottom + firstY};
+        }
+        for (size_t a = 0; a < anchorLines_.size() && a < anchors.size(); ++a) anchors[a].y = anchorLines_[a];
+        // The first line whose cell reaches into the clip.
+        int line = clip.top > firstY ? (clip.top - firstY) / kLineHeight : 0;
+        line = std::min(line, int(lines_.size()));
+        if (line > 0) {
+            start = lines_[size_t(line - 1)];
+            x = start.x;
+            y = firstY + line * kLineHeight;
+            n = start.count;
+            // Every place the caret could stand at lies before a character already passed.
+            caretDrawn = caret >= 0 && caret < n;
+        }
+    } else {
+        lines_.clear();
+        anchorRects_.clear();
+    }
 
     auto put = [&](int px, int py, uint16_t c) {
         if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom) pixels[size_t(py) * width + px] = c;
@@ -565,7 +642,7 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
             }
     };
     auto addRect = [&](const HTMLRun& run, int left, int top, int r) {
-        if (run.link < 0 || run.link >= anchorCount || r - left <= 0) return;
+        if (cached || run.link < 0 || run.link >= anchorCount || r - left <= 0) return;
         HTMLAnchor& a = anchors[size_t(run.link)];
         if (a.rectCount < HTMLAnchor::kMaxRects) a.rects[a.rectCount++] = HTMLRect{left, top, r, top + kLineHeight};
     };
@@ -586,8 +663,9 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
         }
     }
 
+    bool below = false;  // a cached pass has passed the clip's bottom
     const int lastRun = (flags & HBF_FIRST_RUN_ONLY) ? 1 : runCount;
-    for (int r = 0; r < lastRun; ++r) {
+    for (int r = start.run; r < lastRun && !below; ++r) {
         const HTMLRun& run = runs[size_t(r)];
         int colour = run.colour < 0 ? textColour : run.colour;
         if (run.style & HTS_LINK) {
@@ -604,23 +682,29 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
         }
         const uint16_t ink = uint16_t(colour);
         const uint16_t half = uint16_t((colour >> 1) & 0x3DEF);
-        if (run.link >= 0 && run.link < anchorCount && anchors[size_t(run.link)].y == -1)
+        if (!cached && run.link >= 0 && run.link < anchorCount && anchors[size_t(run.link)].y == -1)
             anchors[size_t(run.link)].y = y + scrollY;
         StyleScope scope(run.style);
         const bool underline = UnicodeStyleIsUnderlined();
         const bool italic = UnicodeStyleIsItalic();
         const bool bold = UnicodeStyleIsBold();
         int segStart = x, lineY = y;
-        auto newLine = [&](int r2, int pos) {
+        // pos: the character that starts the new line; midChar: the line broke before that
+        // character while it was being laid out (its count already taken).
+        auto newLine = [&](int pos, bool midChar) {
             y += kLineHeight;
-            x = baseX + LineStartX(r2, pos, lineWidth);
+            x = baseX + LineStartX(r, pos, lineWidth);
             scope.set(run.style);
             segStart = x;
             lineY = y;
             dots = 0;
+            if (!cached) lines_.push_back(LineStart{r, pos, midChar ? n - 1 : n, x, midChar});
+            else if (y >= clip.bottom) below = true;
         };
         const std::u16string& t = run.text;
-        for (size_t i = 0; i < t.size(); ++i) {
+        size_t i = r == start.run ? size_t(start.position) : 0;
+        bool resumed = r == start.run && start.midChar;
+        for (; i < t.size() && !below; ++i) {
             uint16_t u = uint16_t(t[i]);
             ++n;
             const bool selected = lo < n && n <= hi;
@@ -631,7 +715,7 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
                     invert(x, 8, lineY, true);
                 else if (caret + 1 == n && !caretDrawn)
                     invert(x, 1, lineY, false), caretDrawn = true;
-                newLine(r, int(i) + 1);
+                newLine(int(i) + 1, false);
                 continue;
             }
             if (ellipsis) {
@@ -643,20 +727,24 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
                     ++dots;
                 }
             }
-            int adv = UnicodeGetCharWidth(u);
+            const int adv = Advance(u);
             if (u != kBlank) {
-                if (i > 0 && wrap && UnicodeCanBreakLine(uint16_t(t[i - 1]), u)) {
+                if (resumed) {
+                    resumed = false;  // this character already broke the line
+                } else if (i > 0 && wrap && UnicodeCanBreakLine(uint16_t(t[i - 1]), u)) {
                     const int word = WordWidth(r, int(i), std::max(1, right - x));
                     scope.set(run.style);
                     if (x + word >= right) {
                         addRect(run, segStart, lineY, x);
-                        newLine(r, int(i));
+                        newLine(int(i), true);
+                        if (below) break;
                     }
                 }
                 int xo = 0, yo = 0, gw = 0, gh = 0;
-                const uint8_t* rows = UnicodeGetGlyph(u, &xo, &yo, &gw, &gh);
                 // Lines outside the clip are laid out but not drawn.
-                if (rows && y + kLineHeight > clip.top && y < clip.bottom) {
+                const uint8_t* rows =
+                    (y + kLineHeight > clip.top && y < clip.bottom) ? UnicodeGetGlyph(u, &xo, &yo, &gw, &gh) : nullptr;
+                if (rows) {
                     const int rowBytes = (gw + 7) / 8;
                     for (int ry = 0; ry < gh; ++ry) {
                         const int shift = italic ? (gh - ry - 1) / 2 : 0;
@@ -671,23 +759,29 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
                     }
                 }
             } else if (wrap) {
+                resumed = false;
                 const int word = WordWidth(r, int(i) + 1, std::max(1, right - x - adv));
                 scope.set(run.style);
                 if (x + adv + word >= right) {
                     if (!selected && caret + 1 == n && !caretDrawn) invert(x, 1, lineY, false), caretDrawn = true;
                     addRect(run, segStart, lineY, x);
-                    newLine(r, int(i) + 1);
+                    newLine(int(i) + 1, false);
                     continue;
                 }
             }
-            if (underline)
-                for (int px = x; px < x + adv; ++px) put(px, lineY + kUnicodeUnderlineRow, ink);
-            if (selected)
-                invert(x, adv, lineY, true);
-            else if (caret + 1 == n && !caretDrawn)
-                invert(x, 1, lineY, false), caretDrawn = true;
+            if (y + kLineHeight > clip.top && y < clip.bottom) {
+                if (underline)
+                    for (int px = x; px < x + adv; ++px) put(px, lineY + kUnicodeUnderlineRow, ink);
+                if (selected)
+                    invert(x, adv, lineY, true);
+                else if (caret + 1 == n && !caretDrawn)
+                    invert(x, 1, lineY, false), caretDrawn = true;
+            } else if (!selected && caret + 1 == n) {
+                caretDrawn = true;  // it stands outside the clip
+            }
             x += adv;
         }
+        if (below) break;
         addRect(run, segStart, lineY, std::min(x, clip.right));
         if (!caretDrawn && (caret == n || (caret == 0 && n == 0))) {
             invert(x, 1, lineY, false);
@@ -696,7 +790,22 @@ int HTMLDocument::Render(uint16_t* pixels, int width, int height, const HTMLRect
     }
     if (!original.empty())
         for (int r = 0; r < runCount; ++r) runs[size_t(r)].style = original[size_t(r)];
-    return topMargin + bottomMargin + (y - firstY) + kLineHeight;
+    if (cached) return layoutHeight_;
+    const int result = topMargin + bottomMargin + (y - firstY) + kLineHeight;
+    if (cacheable) {
+        layoutKey_ = key;
+        layoutValid_ = true;
+        layoutHeight_ = result;
+        anchorLines_.resize(anchors.size());
+        for (size_t a = 0; a < anchors.size(); ++a) {
+            anchorLines_[a] = anchors[a].y;
+            for (int k = 0; k < anchors[a].rectCount; ++k) {
+                const HTMLRect& rc = anchors[a].rects[k];
+                anchorRects_.push_back(AnchorRect{int32_t(a), HTMLRect{rc.left, rc.top - firstY, rc.right, rc.bottom - firstY}});
+            }
+        }
+    }
+    return result;
 }
 
 int HTMLDocument::HitTestLink(int px, int py, uint16_t* addressBuffer) {
@@ -754,7 +863,7 @@ static std::vector<CharCell> layoutFirstRun(HTMLDocument& d, const HTMLRect& tex
             if (single) cells[i].advance = 0;
             continue;
         }
-        const int adv = UnicodeGetCharWidth(u);
+        const int adv = d.Advance(u);
         if (u != kBlank) {
             if (i > 0 && wrap && UnicodeCanBreakLine(uint16_t(t[i - 1]), u)) {
                 const int word = d.WordWidth(0, int(i), std::max(1, right - x));
@@ -781,6 +890,7 @@ static std::vector<CharCell> layoutFirstRun(HTMLDocument& d, const HTMLRect& tex
 }
 
 int HTMLDocument::IndexAtPoint(int px, int py, const HTMLRect& textRect, int scrollY) {
+    MeasurePass pass(*this);
     if (runCount <= 0 || (flags & HBF_READ_ONLY)) return -1;
     const int top = textRect.top + topMargin - scrollY;
     if (py < top) return -1;
@@ -804,6 +914,7 @@ int HTMLDocument::IndexAtPoint(int px, int py, const HTMLRect& textRect, int scr
 }
 
 bool HTMLDocument::PointOfIndex(int index, int* px, int* py, const HTMLRect& textRect, int scrollY) {
+    MeasurePass pass(*this);
     if (runCount <= 0 || (flags & HBF_READ_ONLY) || index < 0) return false;
     const std::vector<CharCell> cells = layoutFirstRun(*this, textRect, scrollY);
     const CharCell& c = cells[size_t(std::min<size_t>(size_t(index), cells.size() - 1))];

@@ -94,12 +94,19 @@ public:
     int IndexAtPoint(int x, int y, const HTMLRect& textRect, int scrollY);
     bool PointOfIndex(int index, int* x, int* y, const HTMLRect& textRect, int scrollY);
 
+    // Runs were changed in place (text, style, colour, link or indent): the next drawing pass
+    // lays the document out afresh. Adding runs and Clear say so themselves.
+    void Changed() { ++generation_; }
+
     // Measuring, in the run's style, the previous style restored afterwards.
     bool RunFitsLine(int run, int style, int width);
     int NextCharsWidth(int run, int position);
     // The limit, when positive, lets the sum stop once it reaches the limit.
     int WordWidth(int run, int position, int limit = 0);
     int LineStartX(int run, int position, int width);
+    // The advance of a unit in the current Unicode font and style; within one drawing or
+    // measuring pass each advance below 256 is asked of the font once.
+    int Advance(uint16_t unit);
 
     int32_t topMargin = 0, rightMargin = 0, bottomMargin = 0, leftMargin = 0;
     int32_t textColour = 1, backgroundColour = 0, linkColour = 0x001F, visitedColour = 0x7C00;
@@ -119,6 +126,47 @@ public:
                         const char* elementName, int depth = 0);
 
 private:
+    // A drawing or measuring pass: the outermost one forgets the advances of the last pass, so
+    // a change of font between passes is seen.
+    struct MeasurePass {
+        explicit MeasurePass(HTMLDocument& d);
+        ~MeasurePass() { --doc.measureDepth_; }
+        HTMLDocument& doc;
+    };
+    struct AdvanceTable {
+        int32_t key;
+        int16_t width[256];
+    };
+    std::vector<AdvanceTable> advanceTables_;
+
+    // What the last drawing pass laid out, and what it depended on.
+    struct LineStart {
+        int32_t run, position, count, x;
+        bool midChar;
+    };
+    struct LayoutKey {
+        uint32_t generation, fontGeneration;
+        int32_t left, right, top;
+        int32_t margins[4];
+        int32_t flags, space, antiAlias, runs, anchors;
+        size_t units;
+        bool operator==(const LayoutKey& o) const;
+    };
+    struct AnchorRect {
+        int32_t anchor;
+        HTMLRect rect;  // top and bottom from the first line
+    };
+    uint32_t generation_ = 0;
+    bool layoutValid_ = false;
+    LayoutKey layoutKey_{};
+    int32_t layoutHeight_ = 0;
+    std::vector<LineStart> lines_;  // the lines after the first
+    std::vector<AnchorRect> anchorRects_;
+    std::vector<int32_t> anchorLines_;
+    int32_t lastKey_ = -1;
+    size_t lastTable_ = 0;
+    int measureDepth_ = 0;
+
     int runStyle(int run) const;
     int charAdvance(int run, uint16_t unit);
     bool wrapAllowed() const;

@@ -35,7 +35,10 @@ int32_t i32(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
+uint32_t gFontGeneration = 0;
+
 void unmap(int font) {
+    ++gFontGeneration;
     FontFile& f = gFonts[font];
     delete f.mmf;
     f = FontFile{};
@@ -225,6 +228,7 @@ void LoadUnicodeFont() {
             NVReport::warning("LoadUnicodeFont(): %d glyphs of '%s' lie outside the file; they are not drawn.\n", bad,
                               name);
     }
+    ++gFontGeneration;
     UnicodeFontsLoaded = true;
 }
 
@@ -237,8 +241,11 @@ void UnicodeSetFontData(int font, const uint8_t* data, int32_t size) {
     if (font < 0 || font >= kUnicodeFontCount) return;
     unmap(font);
     if (data && size >= kUnicodeGlyphTable) gFonts[font] = FontFile{nullptr, data, size};
+    ++gFontGeneration;
     UnicodeFontsLoaded = true;
 }
+
+uint32_t UnicodeFontGeneration() { return gFontGeneration; }
 
 bool UnicodeFontIsMapped(int font) {
     if (font < 0 || font >= kUnicodeFontCount) return false;

@@ -29,6 +29,8 @@ void UnloadUnicodeFonts();
 // sets the loaded flag; for tests and tools that have no install folder.
 void UnicodeSetFontData(int font, const uint8_t* data, int32_t size);
 bool UnicodeFontIsMapped(int font);
+// Changes whenever a font is mapped, unmapped or given new bytes (for caches of measurements).
+uint32_t UnicodeFontGeneration();
 
 int UnicodeGetFont();
 void UnicodeSetFont(int font);
