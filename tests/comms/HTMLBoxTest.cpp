@@ -6,6 +6,9 @@
 // 4 pixels thick, a 8 x 8 centre; the scroll arrows (art 252) are 10 wide.
 #include "comms/HTMLBox.h"
 
+#include "comms/ChatScrollBar.h"
+#include "gump/CThumbGump.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,7 +75,10 @@ protected:
             art.Solid(base + 7, 8, 4, kBottom);
             art.Solid(base + 8, 4, 4, kCorner);
         }
-        art.Solid(252, 10, 10, 0x7FFF);
+        // The scroll bar: arrows 10 x 10, a thumb 8 x 8, a track 10 wide.
+        for (int a = 250; a <= 253; ++a) art.Solid(a, 10, 10, 0x7FFF);
+        art.Solid(254, 8, 8, 0x03E0);
+        art.Solid(256, 10, 10, 0x4210);
         owner = new Owner;
         CGumpManager::AddGump(owner, nullptr);
     }
@@ -137,6 +143,7 @@ TEST_F(HTMLBoxTest, TextRectangleAndFrameArtFollowTheFlags) {
         EXPECT_EQ(b->y, 20);
         EXPECT_EQ(b->caret, -1);
         EXPECT_EQ(b->parent, owner);
+        EXPECT_EQ(b->scrollBar != nullptr, !(c.flags & HBF_NO_SCROLLBAR)) << c.flags;
         delete b;
     }
 }
@@ -210,6 +217,41 @@ TEST_F(HTMLBoxTest, ScrollsInPixelsWithinTheRange) {
     b->SetText(U(u"short"));
     EXPECT_EQ(b->scrollPos, 0);
     EXPECT_EQ(b->scrollRange, 1);      // shorter than the rectangle
+    delete b;
+}
+
+// The bar stands along the right edge, 10 wide over the box's 60: arrows at 0 and 50, the
+// thumb (8 high) on the track 10 .. 42. A press on the down arrow steps 18 pixels and the thumb
+// shows 18 of 128 at 10 + 18 * 33 / 128 = 14; dragged to the track's end it scrolls to the end.
+TEST_F(HTMLBoxTest, ItsScrollBarScrollsIt) {
+    std::u16string tenLines = u"a";
+    for (int i = 0; i < 9; ++i) tenLines += u"<BR>a";
+    HTMLBox* b = Box(HBF_READ_ONLY, tenLines);
+    ASSERT_NE(b->scrollBar, nullptr);
+    EXPECT_EQ(b->scrollBar->x, 90);
+    EXPECT_EQ(b->scrollBar->y, 0);
+    EXPECT_EQ(b->scrollBar->height, 60);
+    ASSERT_NE(b->scrollBar->thumb, nullptr);
+    EXPECT_EQ(b->scrollBar->thumb->y, 10);
+    auto tick = [](int x, int y) {
+        MouseManager::OnMouseMove(x, y);
+        MouseManager::Update();
+    };
+    // The box is at 10, 20 on the screen, so the down arrow covers 100 .. 110, 70 .. 80.
+    tick(105, 75);
+    MouseManager::OnLButtonDown(105, 75);
+    MouseManager::OnLButtonUp(105, 75);
+    EXPECT_EQ(b->scrollPos, 18);
+    EXPECT_EQ(b->scrollBar->thumb->y, 14);
+    // The thumb at 34 .. 42 on the screen, dragged 40 pixels down.
+    tick(105, 37);
+    MouseManager::OnLButtonDown(105, 37);
+    tick(105, 77);
+    MouseManager::OnLButtonUp(105, 77);
+    EXPECT_EQ(b->scrollPos, 128);
+    EXPECT_EQ(b->scrollBar->thumb->y, 42);
+    // The frame leaves the bar's strip to the bar, which the box draws over its buffer.
+    EXPECT_EQ(At(b, 95, 30), 0);
     delete b;
 }
 

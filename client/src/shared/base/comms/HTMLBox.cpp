@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comms/ChatScrollBar.h"
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
@@ -30,11 +31,12 @@ bool validGump(const CGump* g) {
 } // namespace
 
 HTMLBox::HTMLBox(CGump* ownerGump, int boxId, int32_t flagWord, int tabFocus)
-    : CGump(0, 0, ownerGump, nullptr, 1, 1, 1), id(boxId), tabMovesFocus(tabFocus), flags(flagWord), owner(ownerGump) {
+    : ChatControl(0, 0, ownerGump, nullptr, 1, 1, 1), id(boxId), tabMovesFocus(tabFocus), flags(flagWord) {
     name = "HTMLBox";
     const int base = (flags & (HBF_SINGLE_LINE | HBF_ALT_FRAME)) ? 3000 : 3500;
     for (int i = 0; i < 9; ++i) frameArt[i] = base + i;
     if (frames) frames[0].pBMP = CreateBMP(1, 1);
+    if (!(flags & HBF_NO_SCROLLBAR)) scrollBar = new ChatScrollBar(this);
     CGumpManager::AddGump(this, ownerGump);
 }
 
@@ -74,9 +76,7 @@ void HTMLBox::SetRect(int nx, int ny, int w, int h) {
         textRect = HTMLRect{left, top, width - left, height - top};
     }
     if (!(flags & HBF_NO_SCROLLBAR)) textRect.right -= GumpArtWidth(kArrowArt);
-    if (scrollBar && textRect.bottom > textRect.top) {
-        // Placed along the right edge over the full height (ChatScrollBar::Place).
-    }
+    if (validGump(scrollBar) && textRect.bottom > textRect.top) scrollBar->Place(width - scrollBar->width, 0, height);
     Redraw();
 }
 
@@ -154,7 +154,7 @@ void HTMLBox::Redraw() {
 }
 
 void HTMLBox::updateThumb() {
-    // The scroll bar's thumb shows scrollPos out of scrollRange (OptScrollBar::SetPosition).
+    if (validGump(scrollBar)) scrollBar->SetPosition(scrollPos, scrollRange);
 }
 
 bool HTMLBox::scrollTo(int position) {
@@ -164,14 +164,14 @@ bool HTMLBox::scrollTo(int position) {
     return true;
 }
 
-void HTMLBox::OnScrollTrack(int position, int range, CGump*) {
+void HTMLBox::OnScrollTrack(int position, int range, ChatControl*) {
     if (range <= 0 || scrollRange <= 0) return;
     scrollPos = std::clamp(int((long long)position * scrollRange / range), 0, scrollRange);
     updateThumb();
     Redraw();
 }
 
-int HTMLBox::OnScrollStep(int down, CGump*) {
+int HTMLBox::OnScrollStep(int down, ChatControl*) {
     if (scrollTo(scrollPos + (down ? kLineHeight : -kLineHeight))) {
         updateThumb();
         Redraw();
@@ -297,12 +297,12 @@ void HTMLBox::OnLButtonDown(int px, int py) {
         Redraw();
         takeFocus();
     }
-    if ((flags & HBF_CLICK_NOTIFIES) && inText(px, py) && validGump(owner)) {
-        owner->pressedButtonId = id;
-        owner->DispatchButtonPress();
+    if ((flags & HBF_CLICK_NOTIFIES) && inText(px, py) && validGump(parent)) {
+        parent->pressedButtonId = id;
+        parent->DispatchButtonPress();
         if (!alive()) return;
     }
-    if (validGump(owner) && owner->IsChatFamilyGump()) owner->OnLButtonDown(ownerX(px), ownerY(py));
+    if (validGump(parent) && parent->IsChatFamilyGump()) PassLButtonDown(px, py);
 }
 
 void HTMLBox::OnDrag(int px, int py) {
@@ -349,16 +349,12 @@ void HTMLBox::OnLButtonUp(int px, int py) {
             Redraw();  // a visited colour shows at once
         }
     }
-    if (validGump(owner) && owner->IsChatFamilyGump()) owner->OnLButtonUp(ownerX(px), ownerY(py));
+    if (validGump(parent) && parent->IsChatFamilyGump()) PassLButtonUp(px, py);
 }
 
-void HTMLBox::OnRButtonUp(int px, int py) {
-    if (validGump(owner)) owner->OnRButtonUp(ownerX(px), ownerY(py));
-}
+void HTMLBox::OnRButtonUp(int px, int py) { PassRButtonUp(px, py); }
 
-void HTMLBox::OnMouseTick() {
-    if (validGump(owner)) owner->OnMouseTick();
-}
+void HTMLBox::OnMouseTick() { PassMouseTick(); }
 
 void HTMLBox::OnChar(int code) {
     if (code == kEscape) {
@@ -446,7 +442,7 @@ void HTMLBox::OnChar(int code) {
         return;
     case kTab:
         if (tabMovesFocus) {
-            if (validGump(owner)) owner->OnTab();
+            if (validGump(parent)) parent->OnTab();
         } else {
             replaceSelection(u"    ");
         }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "comms/HTMLDocument.h"
-#include "gump/CGump.h"
+#include "comms/ChatControl.h"
 
 class ChatScrollBar;
 
@@ -12,7 +12,7 @@ class ChatScrollBar;
 // document painted on a nine-piece frame, scrolled in pixels by a vertical scroll bar, its links
 // opened, and (unless read-only) its first run edited with a caret, a selection, a clipboard
 // shared by every box and the keyboard. The flag word chooses the role.
-class HTMLBox : public CGump {
+class HTMLBox : public ChatControl {
 public:
     static constexpr int kLineHeight = HTMLDocument::kLineHeight;
     static constexpr int kSingleLineLimit = 100;
@@ -32,8 +32,8 @@ public:
     // Repaints frame and document into the box's buffer; updates the scroll range and thumb.
     void Redraw();
 
-    void OnScrollTrack(int position, int range, CGump* sender);
-    int OnScrollStep(int down, CGump* sender);
+    void OnScrollTrack(int position, int range, ChatControl* sender) override;
+    int OnScrollStep(int down, ChatControl* sender) override;
 
     // Editing steps (the editable text is the document's first run).
     void ScrollCaretIntoView();
@@ -54,8 +54,6 @@ public:
     void OnDrag(int x, int y) override;
     void OnMouseTick() override;
     void OnChar(int code) override;
-    bool IsChatFamilyGump() const override { return true; }
-    bool UsesColorKey() const override { return false; }
 
     int32_t id = 0;
     int32_t tabMovesFocus = 0;
@@ -94,10 +92,7 @@ private:
     void clearPlaceholder();
     void takeFocus();
     void openLink(int result, const uint16_t* address);
-    int ownerX(int x) const { return x + this->x; }
-    int ownerY(int y) const { return y + this->y; }
     // Whether the box is still alive after calling out to its owner.
     bool alive() const;
-    CGump* owner = nullptr;
     std::vector<uint16_t> framePixels_;  // the painted frame of the current size
 };
