@@ -12,7 +12,7 @@ else
   bin=build/release
   cmake --preset release >/dev/null
   # Only what the run needs: not the tests and benchmarks.
-  cmake --build --preset release -j"$(nproc)" --target norvane norvane-mkdata norvane-testshard
+  cmake --build --preset release -j"$(nproc)" --target norvane norvane-mkdata norvane-testshard norvane-messenger
 fi
 bin=$(cd "$bin" && pwd)
 data=${NORVANE_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/norvane/install}
@@ -29,6 +29,9 @@ if ! flock -n 9; then
 fi
 
 "$bin/norvane-mkdata" "$data" || echo "run.sh: norvane-mkdata failed; running with what is there" >&2
+# The scripted messenger stands where the messenger program goes: the client starts it in the
+# world and talks to it on port 5300 (the setting Messenger/Port changes it).
+install -m 0755 "$bin/norvane-messenger" "$data/ktx.exe"
 # The client needs to know its install folder even before the data writer records it.
 if ! grep -q '^ExePath=' "$NORVANE_SETTINGS" 2>/dev/null; then
   mkdir -p "$(dirname "$NORVANE_SETTINGS")"

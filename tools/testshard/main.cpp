@@ -20,7 +20,8 @@ void usage() {
                  "  With --dir it writes DIR/login.cfg pointing at its login port.\n"
                  "  Serves three shards (Norvane Prime opens, Crowded Isle is full, Closed Gate\n"
                  "  refuses the attach) and five character slots (Mira's password: rose). Any\n"
-                 "  account logs in except the names inuse and blocked and the password wrong.\n");
+                 "  account logs in except the names inuse and blocked and the password wrong.\n"
+                 "  In the world the player gets messenger number 1001.\n");
 }
 
 bool parsePort(const char* text, uint16_t& out) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
     testshard::ShardOptions options = testshard::DemoShardOptions();
     options.loginPort = 7775;
     options.gamePort = 7776;
+    // The player's messenger number, which starts the install's messenger program.
+    options.messengerId = 1001;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

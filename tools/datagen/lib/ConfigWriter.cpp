@@ -23,7 +23,7 @@ ConfigLines DefaultNvCfg() {
         {"PlayerName", "NV Player"}, {"AcctID", ""},          {"Sound", "on"},         {"SoundVol", "200"},
         {"Music", "on"},             {"MusicVol", "160"},     {"FullScreen", "off"},   {"FullScreenRes", "640x480"},
         {"GamePlayWindowSize", "640x480"}, {"ShowIntroAnim", "off"}, {"ClientFirstLaunch", "yes"},
-        {"UseVerData", "on"},        {"CacheSize", "25"},     {"EnableMessenger", "off"},
+        {"UseVerData", "on"},        {"CacheSize", "25"},     {"EnableMessenger", "on"},
         {"UserLanguageCodeString", "enu"},
     };
 }

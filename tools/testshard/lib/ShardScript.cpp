@@ -19,6 +19,7 @@ void InstallTextWindowScript(ShardScript& script);
 void InstallCourseMapScript(ShardScript& script);
 void InstallSpellbookScript(ShardScript& script);
 void InstallShopScript(ShardScript& script);
+void InstallMessengerScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -36,6 +37,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallCourseMapScript(script);
     InstallSpellbookScript(script);
     InstallShopScript(script);
+    InstallMessengerScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

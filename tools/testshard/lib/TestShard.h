@@ -63,6 +63,9 @@ struct ShardOptions {
     std::vector<ShardEntry> shards = {{0, "Norvane Test Shard", 0, 0, 0x7F000001u}};
     std::vector<CharacterEntry> characters = {{"Tester", ""}};
     std::vector<CityEntry> cities = {{"Harbor", "The Lantern Inn"}, {"Greywell", "The Old Mill"}};
+    // The messenger number the shard gives the player when the client sends its own (0xBB);
+    // 0: the shard does not answer (tests send their own).
+    uint32_t messengerId = 0;
 };
 
 class TestShard;

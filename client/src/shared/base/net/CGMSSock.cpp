@@ -1,6 +1,7 @@
 #include "net/CGMSSock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -12,11 +13,22 @@
 #include "net/CClientSock.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/Settings.h"
 #include "platform/Sockets.h"
 
 CGMSSock* pGMSSock = nullptr;
 int messengerLaunchState = 0;
 uint32_t messengerRetryTime = 0;
+
+namespace {
+// A program just started needs a moment to open its port: until the link is up, the poll tries
+// the connect again this often, for this long after the start.
+constexpr uint32_t kStartRetryMs = 250;
+constexpr uint32_t kStartRetryWindowMs = 20000;
+uint32_t startedAtTick = 0;
+uint32_t lastStartRetryTick = 0;
+int startedPort = 0;
+} // namespace
 
 namespace {
 int DefaultStarter(const std::vector<std::string>& argv, const std::string& folder) {
@@ -92,6 +104,13 @@ bool CGMSSock::Flush() {
 
 void CGMSSock::Poll() {
     ++polls;
+    if (handle == -1 && messengerLaunchState == 1 && startedPort > 0) {
+        const uint32_t now = CApp::TickCount();
+        if (now - startedAtTick < kStartRetryWindowMs && now - lastStartRetryTick >= kStartRetryMs) {
+            lastStartRetryTick = now;
+            if (Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(startedPort))) messengerLaunchState = 3;
+        }
+    }
     if (handle == -1) {
         if (!suspendDrawing) ReconnectMessenger("select with invalid socket");
         return;
@@ -246,6 +265,8 @@ bool CGMSSock::LaunchMessenger(int port) {
             return false;
         }
         messengerLaunchState = 1;
+        startedAtTick = lastStartRetryTick = CApp::TickCount();
+        startedPort = port;
     }
     if (pGMSSock->Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(port))) messengerLaunchState = 3;
     SendMessengerCommand(2, nullptr);
@@ -259,6 +280,19 @@ void ReconnectMessenger(const char* /*reason*/) {
     uint32_t now = CApp::CalendarSeconds();
     if (messengerRetryTime != 0 && now - messengerRetryTime < 60) return;
     if (!pGMSSock) pGMSSock = new CGMSSock;
-    pGMSSock->LaunchMessenger(CGMSSock::kMessengerPort);
+    pGMSSock->LaunchMessenger(MessengerPort());
     messengerRetryTime = now ? now : 1;
+}
+
+int MessengerPort() {
+    auto v = nvplatform::Settings::get("Messenger/Port");
+    if (!v) return CGMSSock::kMessengerPort;
+    char* end = nullptr;
+    long port = std::strtol(v->c_str(), &end, 10);
+    if (v->empty() || !end || *end || port < 1 || port > 65535) {
+        NVReport::warning("MessengerPort: the setting Messenger/Port is not a port number; using %d.\n",
+                          CGMSSock::kMessengerPort);
+        return CGMSSock::kMessengerPort;
+    }
+    return static_cast<int>(port);
 }

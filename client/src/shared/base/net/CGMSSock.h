@@ -61,6 +61,10 @@ extern int messengerLaunchState;
 // Calendar seconds of ReconnectMessenger's last attempt.
 extern uint32_t messengerRetryTime;
 
+// The port of the messenger link: the setting "Messenger/Port" (tests run their own messengers
+// side by side), else kMessengerPort.
+int MessengerPort();
+
 // Restarts the link at most once a minute while logged in to a game server with a known
 // messenger id. The reason is not used.
 void ReconnectMessenger(const char* reason);

@@ -341,7 +341,7 @@ void PacketManager::HandleMessengerId(uint8_t* packet, int length) {
     if (IsPlayerSerial(serial)) {
         if (CApp::messengerId == -1) {
             CApp::messengerId = int(id);
-            if (pGMSSock) pGMSSock->LaunchMessenger(5300);
+            if (pGMSSock) pGMSSock->LaunchMessenger(MessengerPort());
         }
         return;
     }
