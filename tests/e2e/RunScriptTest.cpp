@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(RunScriptTest, RunsTheClientAgainstTheShardAndKeepsThePlayersOptions) {
 // Without NORVANE_BUILD the script configures the release preset and builds its three programs
 // and nothing else (not the tests and benchmarks). A stand-in cmake on the PATH records what it
 // is asked and gives the script's build folder this build's programs, which then run.
-TEST_F(RunScriptTest, BuildsOnlyTheClientTheDataWriterAndTheShard) {
+TEST_F(RunScriptTest, BuildsOnlyTheClientTheDataWriterTheShardAndTheMessenger) {
     const fs::path tree = dir / "tree", tools = dir / "bin", calls = dir / "cmake-calls.txt";
     fs::create_directories(tree / "tools" / "scripts");
     fs::create_directories(tools);
@@ -119,8 +120,11 @@ TEST_F(RunScriptTest, BuildsOnlyTheClientTheDataWriterAndTheShard) {
     ASSERT_EQ(asked.size(), 2u) << ChildRun::read(calls.string());
     EXPECT_EQ(asked[0], "--preset release");
     EXPECT_TRUE(std::regex_match(asked[1], std::regex("--build --preset release -j[0-9]+ --target norvane "
-                                                      "norvane-mkdata norvane-testshard")))
+                                                      "norvane-mkdata norvane-testshard norvane-messenger")))
         << asked[1];
+    // The scripted messenger stands in the install as its messenger program, ready to run.
+    EXPECT_EQ(fs::file_size(data / "ktx.exe"), fs::file_size(fs::path(NV_BINARY_DIR) / "norvane-messenger"));
+    EXPECT_EQ(::access((data / "ktx.exe").c_str(), X_OK), 0);
     EXPECT_NE(ChildRun::read(clientLog().string()).find("NVReport: stopping"), std::string::npos);
 }
 
