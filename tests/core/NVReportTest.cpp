@@ -178,6 +178,33 @@ TEST_F(NVReportTest, EndedBurstIsSummedUpByTheNextReportAfterASecond) {
     EXPECT_EQ(count(text, "NVReport::warning: turn a\n"), 4); // the rest of its count at the stop
 }
 
+// The counts are kept for the 512 reports used last: one more distinct report drops the one
+// unused longest, whose count goes out as it is dropped; a report used again stays counted.
+TEST_F(NVReportTest, TheReportUnusedLongestIsDroppedWithItsCount) {
+    NVReport::start();
+    const std::string log = NVReport::logFileName();
+    NVReport::warning("keep\n");
+    NVReport::warning("dropped\n");
+    NVReport::warning("dropped\n"); // one repeat counted
+    for (int i = 0; i < 300; ++i) NVReport::warning("first %d\n", i);
+    NVReport::warning("keep\n"); // used again: now the newest
+    // 302 distinct reports so far; 300 more make 602: the 90 unused longest go, "dropped" first.
+    for (int i = 0; i < 300; ++i) NVReport::warning("second %d\n", i);
+    std::string text = readFile(log);
+    EXPECT_EQ(count(text, "repeated 1 times: NVReport::warning: dropped\n"), 1);
+    EXPECT_EQ(count(text, "repeated"), 1); // the other dropped ones had no repeats
+    NVReport::warning("keep\n");    // still counted: not written again
+    NVReport::warning("dropped\n"); // new again: written
+    NVReport::warning("first 0\n"); // dropped too: written again
+    NVReport::stop();
+    text = readFile(log);
+    EXPECT_EQ(count(text, "NVReport::warning: keep\n"), 2); // its line, and its count at the stop
+    EXPECT_EQ(count(text, "repeated 2 times: NVReport::warning: keep\n"), 1);
+    EXPECT_EQ(count(text, "NVReport::warning: dropped\n"), 3);
+    EXPECT_EQ(count(text, "NVReport::warning: first 0\n"), 2);
+    EXPECT_EQ(count(text, "NVReport::warning: second 299\n"), 1);
+}
+
 TEST_F(NVReportTest, FatalReportsAreNeverFoldedAndSayWhatWasLookedFor) {
     NVReport::start();
     NVReport::setFatalContext([] { return std::string("settings file '/x/settings.ini'"); });

@@ -8,15 +8,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <list>
 #include <mutex>
+#include <unordered_map>
 
 namespace {
-// A report already in the log: how often it came again since its last line.
+// A report already in the log: how often it came again since its last line, and its place in
+// the order of use (the least recently used is dropped first). Looked up by its text in a hash
+// table, and the oldest found at the front of that order: a report costs the same however
+// many different ones came before it.
+struct Seen;
+using SeenEntry = std::pair<const std::string, Seen>;
 struct Seen {
     unsigned lastWritten = 0;
     long pending = 0;
-    unsigned long age = 0; // order of last use, for dropping the oldest
+    std::list<SeenEntry*>::iterator use;
 };
 constexpr size_t kSeenMax = 512;
 
@@ -38,8 +44,8 @@ struct State {
     long sizeCap = NVReport::kDefaultSizeCap;
     long written = 0;
     unsigned lastSweep = 0; // when the counts of every report were last looked at
-    std::map<std::string, Seen> seen; // key: caption + text
-    unsigned long uses = 0;
+    std::unordered_map<std::string, Seen> seen; // key: caption + text
+    std::list<SeenEntry*> order;                // least recently used first
     std::recursive_mutex lock; // reports are made on the main thread; the lock only keeps a stray thread safe
 };
 State& S() {
@@ -128,7 +134,7 @@ void writeRepeats(const std::string& key, Seen& e, unsigned t) {
 void flushRepeats() {
     State& s = S();
     const unsigned t = now();
-    for (auto& [key, e] : s.seen) writeRepeats(key, e, t);
+    for (SeenEntry* e : s.order) writeRepeats(e->first, e->second, t);
 }
 
 // Once a second, any later report also brings out the counts of reports that stopped coming:
@@ -137,8 +143,9 @@ void sweepRepeats(unsigned t) {
     State& s = S();
     if (t - s.lastSweep < NVReport::kRepeatSummaryMs) return;
     s.lastSweep = t;
-    for (auto& [key, e] : s.seen)
-        if (e.pending && t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(key, e, t);
+    for (SeenEntry* e : s.order)
+        if (e->second.pending && t - e->second.lastWritten >= NVReport::kRepeatSummaryMs)
+            writeRepeats(e->first, e->second, t);
 }
 
 // Writes a report to the log unless it is a repeat of one written less than a second ago.
@@ -155,23 +162,23 @@ void logReport(NVReportLevel level, const char* caption, const char* text) {
     auto it = s.seen.find(key);
     if (it == s.seen.end()) {
         if (s.seen.size() >= kSeenMax) {
-            auto oldest = s.seen.begin();
-            for (auto i = s.seen.begin(); i != s.seen.end(); ++i)
-                if (i->second.age < oldest->second.age) oldest = i;
+            SeenEntry* oldest = s.order.front();
             writeRepeats(oldest->first, oldest->second, t);
-            s.seen.erase(oldest);
+            s.order.pop_front();
+            s.seen.erase(s.seen.find(oldest->first));
         }
         sweepRepeats(t); // what came before it goes out before it
-        Seen& e = s.seen[key];
+        auto made = s.seen.emplace(std::move(key), Seen{}).first;
+        Seen& e = made->second;
         e.lastWritten = t;
-        e.age = ++s.uses;
+        e.use = s.order.insert(s.order.end(), &*made);
         writeLine(caption, "", text);
         return;
     }
     Seen& e = it->second;
-    e.age = ++s.uses;
+    s.order.splice(s.order.end(), s.order, e.use);
     ++e.pending;
-    if (t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(key, e, t);
+    if (t - e.lastWritten >= NVReport::kRepeatSummaryMs) writeRepeats(it->first, e, t);
     sweepRepeats(t);
 }
 } // namespace
@@ -232,6 +239,7 @@ void NVReport::stop() {
     message("NVReport: stopping...\n");
     flushRepeats();
     s.seen.clear();
+    s.order.clear();
     if (s.log) std::fclose(s.log);
     s.log = nullptr;
     s.stopped = true;
@@ -320,6 +328,7 @@ void NVReport::resetForTests() {
     s.instanceCount = 0;
     s.logName.clear();
     s.seen.clear();
+    s.order.clear();
     s.written = 0;
     s.lastSweep = 0;
     s.levelWord = 0;
