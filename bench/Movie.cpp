@@ -3,6 +3,7 @@
 // 640x480 screen, beside a memcpy of the presented frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -58,14 +59,15 @@ void BM_PresentDoubledFrame(benchmark::State& state) {
     m.screenHeight = 480;
     QmPlayer p;
     p.params = &m;
-    p.surfaceA.assign(640 * 240, 0x1234);
-    p.frameSurface = p.surfaceA.data();
+    p.surfaceA = QmMakeZeroed<uint16_t>(640 * 240);
+    std::fill_n(p.surfaceA.get(), 640 * 240, uint16_t(0x1234));
+    p.frameSurface = p.surfaceA.get();
     p.surfacePitch = p.surfaceWidth = 640;
     p.surfaceHeight = 240;
-    p.primary.assign(640 * 480, 0);
+    p.primary = QmMakeZeroed<uint16_t>(640 * 480);
     for (auto _ : state) {
         QmPresentFrame(&p);
-        benchmark::DoNotOptimize(p.primary.data());
+        benchmark::DoNotOptimize(p.primary.get());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480 * 2);
 }

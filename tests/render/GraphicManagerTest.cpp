@@ -160,6 +160,32 @@ TEST(Bmp, LinesIncludeBothEndsAndLightenHalfsToWhite) {
     FreeBMP(t);
 }
 
+// Lines from far outside the bitmap (a course's pins lie anywhere in 16 bits) give the pixels
+// of the whole walk where it crosses the bitmap, in either direction.
+TEST(Bmp, LinesFromFarOutsideGiveTheWholeWalksPixels) {
+    struct Case {
+        int x0, y0, x1, y1;
+        int row, column;  // the one row or column the visible part lies in
+    } cases[] = {
+        // 2000 steps along x, 655/65536 of a row each: row 10 where x is 0..9.
+        {-1000, 0, 1000, 20, 10, -1},
+        {1000, 20, -1000, 0, 10, -1},
+        // 100000 steps along y, 2/65536 of a column each: column 5 where y is 0..11.
+        {3, -50000, 7, 50000, -1, 5},
+        {-70000, 4, 70000, 4, 4, -1},
+        {6, 90000, 6, -90000, -1, 6},
+    };
+    for (const Case& c : cases) {
+        BMP* b = CreateBMP(10, 12);
+        BmpDrawLine(c.x0, c.y0, c.x1, c.y1, 3, b);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 10; ++x)
+                EXPECT_EQ(b->pixels()[y * 10 + x], (y == c.row || x == c.column) ? 3 : 0)
+                    << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1 << " at " << x << "," << y;
+        FreeBMP(b);
+    }
+}
+
 TEST(GraphicFiles, MissingFilesGiveDefaultsAndWrittenFilesAreRead) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("nv_graphic_" + std::to_string(::getpid()));

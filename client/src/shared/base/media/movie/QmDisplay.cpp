@@ -51,10 +51,15 @@ bool EnsureSurfaces(QmPlayer* p) {
         return p->surfaceWidth == w && p->surfaceHeight == m->frameHeight;
     }
     size_t n = static_cast<size_t>(w) * static_cast<size_t>(m->frameHeight);
-    p->surfaceA.assign(n, 0);
-    p->surfaceB.assign(n, 0);
-    p->frameSurface = p->surfaceA.data();
-    p->previousSurface = p->surfaceB.data();
+    p->surfaceA = QmMakeZeroed<uint16_t>(n);
+    p->surfaceB = QmMakeZeroed<uint16_t>(n);
+    if (!p->surfaceA || !p->surfaceB) {
+        p->surfaceA.reset();
+        p->surfaceB.reset();
+        return false;
+    }
+    p->frameSurface = p->surfaceA.get();
+    p->previousSurface = p->surfaceB.get();
     p->surfacePitch = w;
     p->surfaceWidth = w;
     p->surfaceHeight = m->frameHeight;
@@ -92,7 +97,7 @@ void QmInitDisplay(QmPlayer* p) {
     if (!(m->flags & QM_OWN_BUFFERS)) {
         m->screenWidth = std::clamp(m->screenWidth, 1, kMaxSurfaceSide);
         m->screenHeight = std::clamp(m->screenHeight, 1, kMaxSurfaceSide);
-        p->primary.assign(static_cast<size_t>(m->screenWidth) * static_cast<size_t>(m->screenHeight), 0);
+        p->primary = QmMakeZeroed<uint16_t>(static_cast<size_t>(m->screenWidth) * static_cast<size_t>(m->screenHeight));
     }
     if (!(m->flags & QM_BRIGHTNESS)) m->brightness = 100;
     p->tables.Build(m->format, m->brightness);
@@ -166,7 +171,7 @@ void QmDecodeFrame(QmPlayer* p, const QmVideoSlot& slot) {
 
 void QmPresentFrame(QmPlayer* p) {
     QmMovieParams* m = p->params;
-    if ((m->flags & QM_OWN_BUFFERS) || !p->frameSurface || p->primary.empty()) return;
+    if ((m->flags & QM_OWN_BUFFERS) || !p->frameSurface || !p->primary) return;
     const int srcW = p->surfaceWidth, srcH = p->surfaceHeight;
     int dstW = (m->flags & QM_DEST_WIDTH) ? m->destWidth : m->frameWidth;
     int dstH = (m->flags & QM_DEST_HEIGHT) ? m->destHeight : m->frameHeight;
@@ -189,7 +194,7 @@ void QmPresentFrame(QmPlayer* p) {
     auto line = [&](int dy, int sy) {
         int y = y0 + dy;
         if (y < 0 || y >= m->screenHeight || sy < 0 || sy >= srcH) return;
-        uint16_t* row = p->primary.data() + static_cast<size_t>(y) * static_cast<size_t>(m->screenWidth);
+        uint16_t* row = p->primary.get() + static_cast<size_t>(y) * static_cast<size_t>(m->screenWidth);
         const uint16_t* src = p->frameSurface + static_cast<size_t>(sy) * static_cast<size_t>(p->surfacePitch);
         if (!stretch) {
             std::memcpy(row + x0 + firstX, src + firstX, sizeof(uint16_t) * static_cast<size_t>(lastX - firstX));
@@ -208,7 +213,7 @@ void QmPresentFrame(QmPlayer* p) {
         for (int dy = 0; dy < dstH; ++dy) line(dy, static_cast<int>(static_cast<int64_t>(dy) * srcH / dstH));
     }
     if (m->display) {
-        m->display->present(p->primary.data(), m->screenWidth, m->screenHeight, m->screenWidth,
+        m->display->present(p->primary.get(), m->screenWidth, m->screenHeight, m->screenWidth,
                             m->format565 ? nvplatform::PixelFormat::RGB565 : nvplatform::PixelFormat::RGB555);
     }
     ++m->framesPresented;
@@ -221,9 +226,9 @@ void QmSwapSurfaces(QmPlayer* p) {
 }
 
 void QmFreeDisplay(QmPlayer* p) {
-    p->surfaceA.clear();
-    p->surfaceB.clear();
-    p->primary.clear();
+    p->surfaceA.reset();
+    p->surfaceB.reset();
+    p->primary.reset();
     p->frameSurface = p->previousSurface = nullptr;
 }
 

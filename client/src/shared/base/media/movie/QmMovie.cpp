@@ -236,8 +236,8 @@ int QmReadChunk(QmPlayer* p) {
                 SkipBytes(p, payload);
                 return -2;
             }
-            if (!ReadExactly(p, p->chunk.data(), payload)) return -2;
-            ParseAudioHeader(p, p->chunk.data(), payload);
+            if (!ReadExactly(p, p->chunk.get(), payload)) return -2;
+            ParseAudioHeader(p, p->chunk.get(), payload);
             return 0;
         case QmChunkKind::AudioData: {
             if (payload > QmPlayer::kAudioChunkMax || !m->hasAudio) {
@@ -245,14 +245,14 @@ int QmReadChunk(QmPlayer* p) {
                 SkipBytes(p, payload);
                 return -2;
             }
-            if (!ReadExactly(p, p->chunk.data(), payload)) return -2;
+            if (!ReadExactly(p, p->chunk.get(), payload)) return -2;
             if (p->lastSecondRead == 2) m->audioTicks = true;
             if (p->audioWaiting >= QmPlayer::kSlots) {
                 NVReport::warning("movie: audio slots full; a chunk is dropped\n");
                 return 2;
             }
             const uint8_t* out = nullptr;
-            uint32_t bytes = QmDecodeAudio(p, p->chunk.data(), payload, &out);
+            uint32_t bytes = QmDecodeAudio(p, p->chunk.get(), payload, &out);
             if (m->audioTicks) ++p->sequence;
             p->audio[p->audioWrite % QmPlayer::kSlots] = {out, bytes, p->sequence};
             ++p->audioWrite;
@@ -271,8 +271,8 @@ int QmReadChunk(QmPlayer* p) {
                 return -2;
             }
             size_t at = RingPlace(&p->videoPos, QmPlayer::kVideoRing, payload);
-            if (!ReadExactly(p, p->videoRing.data() + at, payload)) return -2;
-            p->video[p->videoWrite % QmPlayer::kSlots] = {p->videoRing.data() + at, static_cast<uint32_t>(payload), videoKind};
+            if (!ReadExactly(p, p->videoRing.get() + at, payload)) return -2;
+            p->video[p->videoWrite % QmPlayer::kSlots] = {p->videoRing.get() + at, static_cast<uint32_t>(payload), videoKind};
             ++p->videoWrite;
             ++p->videoWaiting;
             ++p->sequence;
@@ -299,8 +299,8 @@ uint32_t QmDecodeAudio(QmPlayer* p, const uint8_t* d, size_t n, const uint8_t** 
     }
     if (bytes >= QmPlayer::kAudioRing) bytes = 0;
     size_t at = RingPlace(&p->audioPos, QmPlayer::kAudioRing, bytes);
-    auto* o = reinterpret_cast<int16_t*>(p->audioRing.data() + at);
-    *out = p->audioRing.data() + at;
+    auto* o = reinterpret_cast<int16_t*>(p->audioRing.get() + at);
+    *out = p->audioRing.get() + at;
     if (bytes == 0) return 0;
     switch (p->compression) {
         case 0: {
@@ -358,9 +358,16 @@ QmMovieParams* QmPlayMovie(const char* fileName, intptr_t, QmMovieParams* m) {
     m->audioTicks = false;
     m->frameNumber = 0;
     m->framesPresented = 0;
-    p->videoRing.assign(QmPlayer::kVideoRing, 0);
-    p->audioRing.assign(QmPlayer::kAudioRing, 0);
-    p->chunk.assign(QmPlayer::kAudioChunkMax, 0);
+    p->videoRing = QmMakeZeroed<uint8_t>(QmPlayer::kVideoRing);
+    p->audioRing = QmMakeZeroed<uint8_t>(QmPlayer::kAudioRing);
+    p->chunk = QmMakeZeroed<uint8_t>(QmPlayer::kAudioChunkMax);
+    if (!p->videoRing || !p->audioRing || !p->chunk) {
+        NVReport::warning("movie: no memory for its buffers\n");
+        if (p->ownsFile) std::fclose(p->file);
+        m->player = nullptr;
+        delete p;
+        return nullptr;
+    }
     // Fill ahead; errors do not stop it.
     for (;;) {
         if (m->hasAudio) {

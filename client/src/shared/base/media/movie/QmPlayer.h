@@ -2,6 +2,8 @@
 // The player's own state, shared by the chunk reader, the audio stream and the frame display.
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,18 @@ struct QmAudioSlot {
     int sequence = 0;
 };
 
+// A zeroed buffer from calloc: large ones come as untouched zero pages, so the player's rings
+// and surfaces cost a movie only the pages it writes, not a clear of every byte at its start.
+struct QmFreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using QmZeroed = std::unique_ptr<T[], QmFreeDeleter>;
+template <class T>
+QmZeroed<T> QmMakeZeroed(size_t n) {
+    return QmZeroed<T>(static_cast<T*>(std::calloc(n ? n : 1, sizeof(T))));
+}
+
 struct QmPlayer {
     static constexpr int kSlots = 24;
     static constexpr size_t kVideoRing = 700000;
@@ -32,7 +46,7 @@ struct QmPlayer {
     bool ownsFile = false;
 
     // Read-ahead.
-    std::vector<uint8_t> videoRing, audioRing, chunk;
+    QmZeroed<uint8_t> videoRing, audioRing, chunk;
     size_t videoPos = 0, audioPos = 0;
     QmVideoSlot video[kSlots];
     QmAudioSlot audio[kSlots];
@@ -58,7 +72,7 @@ struct QmPlayer {
     QmPaletteCodec paletteCodec;
     QmColorTables tables;
     uint32_t pixelTable[256] = {};
-    std::vector<uint16_t> surfaceA, surfaceB, primary;
+    QmZeroed<uint16_t> surfaceA, surfaceB, primary;
     std::vector<int> columnMap;  // kept between frames: no allocation per frame
     uint16_t* frameSurface = nullptr;
     uint16_t* previousSurface = nullptr;
