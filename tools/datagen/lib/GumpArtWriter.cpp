@@ -16,6 +16,7 @@
 #include "GameAreaEdgeArt.h"
 #include "ShopWindowArt.h"
 #include "OptionsWindowArt.h"
+#include "ChatWindowArt.h"
 
 namespace datagen {
 
@@ -77,6 +78,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddGameAreaEdgeArt(g);
     AddShopWindowArt(g);
     AddOptionsWindowArt(g);
+    AddChatWindowArt(g);
     return g;
 }
 
