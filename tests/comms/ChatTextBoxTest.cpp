@@ -15,20 +15,13 @@
 #include "gump/MouseManager.h"
 #include "render/UnicodeFont.h"
 #include "support/MemoryGumpArt.h"
+#include "support/Utf16Text.h"
 #include "tools/datagen/lib/UnicodeFontWriter.h"
 
 namespace {
 
-std::vector<uint16_t> U(const std::u16string& s) {
-    std::vector<uint16_t> v(s.begin(), s.end());
-    v.push_back(0);
-    return v;
-}
-std::u16string S(const uint16_t* t) {
-    std::u16string s;
-    for (; t && *t; ++t) s.push_back(char16_t(*t));
-    return s;
-}
+using nvtest::FromU16;
+using nvtest::U16;
 
 struct Window : ChatControl {
     Window() : ChatControl(0, 0, nullptr, nullptr, 0, 400, 400) {}
@@ -37,11 +30,11 @@ struct Window : ChatControl {
         lastId = senderId;
     }
     bool OnLineEntered(const uint16_t* text, ChatControl*) override {
-        entered.push_back(S(text));
+        entered.push_back(FromU16(text));
         return accept;
     }
     void OnLineClicked(const uint16_t* text, ChatControl* sender) override {
-        clicked.push_back(S(text));
+        clicked.push_back(FromU16(text));
         clickSender = sender;
     }
     std::vector<std::pair<int, int>> changes;
@@ -87,7 +80,7 @@ protected:
         b->SetRect(0, 0, w, h);
         return b;
     }
-    static void Add(ChatTextBox* b, const std::u16string& s) { b->AddLine(U(s).data(), kInk, 0x03E0, -1, -1, nullptr); }
+    static void Add(ChatTextBox* b, const std::u16string& s) { b->AddLine(U16(s).data(), kInk, 0x03E0, -1, -1, nullptr); }
     static uint16_t At(ChatTextBox* b, int x, int y) {
         const BMP* bmp = b->frames[0].pBMP;
         return bmp->pixels()[size_t(y) * bmp->width + x];
@@ -190,8 +183,14 @@ TEST_F(TextBox, ScrollRangeAndPosition) {
     Add(few, u"a");
     few->ScrollStep(1);
     few->ScrollStep(0);
-    few->ScrollTo(0);
     EXPECT_EQ(few->scrollPos, -82);
+    few->ScrollTo(0);  // the lines from the top of the box, as a menu shows them
+    EXPECT_EQ(few->scrollPos, 0);
+    EXPECT_EQ(At(few, 2, 2), kInk);
+    few->ScrollTo(-500);
+    EXPECT_EQ(few->scrollPos, -82);
+    few->ScrollTo(500);
+    EXPECT_EQ(few->scrollPos, 0);
 }
 
 TEST_F(TextBox, TheHundredAndFirstLineDropsTheOldest) {
@@ -210,7 +209,7 @@ TEST_F(TextBox, TheHundredAndFirstLineDropsTheOldest) {
     b->ScrollTo(1700);
     Add(b, u"newer");
     EXPECT_EQ(b->scrollPos, 1700);
-    EXPECT_EQ(S(b->newest->Text()), u"newer");
+    EXPECT_EQ(FromU16(b->newest->Text()), u"newer");
     // Scrolled to the top, the position stays at 0.
     b->ScrollTo(0);
     Add(b, u"newest");
@@ -222,18 +221,18 @@ TEST_F(TextBox, RemoveUpdateAndClear) {
     Add(b, u"one");
     Add(b, u"two");
     Add(b, u"one");
-    b->RemoveLine(U(u"three").data());
+    b->RemoveLine(U16(u"three").data());
     EXPECT_EQ(b->lineCount, 3);
-    b->UpdateLine(U(u"one").data(), 0x001F, 0x0010, 0, 1);
+    b->UpdateLine(U16(u"one").data(), 0x001F, 0x0010, 0, 1);
     EXPECT_EQ(b->oldest->colour, 0x001F);  // the oldest of the two
     EXPECT_EQ(b->newest->colour, kInk);
     EXPECT_EQ(b->lineCount, 3);
-    b->UpdateLine(U(u"four").data(), 0x001F, 0x0010, -1, -1);
+    b->UpdateLine(U16(u"four").data(), 0x001F, 0x0010, -1, -1);
     EXPECT_EQ(b->lineCount, 4);
-    EXPECT_EQ(S(b->newest->Text()), u"four");
-    b->RemoveLine(U(u"one").data());
+    EXPECT_EQ(FromU16(b->newest->Text()), u"four");
+    b->RemoveLine(U16(u"one").data());
     EXPECT_EQ(b->lineCount, 3);
-    EXPECT_EQ(S(b->oldest->Text()), u"two");
+    EXPECT_EQ(FromU16(b->oldest->Text()), u"two");
     EXPECT_EQ(b->scrollRange, 3 * 18 - 100);
     EXPECT_EQ(b->scrollPos, b->scrollRange);
     b->Clear();
@@ -246,7 +245,7 @@ TEST_F(TextBox, RemoveUpdateAndClear) {
 TEST_F(TextBox, MarkedCharactersAndBackgroundArt) {
     art.Solid(300, 4, 4, 0x1234);
     ChatTextBox* b = Make(0, 0, 10, 64, 40, -300);
-    b->AddLine(U(u"abc").data(), kInk, 0x03E0, 1, 1, "enu");
+    b->AddLine(U16(u"abc").data(), kInk, 0x03E0, 1, 1, "enu");
     EXPECT_STREQ(b->newest->languageCode, "enu");
     // The line's top is 22: "a" in the text colour, "b" marked, "c" in the text colour again.
     EXPECT_EQ(At(b, 2, 24), kInk);
@@ -301,16 +300,16 @@ TEST_F(TextBox, TheEditorTypesMovesAndDeletes) {
     b->ShowCaret();
     EXPECT_EQ(b->caret, 0);
     for (int c : {int('a'), int('b'), int('c'), 0xE025, 0xE025, int('x')}) b->OnChar(c);
-    EXPECT_EQ(S(b->GetInputText()), u"axbc");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"axbc");
     EXPECT_EQ(b->caret, 2);
     b->OnChar(8);
-    EXPECT_EQ(S(b->GetInputText()), u"abc");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"abc");
     EXPECT_EQ(b->caret, 1);
     b->OnChar(0xE024);  // Home
     b->OnChar(8);       // nothing left of the caret
-    EXPECT_EQ(S(b->GetInputText()), u"abc");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"abc");
     b->OnChar(0xE02E);  // Delete
-    EXPECT_EQ(S(b->GetInputText()), u"bc");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"bc");
     b->OnChar(0xE023);  // End
     EXPECT_EQ(b->caret, 2);
     b->OnChar(0xE027);  // Right at the end: stays
@@ -322,9 +321,9 @@ TEST_F(TextBox, TheEditorTypesMovesAndDeletes) {
     b->OnChar(9);       // Tab: nothing
     b->OnChar(0x4E00);  // no glyph in the font: refused
     b->OnChar(0xE070);  // a key without a character
-    EXPECT_EQ(S(b->GetInputText()), u"bc");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"bc");
     b->OnChar(' ');
-    EXPECT_EQ(S(b->GetInputText()), u"bc ");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"bc ");
     EXPECT_EQ(b->GetInputWidth(), 5 + 5 + 6 + 4);
     // The caret after "bc " at x 2 + 16, on the line's top row 22 (ink of "_" at rows 24-25).
     EXPECT_EQ(At(b, 18, 24), 0x7FFF);
@@ -338,34 +337,34 @@ TEST_F(TextBox, TheEditorTypesMovesAndDeletes) {
 
 TEST_F(TextBox, EnterAsksTheParentAndStartsANewLine) {
     ChatTextBox* b = Make(1, 0, 10, 64, 40);
-    b->AddLine(U(u"").data(), 0x7FFF, 0x03E0, -1, -1, "deu");
+    b->AddLine(U16(u"").data(), 0x7FFF, 0x03E0, -1, -1, "deu");
     b->ShowCaret();
     for (int c : {'h', 'i'}) b->OnChar(c);
     window->accept = false;
     b->OnChar(13);
     EXPECT_EQ(window->entered, (std::vector<std::u16string>{u"hi"}));
-    EXPECT_EQ(S(b->GetInputText()), u"hi");  // refused: text and caret kept
+    EXPECT_EQ(FromU16(b->GetInputText()), u"hi");  // refused: text and caret kept
     EXPECT_EQ(b->caret, 2);
     EXPECT_EQ(b->lineCount, 1);
     window->accept = true;
     b->OnChar(13);
     EXPECT_EQ(b->lineCount, 2);
-    EXPECT_EQ(S(b->GetInputText()), u"");
-    EXPECT_EQ(S(b->newest->older->Text()), u"hi");  // the entered line stays above
+    EXPECT_EQ(FromU16(b->GetInputText()), u"");
+    EXPECT_EQ(FromU16(b->newest->older->Text()), u"hi");  // the entered line stays above
     EXPECT_EQ(b->newest->colour, 0x7FFF);
     EXPECT_EQ(b->newest->markColour, 0x03E0);
     EXPECT_STREQ(b->newest->languageCode, "");
     EXPECT_EQ(b->caret, 0);
     EXPECT_EQ(b->GetInputWidth(), 0);
     // A pasted text ending in '$' is sent without it; one without stays in the line.
-    b->SetInputText(U(u"go$").data());
+    b->SetInputText(U16(u"go$").data());
     EXPECT_EQ(window->entered.back(), u"go");
-    EXPECT_EQ(S(b->GetInputText()), u"");
-    b->SetInputText(U(u"ab").data());
-    b->AppendInputText(U(u"cd").data());
-    EXPECT_EQ(S(b->GetInputText()), u"abcd");
+    EXPECT_EQ(FromU16(b->GetInputText()), u"");
+    b->SetInputText(U16(u"ab").data());
+    b->AppendInputText(U16(u"cd").data());
+    EXPECT_EQ(FromU16(b->GetInputText()), u"abcd");
     EXPECT_EQ(b->caret, 4);
-    b->AppendInputText(U(u"e$").data());
+    b->AppendInputText(U16(u"e$").data());
     EXPECT_EQ(window->entered.back(), u"abcde");
     // Escape gives up the keyboard focus, which hides the caret.
     CGumpManager::SetFocus(b);
@@ -379,28 +378,28 @@ TEST_F(TextBox, InputStopsAt1023Characters) {
     Add(b, u"");
     b->ShowCaret();
     for (int i = 0; i < 1030; ++i) b->OnChar('a');
-    EXPECT_EQ(int(S(b->GetInputText()).size()), 1023);
+    EXPECT_EQ(int(FromU16(b->GetInputText()).size()), 1023);
     EXPECT_EQ(b->caret, 1023);
     b->OnChar(0xE024);
     b->OnChar('b');
-    EXPECT_EQ(S(b->GetInputText())[0], u'a');
+    EXPECT_EQ(FromU16(b->GetInputText())[0], u'a');
     std::u16string longer(1500, u'c');
-    b->SetInputText(U(longer).data());
-    EXPECT_EQ(int(S(b->GetInputText()).size()), 1023);
+    b->SetInputText(U16(longer).data());
+    EXPECT_EQ(int(FromU16(b->GetInputText()).size()), 1023);
 }
 
 TEST_F(TextBox, TranslatedLines) {
     ChatTextBox* b = Make(0, 0, 10, 200, 40);
     LanguageTranslationServer::setUserLanguageCode("fra");
-    AddTranslatedLine(b, U(u"Ann").data(), U(u"salut").data());
-    EXPECT_EQ(S(b->newest->Text()), u"Ann: salut");
+    AddTranslatedLine(b, U16(u"Ann").data(), U16(u"salut").data());
+    EXPECT_EQ(FromU16(b->newest->Text()), u"Ann: salut");
     EXPECT_EQ(b->newest->colour, CApp::chatColorText);
     EXPECT_EQ(b->newest->markStart, -1);
     EXPECT_STREQ(b->newest->languageCode, "fra");
-    AddTranslatedLine(b, nullptr, U(u"plain").data());
-    EXPECT_EQ(S(b->newest->Text()), u"plain");
-    AddTranslatedLine(b, nullptr, U(u"").data());
-    AddTranslatedLine(nullptr, nullptr, U(u"x").data());
+    AddTranslatedLine(b, nullptr, U16(u"plain").data());
+    EXPECT_EQ(FromU16(b->newest->Text()), u"plain");
+    AddTranslatedLine(b, nullptr, U16(u"").data());
+    AddTranslatedLine(nullptr, nullptr, U16(u"x").data());
     EXPECT_EQ(b->lineCount, 2);
 }
 

@@ -212,8 +212,9 @@ void ChatTextBox::RelayoutNewest() {
 }
 
 void ChatTextBox::ScrollTo(int position) {
-    // Never past either end; while the lines fit the box they stay at its bottom.
-    scrollPos = std::clamp(position, std::min(0, scrollRange), scrollRange);
+    // Never past either end. While the lines fit the box, 0 shows them from its top and
+    // scrollRange at its bottom.
+    scrollPos = std::clamp(position, std::min(0, scrollRange), std::max(0, scrollRange));
     Notify();
     Render();
 }
@@ -225,8 +226,9 @@ void ChatTextBox::ScrollToFraction(int a, int b) {
 }
 
 void ChatTextBox::ScrollStep(int down) {
+    if (scrollRange <= 0) return;  // the lines fit: nowhere to scroll
     const int before = scrollPos;
-    scrollPos = std::clamp(scrollPos + (down ? 18 : -18), std::min(0, scrollRange), scrollRange);
+    scrollPos = std::clamp(scrollPos + (down ? 18 : -18), 0, scrollRange);
     if (scrollPos == before) return;
     Notify();
     Render();
