@@ -373,6 +373,24 @@ TEST_F(TextBox, EnterAsksTheParentAndStartsANewLine) {
     EXPECT_EQ(b->caret, -1);
 }
 
+TEST_F(TextBox, TheCaretStaysInsideTheInputLine) {
+    ChatTextBox* b = Make(1, 0, 10, 64, 40);
+    Add(b, u"ab");
+    Add(b, u"abcdef");
+    b->ShowCaret();
+    EXPECT_EQ(b->caret, 6);
+    // The input line removed: the older line is the input now, the caret at its end.
+    b->RemoveLine(U16(u"abcdef").data());
+    EXPECT_EQ(b->caret, 2);
+    b->OnChar('x');
+    EXPECT_EQ(FromU16(b->GetInputText()), u"abx");
+    b->Clear();
+    EXPECT_EQ(b->caret, 0);
+    b->OnChar('y');
+    EXPECT_EQ(FromU16(b->GetInputText()), u"y");
+    EXPECT_EQ(b->caret, 1);
+}
+
 TEST_F(TextBox, InputStopsAt1023Characters) {
     ChatTextBox* b = Make(1, 0, 4, 64, 40);
     Add(b, u"");

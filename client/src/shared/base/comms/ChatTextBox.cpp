@@ -133,8 +133,13 @@ void ChatTextBox::AddLine(const uint16_t* text, int colour, int markColour, int 
     if (!oldest) oldest = line;
     if (scrollPos == scrollRange) scrollPos += line->height;
     scrollRange += line->height;
+    KeepCaretInInput();
     Notify();
     Render();
+}
+
+void ChatTextBox::KeepCaretInInput() {
+    if (caret > (newest ? newest->Length() : 0)) caret = newest ? newest->Length() : 0;
 }
 
 void ChatTextBox::Unlink(TextBoxLine* line) {
@@ -173,6 +178,7 @@ void ChatTextBox::RemoveLine(const uint16_t* text) {
     if (scrollPos == scrollRange) scrollPos -= l->height;
     scrollRange -= l->height;
     delete l;
+    KeepCaretInInput();
     Notify();
     Render();
 }
@@ -187,6 +193,7 @@ void ChatTextBox::Clear() {
     newest = oldest = hovered = nullptr;
     lineCount = 0;
     scrollPos = 0;
+    KeepCaretInInput();
     Notify();
     Render();
 }

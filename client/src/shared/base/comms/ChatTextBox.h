@@ -103,6 +103,8 @@ private:
     // The input line's text replaced or extended, then entered or re-measured.
     void ChangeInput(const uint16_t* text, bool append);
     void Enter();
+    // A caret past the end of a newer (or removed) input line goes to its end.
+    void KeepCaretInInput();
     // The top of a line in box coordinates (walks from the newest line).
     int LineTop(const TextBoxLine* line) const;
     TextBoxLine* hovered = nullptr;
