@@ -549,6 +549,27 @@ void MadeSeeds() {
     Put("SequenceEntries", "entries", Bytes{2, 0, 4, 1, 2, 3, 4, 3, 6, 0, 0, 1, 0, 0x10, 0x00, 7, 2, 0xFF, 0x01});
 }
 
+// The text box's editor: a box (width, height, line limit, flags), then keys and box operations
+// as little-endian u16 units (0xFFF0-0xFFF9 the operations).
+void TextBoxEditorSeeds() {
+    auto keys = [](uint8_t w, uint8_t h, uint8_t limit, uint8_t flags, const std::vector<uint16_t>& units) {
+        Bytes b = {w, h, limit, flags};
+        for (uint16_t u : units) b.insert(b.end(), {uint8_t(u), uint8_t(u >> 8)});
+        return b;
+    };
+    const uint16_t kLeft = 0xE025, kRight = 0xE027, kHome = 0xE024, kEnd = 0xE023, kDelete = 0xE02E;
+    Put("TextBoxEditor", "typing", keys(120, 40, 4, 1, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', 13,
+                                                       'a', 'b', kLeft, kLeft, 'x', 8, kDelete, kEnd, 13}));
+    Put("TextBoxEditor", "navigation", keys(30, 18, 2, 3, {'a', 'b', 'c', kHome, kDelete, kRight, kRight, kRight, 8,
+                                                         0xE026, 0xE028, 9, 27, 'z', 13, 13}));
+    Put("TextBoxEditor", "operations", keys(60, 50, 8, 1, {0xFFF7, 0x7C00, 0xFFF7, 3, 0xFFF0, 0xFFF1, 0xFFF2, 0xFFFF,
+                                                         0xFFF4, 0xFFF5, 0xFFF3, 0x1234, 0xFFF8, 5, 0xFFF9, 0xFFF6,
+                                                         'q', 0x4E01, 13}));
+    std::vector<uint16_t> many(1100, 'm');
+    many.push_back(13);
+    Put("TextBoxEditor", "long-line", keys(200, 100, 3, 1, many));
+}
+
 // Movies and frames from the movie writer: small pictures, every frame kind and audio form.
 void MovieSeeds() {
     datagen::MoviePicture pic;
@@ -847,6 +868,7 @@ int main(int argc, char** argv) {
     TextWindowSeeds();
     CourseMapSeeds();
     SpellbookSeeds();
+    TextBoxEditorSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);
