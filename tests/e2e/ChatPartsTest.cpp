@@ -18,6 +18,8 @@
 #include "gump/CThumbGump.h"
 #include "gump/GumpArt.h"
 #include "support/TestWindow.h"
+#include "support/WorldByKeys.h"
+#include "tools/testshard/lib/TestShard.h"
 #include "support/Utf16Text.h"
 
 namespace {
@@ -239,6 +241,42 @@ TEST(ChatPartsE2E, ATwoFieldDialogTypedIntoAnsweredAndCancelled) {
     EXPECT_EQ(pane->answered, nullptr);
     EXPECT_EQ(pane->firstChild, nullptr);
     EXPECT_EQ(window.Stop(), 0);
+}
+
+// The chat name question as chat asks it: no parent, id -1. In the world, its answer goes to
+// the shard as the open-chat request with the typed name.
+TEST(ChatPartsE2E, TheChatNameDialogSendsTheOpenChatRequest) {
+    nvtest::ProgramDriver::Options o;
+    o.shard = testshard::DemoShardOptions();
+    o.config = {{"Music", "off"}, {"Sound", "off"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    program.WaitTicks(3);
+    auto openChats = [&program] {
+        int n = 0;
+        for (const auto& p : program.ShardSeen().gamePackets) n += !p.empty() && p[0] == 0xB5;
+        return n;
+    };
+    const int before = openChats();
+    auto* d = new ChatDialog(nullptr, -1, U16(u"Your chat name?").data(), U16(u"Name:").data(), nullptr);
+    EXPECT_EQ(d->parent, nullptr);
+    EXPECT_EQ(d->x, 320 - 100);
+    program.Run({nvtest::InputStep::Text("Ann"), nvtest::InputStep::Wait(1)});
+    ASSERT_TRUE(program.SaveFrame("asked"));
+    program.Run({nvtest::InputStep::Key(nvtest::usage::Enter), nvtest::InputStep::Wait(1)});
+    ASSERT_TRUE(program.WaitUntil([&] { return openChats() > before; }, 100));
+    std::vector<uint8_t> want(64, 0);
+    want[0] = 0xB5;
+    want[3] = 'A';
+    want[5] = 'n';
+    want[7] = 'n';
+    for (const auto& p : program.ShardSeen().gamePackets) {
+        if (!p.empty() && p[0] == 0xB5) {
+            EXPECT_EQ(p, want);
+        }
+    }
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 }  // namespace
