@@ -4,9 +4,10 @@
 // caret stays within it, the line count within its limit, and the scroll range is always the
 // lines' heights less the box's.
 // Input: a width byte, a height byte, a limit byte, a flag byte (1 wrap, 2 selectable), then
-// little-endian u16 units: 0xFFF0-0xFFF9 are box operations, anything else a key.
+// little-endian u16 units (at most 512): 0xFFF0-0xFFFA are box operations, anything else a key.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -56,11 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     auto* pane = new Pane;
     auto* box = new ChatTextBox(pane, data[3] & 1, (data[3] >> 1) & 1, 1 + data[2] % 16, 0, (data[3] & 4) ? -1 : 5);
-    box->SetRect(0, 0, 1 + data[0], 1 + data[1]);
+    box->SetRect(0, 0, 1 + data[0], 1 + data[1] % 128);
     const uint16_t empty[1] = {0};
     box->AddLine(empty, 0x7FFF, 0x7C00, -1, -1, nullptr);
     box->ShowCaret();
-    for (size_t at = 4; at + 1 < size; at += 2) {
+    // Every key redraws the box: the units are bounded so that an input stays quick.
+    const size_t end = std::min(size, size_t(4 + 2 * 512));
+    static const std::vector<uint16_t> kPasteMany = [] {
+        std::vector<uint16_t> v(300, 'w');
+        v[100] = ' ';
+        v.push_back(0);
+        return v;
+    }();
+    for (size_t at = 4; at + 1 < end; at += 2) {
         const uint16_t u = uint16_t(data[at] | data[at + 1] << 8);
         const uint16_t next = at + 3 < size ? uint16_t(data[at + 2] | data[at + 3] << 8) : 0;
         static const uint16_t kPaste[] = {'a', ' ', 'b', 0x4E01, '$', 0};
@@ -70,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 0xFFF1: box->ScrollStep(1); break;
             case 0xFFF2: box->ScrollTo(int16_t(next)); break;
             case 0xFFF3: box->SetRect(0, 0, 1 + (next & 0x1FF), 1 + (next >> 9)); break;
+            case 0xFFFA: box->AppendInputText(kPasteMany.data()); break;
             case 0xFFF4: box->AppendInputText(kPaste); break;
             case 0xFFF5: box->SetInputText(kLong); break;
             case 0xFFF6: box->Clear(); break;

@@ -550,7 +550,7 @@ void MadeSeeds() {
 }
 
 // The text box's editor: a box (width, height, line limit, flags), then keys and box operations
-// as little-endian u16 units (0xFFF0-0xFFF9 the operations).
+// as little-endian u16 units (0xFFF0-0xFFFA the operations).
 void TextBoxEditorSeeds() {
     auto keys = [](uint8_t w, uint8_t h, uint8_t limit, uint8_t flags, const std::vector<uint16_t>& units) {
         Bytes b = {w, h, limit, flags};
@@ -565,9 +565,8 @@ void TextBoxEditorSeeds() {
     Put("TextBoxEditor", "operations", keys(60, 50, 8, 1, {0xFFF7, 0x7C00, 0xFFF7, 3, 0xFFF0, 0xFFF1, 0xFFF2, 0xFFFF,
                                                          0xFFF4, 0xFFF5, 0xFFF3, 0x1234, 0xFFF8, 5, 0xFFF9, 0xFFF6,
                                                          'q', 0x4E01, 13}));
-    std::vector<uint16_t> many(1100, 'm');
-    many.push_back(13);
-    Put("TextBoxEditor", "long-line", keys(200, 100, 3, 1, many));
+    // Pasted to the 1023-character limit, then typed at it.
+    Put("TextBoxEditor", "long-line", keys(200, 100, 3, 1, {0xFFFA, 0xFFFA, 0xFFFA, 0xFFFA, 'm', 0xE024, 'n', 8, 13}));
 }
 
 // Movies and frames from the movie writer: small pictures, every frame kind and audio form.
