@@ -404,11 +404,30 @@ TEST_F(HTMLDocumentTest, LaterPassesDrawWhatAFreshLayoutDraws) {
                 }
             }
         }
+    // The pen before every character of an editable text of one run, found from the lines the
+    // last pass laid out, is where a layout of its own puts it.
+    const std::u16string editable =
+        u"aaa bbb ccc\n\nddd \u4E05wwwwwwwwwwwwwwww e \u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06\u4E07\u4E08\u4E09 ff ";
+    for (int32_t flags : {int32_t(HBF_PLAIN_TEXT), int32_t(HBF_PLAIN_TEXT | HBF_SINGLE_LINE)}) {
+        HTMLDocument drawn(U(editable), flags);
+        HTMLDocument alone(U(editable), flags);
+        drawn.Render(a.data(), w, h, &clip, 11, -1, -1, false);
+        for (int index = 0; index <= int(editable.size()) + 2; ++index) {
+            int dx = 0, dy = 0, ax = 0, ay = 0;
+            ASSERT_TRUE(drawn.PointOfIndex(index, &dx, &dy, clip, 11));
+            ASSERT_TRUE(alone.PointOfIndex(index, &ax, &ay, clip, 11));
+            EXPECT_EQ(dx, ax) << flags << " " << index;
+            EXPECT_EQ(dy, ay) << flags << " " << index;
+        }
+    }
+
     // A run changed in place and announced is laid out again.
     kept.runs[0].text = u"zzzzzzzzzzzz zzzz";
     kept.Changed();
     HTMLDocument changed(U(text), 0);
     changed.runs[0].text = kept.runs[0].text;
+    std::fill(a.begin(), a.end(), uint16_t(0));
+    std::fill(b.begin(), b.end(), uint16_t(0));
     EXPECT_EQ(kept.Render(a.data(), w, h, &clip, 0, -1, -1, false), changed.Render(b.data(), w, h, &clip, 0, -1, -1, false));
     EXPECT_EQ(a, b);
 }

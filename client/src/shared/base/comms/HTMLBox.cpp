@@ -185,8 +185,11 @@ bool HTMLBox::pointOf(int index, int* px, int* py) {
 
 int HTMLBox::indexAt(int px, int py) { return document ? document->IndexAtPoint(px, py, textRect, scrollPos) : -1; }
 
-void HTMLBox::ScrollCaretIntoView() {
+void HTMLBox::ScrollCaretIntoView() { revealCaret(false); }
+
+void HTMLBox::revealCaret(bool redrawn) {
     int px = 0, py = 0;
+    bool moved = false;
     if (pointOf(selectionEnd, &px, &py) && document) {
         int position = scrollPos;
         const int top = textRect.top + document->topMargin;
@@ -194,8 +197,10 @@ void HTMLBox::ScrollCaretIntoView() {
             position -= top - py;
         else if (py + kLineHeight + document->bottomMargin > textRect.bottom)
             position += py + kLineHeight + document->bottomMargin - textRect.bottom;
-        scrollTo(position);
+        moved = scrollTo(position);
     }
+    // After an edit the box has just been drawn: it is drawn again only when it scrolled.
+    if (redrawn && !moved) return;
     updateThumb();
     Redraw();
 }
@@ -211,7 +216,7 @@ void HTMLBox::DeleteSelection(bool copy) {
     t.erase(size_t(lo), size_t(hi - lo));
     document->Changed();
     Redraw();
-    ScrollCaretIntoView();
+    revealCaret(true);
 }
 
 void HTMLBox::DeleteAtCaret() {
@@ -219,7 +224,7 @@ void HTMLBox::DeleteAtCaret() {
     document->runs[0].text.erase(size_t(caret), 1);
     document->Changed();
     Redraw();
-    ScrollCaretIntoView();
+    revealCaret(true);
 }
 
 void HTMLBox::InsertText(const uint16_t* text) {
@@ -233,7 +238,7 @@ void HTMLBox::InsertText(const uint16_t* text) {
     caret += int(inserted.size());
     if (selectionEnd >= 0) selectionEnd += int(inserted.size());
     Redraw();
-    ScrollCaretIntoView();
+    revealCaret(true);
 }
 
 void HTMLBox::replaceSelection(const std::u16string& text) {
@@ -244,7 +249,7 @@ void HTMLBox::replaceSelection(const std::u16string& text) {
 
 void HTMLBox::moved() {
     Redraw();
-    ScrollCaretIntoView();
+    revealCaret(true);
 }
 
 bool HTMLBox::inText(int px, int py) const {

@@ -89,6 +89,8 @@ private:
     void replaceSelection(const std::u16string& text);
     // After a caret or selection move: redraw and scroll the selection end into view.
     void moved();
+    // Scrolls the selection end into view; redrawn: the box was drawn just before.
+    void revealCaret(bool redrawn);
     void clearPlaceholder();
     void takeFocus();
     void openLink(int result, const uint16_t* address);

@@ -916,6 +916,29 @@ int HTMLDocument::IndexAtPoint(int px, int py, const HTMLRect& textRect, int scr
 bool HTMLDocument::PointOfIndex(int index, int* px, int* py, const HTMLRect& textRect, int scrollY) {
     MeasurePass pass(*this);
     if (runCount <= 0 || (flags & HBF_READ_ONLY) || index < 0) return false;
+    // A text of one plain run that the last drawing pass laid out in this rectangle: the pen
+    // is found from the start of its line, as that pass placed it.
+    const HTMLRun& run = runs[0];
+    if (runCount == 1 && layoutValid_ && layoutKey_.generation == generation_ &&
+        layoutKey_.fontGeneration == UnicodeFontGeneration() && layoutKey_.left == textRect.left &&
+        layoutKey_.right == textRect.right && layoutKey_.top == textRect.top && layoutKey_.flags == flags &&
+        layoutKey_.space == unicodeSpaceWidth && layoutKey_.antiAlias == UnicodeGetAntiAlias() &&
+        layoutKey_.margins[0] == topMargin && layoutKey_.margins[1] == rightMargin &&
+        layoutKey_.margins[2] == bottomMargin && layoutKey_.margins[3] == leftMargin &&
+        layoutKey_.units == run.text.size() && run.indent == 0 && !(run.style & HTS_ALIGN) &&
+        !(flags & (HBF_ELLIPSIS | HBF_SHRINK_TO_FIT | HBF_FIRST_RUN_ONLY))) {
+        const size_t k = std::min(size_t(index), run.text.size());
+        auto after = std::upper_bound(lines_.begin(), lines_.end(), k,
+                                      [](size_t v, const LineStart& l) { return v < size_t(l.position); });
+        const size_t line = size_t(after - lines_.begin());
+        int x = line ? lines_[line - 1].x : textRect.left + leftMargin;
+        StyleScope scope(run.style);
+        for (size_t j = line ? size_t(lines_[line - 1].position) : 0; j < k; ++j)
+            if (run.text[j] != kLF) x += Advance(uint16_t(run.text[j]));
+        if (px) *px = x;
+        if (py) *py = textRect.top + topMargin - scrollY + int(line) * kLineHeight;
+        return true;
+    }
     const std::vector<CharCell> cells = layoutFirstRun(*this, textRect, scrollY);
     const CharCell& c = cells[size_t(std::min<size_t>(size_t(index), cells.size() - 1))];
     if (px) *px = c.x;
