@@ -167,7 +167,9 @@ void AddLoginArt(GumpArtWriter& g) {
     Frame9(g, 5054, Rgb(4, 5, 8), kGold);              // the account panel
     // Character screen, delete question and the waiting boxes: wide edges that hold their text.
     Frame9(g, 2600, Rgb(5, 4, 3), Rgb(20, 15, 8), 44);
-    Frame9(g, 3500, Rgb(3, 4, 6), Rgb(14, 16, 20));    // the shard list
+    // The shard list and the HTML boxes of pages and mail: their text (black by default, the
+    // list's deep teal) on light paper in a dark wooden rim.
+    Frame9(g, 3500, Rgb(28, 27, 23), Rgb(10, 8, 5));
     Arrow3(g, 5540, 1, Rgb(8, 26, 8));                 // login, play and OK arrows
     Arrow3(g, 5537, -1, Rgb(26, 10, 8));               // back
     // Side buttons (normal, hover, pressed each).
