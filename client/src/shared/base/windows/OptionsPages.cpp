@@ -175,7 +175,7 @@ void OptionsGump::ApplyFilters() {
         const CInputControlGump* row = node->control;
         if (node == ignoreList->lastNode && std::strcmp(row->text, "(new)") == 0) break;
         std::memset(CApp::ignoreNames[n], 0, CApp::kIgnoreNameBytes);
-        std::strncpy(CApp::ignoreNames[n], row->text, CApp::kIgnoreNameBytes - 1);
+        std::memcpy(CApp::ignoreNames[n], row->text, strnlen(row->text, CApp::kIgnoreNameBytes - 1));
         CApp::ignoreSerials[n] = uint32_t(row->value);
         ++n;
     }
