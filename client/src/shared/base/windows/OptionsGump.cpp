@@ -149,7 +149,7 @@ void OptionsGump::TabPlace(int k, int* tx, int* ty) const {
     *ty = 45 + 66 * (k % 5);
 }
 
-bool OptionsGump::OnTab(int k, int px, int py) const {
+bool OptionsGump::PointOnTab(int k, int px, int py) const {
     int tx = 0, ty = 0;
     TabPlace(k, &tx, &ty);
     const int art = k == currentTab ? kShownTabArt[k] : kNormalTabArt[k];
@@ -264,7 +264,7 @@ void OptionsGump::OnLButtonDown(int px, int py) {
     pressY = py;
     BringToFront(0);
     for (int k = 0; k < 10; ++k)
-        if (OnTab(k, px, py)) {
+        if (PointOnTab(k, px, py)) {
             ShowTab(k);
             return;
         }

@@ -62,7 +62,7 @@ public:
     OptionItem* ItemAt(int y, int* top);
     // Tab k's art placement and whether a window point is on its art.
     void TabPlace(int k, int* tx, int* ty) const;
-    bool OnTab(int k, int px, int py) const;
+    bool PointOnTab(int k, int px, int py) const;
     int ItemsOfTab(int k) const;
     // The current tab's items as they stand from y 104 down to 400 (after the first scrollLine),
     // with each one's top and height, until the visit answers true.
