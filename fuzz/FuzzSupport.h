@@ -55,17 +55,23 @@ namespace nvfuzz {
 // Every target takes its instance slots (and lock files) in a folder of its own, made when the
 // program starts: the slots are machine-wide otherwise, and two other copies of the client
 // running under the same user would leave the target none.
+inline const std::string& PrivateRuntimeFolder() {
+    static const std::string made = [] {
+        const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(base) + "/nv-fuzz-run-XXXXXX";
+        std::vector<char> folder(pattern.begin(), pattern.end());
+        folder.push_back('\0');
+        if (!mkdtemp(folder.data())) std::abort();
+        return std::string(folder.data());
+    }();
+    return made;
+}
 inline const bool kPrivateRuntimeDir = [] {
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/nv-fuzz-run-XXXXXX";
-    std::vector<char> folder(pattern.begin(), pattern.end());
-    folder.push_back('\0');
-    if (!mkdtemp(folder.data())) std::abort();
-    static const std::string made = folder.data();
+    const std::string& made = PrivateRuntimeFolder();
     ::setenv("NORVANE_RUNTIME_DIR", made.c_str(), 1);
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(made, ec);
+        std::filesystem::remove_all(PrivateRuntimeFolder(), ec);
     });
     return true;
 }();
@@ -75,9 +81,11 @@ struct Fatal : std::runtime_error {
     Fatal() : std::runtime_error("fatal") {}
 };
 
-// Reports go nowhere, message boxes are dropped and a fatal report throws Fatal.
+// Reports go nowhere but the log, which lies in the private folder (in memory, and not shared
+// with other targets running at the same time), message boxes are dropped and a fatal report
+// throws Fatal.
 inline void QuietReportsFatalThrows() {
-    NVReport::setLogFolder("/tmp");
+    NVReport::setLogFolder(PrivateRuntimeFolder());
     NVReport::setSink([](NVReportLevel, const std::string&) {});
     NVReport::setBoxHook([](const std::string&, const std::string&) {});
     NVReport::setExitHook([](int) { throw Fatal(); });

@@ -32,7 +32,7 @@ void noBox(const char*, const char*) { throw Fatal(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
-        NVReport::setLogFolder("/tmp");
+        NVReport::setLogFolder(nvfuzz::PrivateRuntimeFolder());
         NVReport::setSink([](NVReportLevel, const std::string&) {});
         NVReport::setBoxHook([](const std::string&, const std::string&) {});
         NVReport::setExitHook([](int) { throw Fatal(); });

@@ -15,6 +15,8 @@
 #include "world/CObjectManager.h"
 #include "world/MapManager.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 std::vector<uint8_t> gStatics;
 uint32_t gSeed = 0;
@@ -39,7 +41,7 @@ const uint8_t* Statics(int block, int32_t* length) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool once = [] {
-        NVReport::setLogFolder("/tmp");
+        NVReport::setLogFolder(nvfuzz::PrivateRuntimeFolder());
         NVReport::setSink([](NVReportLevel, const std::string&) {});
         NVReport::setBoxHook([](const std::string&, const std::string&) {});
         CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();

@@ -15,6 +15,8 @@
 #include "world/MultiComponentList.h"
 #include "world/MzezuDanager.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 std::vector<uint8_t> gItem;
 
@@ -32,7 +34,7 @@ void Once() {
     static bool done = false;
     if (done) return;
     done = true;
-    NVReport::setLogFolder("/tmp");
+    NVReport::setLogFolder(nvfuzz::PrivateRuntimeFolder());
     NVReport::setSink([](NVReportLevel, const std::string&) {});
     NVReport::setBoxHook([](const std::string&, const std::string&) {});
     CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();

@@ -6,6 +6,7 @@
 // (SplitPoint); the map bytes are one map block (196 bytes, every block's) and the statics of
 // one block (the first the radar reads): statics for all of them made each input cost the
 // radar's whole area in records.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -69,12 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gStaticsBlock = -1;
 
     auto* radar = new CRadarGump(0, 0, 5010);
-    // The colours are the file's, little-endian, as far as it goes.
+    // The colours are the file's, little-endian, as far as it goes: compared in one go, since a
+    // check colour by colour cost the input more than the loading it checks.
+    static_assert(std::endian::native == std::endian::little, "the file's colours are taken as they lie");
     const size_t colours = std::min<size_t>((split - 2) / 2, 65536);
-    for (size_t i = 0; i < 65536; ++i) {
-        const uint16_t want = i < colours ? U16(rest + 2 + 2 * i) : 0;
-        if (radar->radarColors[i] != want) __builtin_trap();
-    }
+    static std::vector<uint16_t> want(65536);
+    std::memset(want.data(), 0, want.size() * 2);
+    std::memcpy(want.data(), rest + 2, colours * 2);
+    if (std::memcmp(radar->radarColors, want.data(), want.size() * 2) != 0) __builtin_trap();
     MapManager::centerX = uint16_t(MapManager::centerX + 37);  // a second render elsewhere
     radar->Render();
     delete radar;

@@ -64,7 +64,12 @@ const std::string& Setup() {
         CApp::hdConfig = 1;
         CApp::sound = 1;
         CApp::soundVol = 255;
+        // The cache is started once, as the program starts it; each input's two files are
+        // mapped again in their place.
         FileManager::startup();
+        CDHDCache::startup();
+        CDHDCache::Init();
+        if (!CDHDCache::isOnHD(CACHE_SOUNDIDX) || !CDHDCache::isOnHD(CACHE_SOUND)) std::abort();
         return f;
     }();
     return folder;
@@ -72,14 +77,17 @@ const std::string& Setup() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Set up at the first input, not the empty one the fuzzer runs first (whose coverage it
+    // does not count).
+    if (size == 0) return 0;
     const std::string& folder = Setup();
     const size_t split = nvfuzz::SplitPoint(data, size);
     const size_t start = size < 2 ? size : 2;
     nvfuzz::WriteInputFile(folder, "soundidx.mul", data + start, split - start);
     nvfuzz::WriteInputFile(folder, "sound.mul", data + split, size - split);
+    CDHDCache::remapFileForTests(CACHE_SOUNDIDX);
+    CDHDCache::remapFileForTests(CACHE_SOUND);
     try {
-        CDHDCache::startup();
-        CDHDCache::Init();
         SoundManager::CSoundManager();
         SoundManager::InitDirectSound(0);
         const int records = int(std::min<size_t>((split - start) / 12, SoundManager::kSoundCount));
@@ -95,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         SoundManager::shutdown();
-        CDHDCache::shutdown();
     } catch (const nvfuzz::Fatal&) {
         SoundManager::shutdown();
-        if (CDHDCache::isInitialised()) CDHDCache::shutdown();
     }
+    CDHDCache::unmapFileForTests(CACHE_SOUNDIDX);
+    CDHDCache::unmapFileForTests(CACHE_SOUND);
     return 0;
 }

@@ -23,6 +23,10 @@ void NoBox(const char*, const char*) { throw nvfuzz::Fatal(); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > 1 << 17) return 0;
+    // The install and the cache are started once, as the program starts them, at the first input
+    // (not the empty one the fuzzer runs first, whose coverage it does not count); each input's
+    // two files are mapped again in their place.
     static const bool ready = [] {
         nvfuzz::QuietReportsFatalThrows();
         CMMF::setBoxHookForTests([](const std::string&, const std::string&) {});
@@ -31,19 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         datagen::WriteCacheDataFiles(gFolder);
         nvplatform::Settings::set("ExePath", gFolder + "/");
         nvplatform::Settings::set("InstCDPath", gFolder + "/cd/");
-        return true;
-    }();
-    (void)ready;
-    if (size < 2 || size > 1 << 17) return 0;
-    const size_t split = nvfuzz::SplitPoint(data, size);
-    nvfuzz::WriteInputFile(gFolder, "texidx.mul", data + 2, split - 2);
-    nvfuzz::WriteInputFile(gFolder, "texmaps.mul", data + split, size - split);
-    try {
         CApp::hdConfig = 1;
         CDHDCache::setCacheBytes(1 << 20);
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();
+        return CDHDCache::isOnHD(CACHE_TEXIDX) && CDHDCache::isOnHD(CACHE_TEXMAPS);
+    }();
+    if (!ready) std::abort();
+    const size_t split = nvfuzz::SplitPoint(data, size);
+    nvfuzz::WriteInputFile(gFolder, "texidx.mul", data + 2, split - 2);
+    nvfuzz::WriteInputFile(gFolder, "texmaps.mul", data + split, size - split);
+    // A file that does not map (an empty one) is served as none, as the start-up leaves it.
+    CDHDCache::remapFileForTests(CACHE_TEXIDX);
+    CDHDCache::remapFileForTests(CACHE_TEXMAPS);
+    try {
         const int items = int((split - 2) / 12) + 2;
         for (int id = -1; id < items && id < 1000; ++id) {
             int sizeIndex = 7;
@@ -61,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const nvfuzz::Fatal&) {
     }
-    try {
-        CDHDCache::shutdown();
-        FileManager::shutdown();
-    } catch (const nvfuzz::Fatal&) {
-    }
+    CDHDCache::unmapFileForTests(CACHE_TEXIDX);
+    CDHDCache::unmapFileForTests(CACHE_TEXMAPS);
     return 0;
 }

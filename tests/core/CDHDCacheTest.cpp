@@ -667,4 +667,40 @@ TEST_F(CDHDCacheTest, EmptyIndexFileGivesTheMappingBoxAndNullItems) {
     EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n"), 1);
 }
 
+// A data file written anew while the cache runs (as the fuzz targets do with their inputs) is
+// served from its new contents once it is mapped again; unmapped, it is served as no file.
+TEST_F(CDHDCacheTest, AFileWrittenAnewIsServedOnceMappedAgain) {
+    writeBaseFiles("hd");
+    datagen::IndexedFileWriter first;
+    first.setItem(1, pattern(33, 2), 0x00300040);
+    writePair("hd", "artidx.mul", "hd", "art.mul", first);
+    start(1);
+    int32_t len = 0, extra = 0;
+    ASSERT_NE(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 1, &len, &extra), nullptr);
+    EXPECT_EQ(len, 33);
+
+    CDHDCache::unmapFileForTests(CACHE_ARTIDX);
+    CDHDCache::unmapFileForTests(CACHE_ART);
+    datagen::IndexedFileWriter second;
+    second.setItem(0, pattern(8, 3), 1);
+    second.setItem(1, pattern(50, 7), 0x00500060);
+    writePair("hd", "artidx.mul", "hd", "art.mul", second);
+    ASSERT_TRUE(CDHDCache::remapFileForTests(CACHE_ARTIDX));
+    ASSERT_TRUE(CDHDCache::remapFileForTests(CACHE_ART));
+    const uint8_t* p = CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 1, &len, &extra);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(len, 50);
+    EXPECT_EQ(extra, 0x00500060);
+    EXPECT_EQ(std::memcmp(p, pattern(50, 7).data(), 50), 0);
+    EXPECT_EQ(CDHDCache::getFileSize(CACHE_ART), 58);
+
+    CDHDCache::unmapFileForTests(CACHE_ARTIDX);
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 1, &len, &extra), nullptr);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n"), 1);
+    CDHDCache::shutdown();
+    EXPECT_FALSE(CDHDCache::remapFileForTests(CACHE_ARTIDX)) << "no cache running";
+}
+
 } // namespace

@@ -230,6 +230,22 @@ uint8_t* blockData(int32_t h) { return S().cacheMem + S().hdr[h].offset; }
 void CDHDCache::setCacheBytes(int32_t bytes) { S().bytesOverride = bytes; }
 void CDHDCache::setErrorBoxHookForTests(ErrorBoxHook hook) { S().errorBox = hook; }
 
+bool CDHDCache::remapFileForTests(int file) {
+    CacheState& s = S();
+    if (!s.initialised || !validFile(file) || !s.files[file].onHD) return false;
+    return mapFile(file, existing(folderName(FileManager::getHDPath(), dataFileInfo[file].name)), true);
+}
+
+void CDHDCache::unmapFileForTests(int file) {
+    CacheState& s = S();
+    if (!s.initialised || !validFile(file) || !s.files[file].onHD) return;
+    FileState& f = s.files[file];
+    delete f.mmf;
+    f.mmf = nullptr;
+    f.base = nullptr;
+    f.size = 0;
+}
+
 void CDHDCache::startup() {
     CacheState& s = S();
     NVReport::message("CDHDCache::startup(): begin.\n");

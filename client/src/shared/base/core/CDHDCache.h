@@ -91,6 +91,13 @@ public:
     static bool useVerData; // UseVerData, default on
     // Byte size of the cache file; 0 means cacheSize x 1000000. Tests use a few kilobytes.
     static void setCacheBytes(int32_t bytes);
+    // Maps one data file again after it was written anew, the rest of the cache left as it is:
+    // for the fuzz targets, whose inputs are two of the install's files. False unless the cache
+    // serves that file from the hard disk and the file maps. Unmapping lets go of the mapping
+    // (the file is served as empty) until the next remap, so that an input ends holding nothing
+    // it did not hold when it began.
+    static bool remapFileForTests(int file);
+    static void unmapFileForTests(int file);
 
     // Introspection for tests and diagnostics.
     static bool isInitialised();
