@@ -167,7 +167,7 @@ std::vector<SectionSpec> TooltipSections() {
                                      {24, "Switch to peace mode"},
                                      {27, "Open the status window"},
                                      {31, "Ask for help"}}));
-    out.push_back(Sparse("gt_2310", {{0, "Click a colour; the slider picks its shade"}}));
+    out.push_back(Sparse("gt_2310", {{0, "Click a colour; the slider picks its shade"}, {3, "Take this colour"}}));
     out.push_back(Sparse("gt_2400", {{43, "Press the key for this macro"},
                                      {60, "Make a new macro"},
                                      {63, "Delete this macro"},

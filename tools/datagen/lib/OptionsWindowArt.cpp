@@ -166,14 +166,9 @@ void HuePicker(GumpArtWriter& g) {
     c.Rect(36, 146, 190, 4, kInk);
     c.Text("Pick a hue", 0, 4, 264, 24, kGold, 12);
     Put(g, 2310, c);
-    // The shade arrows: 2322 left (2323 pressed), 2324 right (2325 pressed).
-    for (int p = 0; p < 2; ++p) {
-        Canvas left(12, 12, p ? Rgb(6, 6, 8) : kStoneLight), right(12, 12, p ? Rgb(6, 6, 8) : kStoneLight);
-        left.Arrow(2, 2, 8, 8, -1, kGold);
-        right.Arrow(2, 2, 8, 8, 1, kGold);
-        Put(g, 2322 + p, left);
-        Put(g, 2324 + p, right);
-    }
+    // 2311 and 2312: the close button (normal, pressed) beside the shade slider.
+    Face(g, 2311, 44, 22, 0, "OK", 10);
+    Face(g, 2312, 44, 22, 1, "OK", 10);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/NVReport.h"
 #include "gump/CGumpManager.h"
 #include "gump/CThumbGump.h"
+#include "gump/CButtonGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
 #include "net/CClientSock.h"
@@ -135,6 +136,7 @@ CHueControlGump::CHueControlGump(int x0, int y0, int w, int h, int lay, CGump* o
     marginX = (width % columns) / 2;
     marginY = (height % rows) / 2;
     frames = newFrame(width, height);
+    numFrames = 1;  // drawn by the base Draw, which reads only frames below numFrames
     RenderSwatches();
 }
 
@@ -226,10 +228,23 @@ void CHueGump::build() {
     // Without the art the window still needs room for the grid, the slider and the preview.
     if (width <= 0 || height <= 0) width = 264, height = 170;
     frames = newFrame(width, height);
+    numFrames = 1;  // drawn by the base Draw, which reads only frames below numFrames
     RenderPreview();
     shadeSlider = new CThumbGump(38, 142, 0, 186, 2118);
     shadeSlider->SetPosition(shade, 4);
     CGumpManager::AddGump(shadeSlider, this, 0);
+    // The shade arrows: invisible hot spots at the two ends of the slider that repeat while held.
+    auto* prev = new CButtonGump(26, 142, 39, 158, nullptr, 2, 0, ButtonCallback(&CHueGump::PrevShade), 0);
+    CGumpManager::AddGump(prev, this, 0);
+    prevShadeButton = prev;
+    auto* next = new CButtonGump(184, 142, 197, 158, nullptr, 2, 0, ButtonCallback(&CHueGump::NextShade), 0);
+    CGumpManager::AddGump(next, this, 0);
+    nextShadeButton = next;
+    // The close button: the chosen hue goes where the picker was opened for.
+    auto* close = new CButtonGump(208, 138, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::CloseSelf), 2311,
+                                  2312, 0);
+    close->tooltipId = 2313;
+    CGumpManager::AddGump(close, this, 0);
 }
 
 CHueGump::~CHueGump() {
