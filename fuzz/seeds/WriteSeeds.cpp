@@ -28,6 +28,7 @@
 #include "tools/datagen/lib/IndexedFileWriter.h"
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/KeyNamesWriter.h"
+#include "tools/datagen/lib/OptionsSection.h"
 #include "tools/datagen/lib/LanguageWriter.h"
 #include "tools/datagen/lib/SkillsWriter.h"
 #include "tools/datagen/lib/LightWriter.h"
@@ -835,6 +836,27 @@ void SpellbookSeeds() {
     Put("WorldPackets", "spellbook", Frame(p, 1));
 }
 
+// The options section as the fuzz target reads it: UTF-16 strings separated by 0x000A, a string
+// holding 0xFFFF missing. The install's own section, and one that breaks every rule.
+void OptionsSeeds() {
+    auto encode = [](const std::vector<std::u16string>& strings) {
+        Bytes b;
+        for (size_t i = 0; i < strings.size(); ++i) {
+            if (i) b.push_back(0x0A), b.push_back(0);
+            for (char16_t c : strings[i]) b.push_back(uint8_t(c & 0xFF)), b.push_back(uint8_t(c >> 8));
+        }
+        return b;
+    };
+    Put("OptionsSection", "install", encode(datagen::OptionsSection().strings));
+    std::vector<std::u16string> broken;
+    for (const char* t : {"notice", "before", "#CHECKBOX%Music", "##", "#TAB0", "t", "d", "a", "#SLIDER0-9%SoundVol",
+                          "b", "#SLIDER[9-1]%SoundVol", "c", "#RADIO[1|2|3|4|5|6|7|8|9|10|11|12|13]%Language", "d",
+                          "#CHECKBOX%NoSuch", "e", "#HUE%%SpeechHue", "##", "#TABA", "t", "d", "f", "#KNOB"})
+        broken.push_back(std::u16string(t, t + std::char_traits<char>::length(t)));
+    broken.push_back(u"\xFFFF");
+    Put("OptionsSection", "broken", encode(broken));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
@@ -868,6 +890,7 @@ int main(int argc, char** argv) {
     CourseMapSeeds();
     SpellbookSeeds();
     TextBoxEditorSeeds();
+    OptionsSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);

@@ -20,6 +20,7 @@ void InstallCourseMapScript(ShardScript& script);
 void InstallSpellbookScript(ShardScript& script);
 void InstallShopScript(ShardScript& script);
 void InstallMessengerScript(ShardScript& script);
+void InstallPopupHelpScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -38,6 +39,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallSpellbookScript(script);
     InstallShopScript(script);
     InstallMessengerScript(script);
+    InstallPopupHelpScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

@@ -24,6 +24,10 @@ constexpr int kRowStep = 26;
 // The choice lists are drawn on the small nine-piece frame of the tooltips.
 constexpr int kListFrameArt = 3000;
 
+// The walking directions as the editor shows them (index = direction).
+const char* const kDirectionLabels[8] = {"NW (top)", "N (topright)", "NE (right)", "E (bottomright)",
+                                         "SE (bottom)", "S (bottomleft)", "SW (left)", "W (topleft)"};
+
 enum class Argument { None, Text, Direction, Window, Skill, Spell, Hand };
 
 Argument ArgumentOf(int type) {
@@ -55,7 +59,7 @@ std::vector<std::pair<int, std::string>> ArgumentChoices(int type) {
     std::vector<std::pair<int, std::string>> out;
     switch (ArgumentOf(type)) {
     case Argument::Direction:
-        for (int d = 0; d < 8; ++d) out.push_back({d, macroDirectionNames[d]});
+        for (int d = 0; d < 8; ++d) out.push_back({d, kDirectionLabels[d]});
         break;
     case Argument::Window:
         for (int w = 0; w < 10; ++w)
@@ -82,7 +86,7 @@ std::vector<std::pair<int, std::string>> ArgumentChoices(int type) {
 bool Live(const CGump* g) { return g && MemoryManager::isLive(g) && g->magic == MemoryManager::VALID_OBJECT_BIT_PATTERN; }
 
 CInputControlGump* Field(CGump* owner, int x, int y, int art, int mode, int maxLength, int editable, int centred) {
-    auto* f = new CInputControlGump(CInputControlGump::SizedByArt{}, x, y, nullptr, art, 0, mode, maxLength, 1, 902,
+    auto* f = new CInputControlGump(CInputControlGump::SizedByArt{}, x, y, owner, art, 0, mode, maxLength, 1, 902,
                                     editable, centred, 0);
     CGumpManager::AddGump(f, owner);
     return f;
@@ -94,7 +98,7 @@ uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Curre
 
 std::string MacroArgumentLabel(int type, int index) {
     switch (ArgumentOf(type)) {
-    case Argument::Direction: return index >= 0 && index < 8 ? macroDirectionNames[index] : macroDirectionNames[0];
+    case Argument::Direction: return kDirectionLabels[index >= 0 && index < 8 ? index : 0];
     case Argument::Window: return index >= 0 && index < 10 ? macroWindowNames[index] : macroWindowNames[0];
     case Argument::Skill: {
         const int s = UsableSkillFrom(index);

@@ -26,6 +26,8 @@ public:
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
+    // The whole row (its picture is blank).
+    bool HitTest(int x, int y) override { return x >= 0 && y >= 0 && x < width && y < height; }
     bool IsMacroCmdGump() const override { return true; }
     bool UsesColorKey() const override { return true; }
     bool IsClosedByCloseAll() const override { return true; }

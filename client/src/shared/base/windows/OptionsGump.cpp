@@ -222,25 +222,18 @@ void OptionsGump::Draw(const ClipRect& dirty) {
     CGump::Draw(dirty);
 }
 
-CGump* OptionsGump::GetGumpAt(int px, int py, CGump* exclude) {
-    HideOffPage hide(this);
-    return CGump::GetGumpAt(px, py, exclude);
-}
-
-bool OptionsGump::HitTest(int px, int py) { return CGump::HitTest(px, py); }
-
 // ------------------------------------------------------------------ tabs and scrolling
 
 void OptionsGump::ShowTab(int k) {
     if (k == currentTab || k < 0 || k > 9) return;
-    if (currentTab == 4 || currentTab == 9) currentPage = 0;
+    if (currentTab == 4 || currentTab == 9) SetPage(0);
     currentTab = k;
     scrollLine = 0;
     lineCount = (k == 4 || k == 9) ? 0 : std::max(ItemsOfTab(k) - 1, 0);
     if (scrollBar) scrollBar->SetPosition(0, lineCount);
     Repaint();
-    if (k == 4) currentPage = 4;
-    if (k == 9) currentPage = CApp::filterPWOn && HasFilterPassword() ? 60 : 9;
+    if (k == 4) SetPage(4);
+    if (k == 9) SetPage(CApp::filterPWOn && HasFilterPassword() ? 60 : 9);
 }
 
 void OptionsGump::ScrollToThumb(int position, int range) {

@@ -37,9 +37,7 @@ public:
     CGump* KeyField() const override { return keyField; }
     void OnChildChanged(CGump* child) override;
 
-    CGump* GetGumpAt(int x, int y, CGump* exclude) override;
     void Draw(const ClipRect& dirty) override;
-    bool HitTest(int x, int y) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
     void OnRButtonUp(int x, int y) override;
@@ -56,6 +54,12 @@ public:
     void OpenHuePicker(ColorOptionItem* item);
     // The picker closed with a hue, or -1 when cancelled.
     void HueChosen(int hue);
+    // The page shown: the window's own page field, which the base hit test compares with its
+    // children's pages.
+    void SetPage(int p) {
+        currentPage = p;
+        page = uint8_t(p);
+    }
     // Whether a child is shown on the current page (page 0 always).
     bool OnCurrentPage(const CGump* child) const { return child->page == 0 || child->page == currentPage; }
     // The item of the current tab whose band holds y, and its top; null for none.
@@ -113,6 +117,8 @@ public:
     uint8_t macroPageBuilt = 0;
     // Shows the current macro: its key's name, its modifiers and a row per action.
     void RefreshMacroPage();
+    // The current macro's actions read from the rows of the action list.
+    void SyncMacroFromRows();
     int MacroCount() const;
 
     CGump* keyField = nullptr;

@@ -132,6 +132,7 @@ void OptionsGump::RefreshMacroPage() {
 void OptionsGump::HandleMacroButton(int id) {
     if (!macroPageBuilt || id < 10 || id > 13) return;
     CGumpManager::KillFocus();
+    SyncMacroFromRows();
     if (id == 10) {
         auto* m = new CMacro;
         CMacro** tail = &macroCopy;
@@ -173,27 +174,31 @@ void OptionsGump::OnPageChildChanged(CGump* child) {
             *field = modifierBoxes[i]->isChecked;
             return;
         }
-    if (child == macroList && currentMacro) {
-        // The rows in screen order (top to bottom), those with an action.
-        std::vector<CMacroCmdGump*> rows;
-        for (CGump* c = macroList->firstChild; c; c = c->next)
-            if (c->IsMacroCmdGump()) rows.push_back(static_cast<CMacroCmdGump*>(c));
-        std::sort(rows.begin(), rows.end(), [](const CMacroCmdGump* a, const CMacroCmdGump* b) { return a->y < b->y; });
-        int n = 0;
-        for (CMacroCmdGump* r : rows) {
-            if (r->ActionType() == 0 || n >= CMacro::kMaxActions) continue;
-            MacroAction& a = currentMacro->actions[n++];
-            a.type = r->ActionType();
-            a.index = r->IndexArgument();
-            a.text = r->TextArgument();
-        }
-        for (int k = n; k < CMacro::kMaxActions; ++k) currentMacro->actions[k] = MacroAction{};
-        currentMacro->numActions = n;
+    if (child == macroList) SyncMacroFromRows();
+}
+
+void OptionsGump::SyncMacroFromRows() {
+    if (!macroList || !currentMacro) return;
+    // The rows in screen order (top to bottom), those with an action.
+    std::vector<CMacroCmdGump*> rows;
+    for (CGump* c = macroList->firstChild; c; c = c->next)
+        if (c->IsMacroCmdGump()) rows.push_back(static_cast<CMacroCmdGump*>(c));
+    std::sort(rows.begin(), rows.end(), [](const CMacroCmdGump* a, const CMacroCmdGump* b) { return a->y < b->y; });
+    int n = 0;
+    for (CMacroCmdGump* r : rows) {
+        if (r->ActionType() == 0 || n >= CMacro::kMaxActions) continue;
+        MacroAction& a = currentMacro->actions[n++];
+        a.type = r->ActionType();
+        a.index = r->IndexArgument();
+        a.text = r->TextArgument();
     }
+    for (int k = n; k < CMacro::kMaxActions; ++k) currentMacro->actions[k] = MacroAction{};
+    currentMacro->numActions = n;
 }
 
 void OptionsGump::ApplyMacros() {
     if (!macroPageBuilt) return;
+    SyncMacroFromRows();  // a text typed into a row reports no change of its own
     macroRunner = MacroRunner{};  // a macro running now goes with the old list
     FreeMacros(CApp::firstMacro);
     CApp::firstMacro = nullptr;

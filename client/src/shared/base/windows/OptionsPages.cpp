@@ -126,7 +126,7 @@ void OptionsGump::HandlePageButton(int id) {
     switch (id) {
     case 1:
         if (CheckFilterPassword(pagePassword->text)) {
-            currentPage = 9;
+            SetPage(9);
         } else {
             ShowWaitingGump("Password incorrect!", nullptr, 0, 0, 0);
         }
@@ -139,21 +139,21 @@ void OptionsGump::HandlePageButton(int id) {
         profanityList->page = 9;
         break;
     case 3:
-        currentPage = 50;
+        SetPage(50);
         for (CInputControlGump* f : newPassword) {
             f->SetText("");
             f->Repaint();
         }
         break;
     case 4:
-        currentPage = 9;
+        SetPage(9);
         break;
     case 5:
         if (std::strcmp(newPassword[0]->text, newPassword[1]->text) != 0) {
             ShowWaitingGump("Passwords did not match!", nullptr, 0, 0, 0);
         } else {
             SetFilterPassword(newPassword[0]->text);  // kept as a salted hash only
-            currentPage = 9;
+            SetPage(9);
         }
         for (CInputControlGump* f : newPassword) {
             f->SetText("");
