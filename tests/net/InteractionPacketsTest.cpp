@@ -19,6 +19,8 @@
 #include "windows/CContainerGump.h"
 #include "gump/CButtonGump.h"
 #include "render/Bmp.h"
+#include "render/UnicodeFont.h"
+#include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "windows/CCourseGump.h"
 #include "windows/CShopGump.h"
 #include "windows/CTradeGump.h"
@@ -459,6 +461,13 @@ TEST_F(Interaction, NearestSegmentOfPinsFarApart) {
 }
 
 TEST_F(Interaction, PopupHelpDropsAnOddByteAndCentresOnThePointer) {
+    // The help window lays its text out in a Unicode font.
+    const std::vector<uint8_t> font = datagen::EncodeUnicodeFont(
+        {{uint16_t('H'), datagen::UnicodeGlyph::FromArt(0, 0, {"#"})}, {uint16_t('X'), datagen::UnicodeGlyph::FromArt(0, 0, {"#"})}});
+    for (int f = 0; f < 3; ++f) UnicodeSetFontData(f, font.data(), int32_t(font.size()));
+    struct Unload {
+        ~Unload() { UnloadUnicodeFonts(); }
+    } unload;
     AddContainer(0x40000D00);
     ResetPopupHelpDefaultForTests();
     CApp::popupHelpOn = 1;  // the configuration decided: the language default does not apply
