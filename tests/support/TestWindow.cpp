@@ -13,7 +13,8 @@ namespace {
 // background lets the mouse go again on release.
 class HostGump : public CGump {
 public:
-    HostGump(int x, int y, int w, int h, uint16_t colour) : CGump(x, y, nullptr, nullptr, 1, w, h) {
+    HostGump(TestWindow& window, int x, int y, int w, int h, uint16_t colour)
+        : CGump(x, y, nullptr, nullptr, 1, w, h), window(window) {
         name = "test window";
         frames[0].pBMP = CreateBMP(w, h);
         BmpFillRect(0, 0, w - 1, h - 1, colour, frames[0].pBMP);
@@ -22,6 +23,15 @@ public:
     bool IsClosedByCloseAll() const override { return false; }
     void OnLButtonUp(int, int) override { MouseManager::SetCapture(nullptr); }
     void OnRButtonUp(int, int) override { MouseManager::SetCapture(nullptr); }
+    void OnChildChanged(CGump* c) override { window.Notify("Changed", c); }
+    void OnFieldClick(CGump* c) override { window.Notify("Click", c); }
+    void OnFieldDoubleClick(CGump* c) override { window.Notify("DoubleClick", c); }
+    void OnFieldListRequest(CGump* c) override { window.Notify("ListRequest", c); }
+    void OnChoiceClosed(CGump* c) override { window.Notify("ChoiceClosed", c); }
+    void OnTab() override { window.Notify("Tab", nullptr); }
+    void OnEnter() override { window.Notify("Enter", nullptr); }
+    void OnEscape() override { window.Notify("Escape", nullptr); }
+    TestWindow& window;
 };
 } // namespace
 
@@ -31,7 +41,7 @@ TestWindow::~TestWindow() = default;
 
 bool TestWindow::Start() {
     if (!program_.Start()) return false;
-    host_ = new HostGump(options_.x, options_.y, options_.width, options_.height, options_.background);
+    host_ = new HostGump(*this, options_.x, options_.y, options_.width, options_.height, options_.background);
     CGumpManager::AddGump(host_, nullptr);
     program_.WaitTicks(1);
     return true;
@@ -40,6 +50,17 @@ bool TestWindow::Start() {
 int TestWindow::Stop() {
     host_ = nullptr;
     return program_.Stop();
+}
+
+void TestWindow::Notify(const std::string& what, CGump* child) {
+    notices_.push_back({what, child});
+    if (onNotice) onNotice(notices_.back());
+}
+
+int TestWindow::CountNotices(const std::string& what, const CGump* child) const {
+    int n = 0;
+    for (const Notice& e : notices_) n += e.what == what && (!child || e.child == child);
+    return n;
 }
 
 void TestWindow::place(CGump* control, CGump* parent) {

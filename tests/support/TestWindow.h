@@ -3,8 +3,11 @@
 // program the production way on the null backend, and a plain window of a solid colour opens on
 // top of whatever it shows (the login screen). The test places its control in the host, then
 // clicks, drags and types at it through the platform event queue, and reads the presented frame
-// back, in the coordinates of the host or of any gump in it.
+// back, in the coordinates of the host or of any gump in it. What the controls placed directly
+// in the host report to their owner (a change, a click, a list request, Enter, ...) is recorded
+// as a notice, and a test can answer it (open a list on a list request, say).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +45,18 @@ public:
         place(control, parent);
         return control;
     }
+
+    // ---- what the host's own controls told it, in order
+    struct Notice {
+        std::string what;  // "Changed", "Click", "DoubleClick", "ListRequest", "ChoiceClosed", "Tab", "Enter", "Escape"
+        CGump* child;      // the control (null for Tab, Enter and Escape)
+    };
+    const std::vector<Notice>& Notices() const { return notices_; }
+    int CountNotices(const std::string& what, const CGump* child = nullptr) const;
+    void ClearNotices() { notices_.clear(); }
+    // Runs after each notice is recorded.
+    std::function<void(const Notice&)> onNotice;
+    void Notify(const std::string& what, CGump* child);
 
     // ---- input, at a point of gump g (the host when null); every step is handled before the next.
     // The pointer goes there and rests a tick, as a hand does before it presses.
@@ -82,6 +97,7 @@ private:
     Options options_;
     ProgramDriver program_;
     CGump* host_ = nullptr;
+    std::vector<Notice> notices_;
 };
 
 } // namespace nvtest

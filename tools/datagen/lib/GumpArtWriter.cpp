@@ -17,6 +17,7 @@
 #include "ShopWindowArt.h"
 #include "OptionsWindowArt.h"
 #include "ChatWindowArt.h"
+#include "ControlArt.h"
 
 namespace datagen {
 
@@ -79,6 +80,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddShopWindowArt(g);
     AddOptionsWindowArt(g);
     AddChatWindowArt(g);
+    AddControlArt(g);
     return g;
 }
 

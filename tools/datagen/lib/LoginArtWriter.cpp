@@ -263,9 +263,12 @@ void AddLoginArt(GumpArtWriter& g) {
         g.setImage(210, 18, 18, off.pixels);
         g.setImage(211, 18, 18, on.pixels);
     }
-    // The slider: track pieces 213 (left), 214 (middle), 215 (right) and the thumb 216.
+    // The slider: track pieces 213 (left), 214 (middle), 215 (right) and the thumb 216. The
+    // track is opaque over its whole height: a press reaches the thumb only where the track
+    // under it has pixels.
     {
-        Canvas left(8, 12), middle(30, 12), right(8, 12), thumb(8, 14, kGold);
+        const uint16_t groove = Shade(kStone, 70);
+        Canvas left(8, 12, groove), middle(30, 12, groove), right(8, 12, groove), thumb(8, 14, kGold);
         left.Rect(2, 5, 6, 2, kInk);
         middle.Rect(0, 5, 30, 2, kInk);
         right.Rect(0, 5, 6, 2, kInk);

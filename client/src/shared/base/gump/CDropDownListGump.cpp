@@ -140,26 +140,13 @@ void CListBoxControlGump::paintArrows(BMP* bmp) {
     }
 }
 
-void CListBoxControlGump::RedrawItem(int index) {
+// A row's letters may reach into its neighbours' bands, so one item is repainted with the rest.
+void CListBoxControlGump::RedrawItem(int) {
     BMP* bmp = Bitmap();
     if (!bmp) return;
-    if (index < 0) {
-        std::fill_n(bmp->pixels(), bmp->pixelCount(), uint16_t(0));
-        DrawScrollArt(artId, 3, bmp, 0, 0);
-        for (int i = 0; i < itemCount; ++i) paintRow(bmp, i);
-    } else if (index < itemCount && index >= firstShown) {
-        // The row's band of the scroll again (the middle pieces as the whole painting lays them),
-        // then its highlight and text; the arrows stand over the rows and are painted again.
-        BMP* whole = CreateBMP(bmp->width, bmp->height);
-        if (!whole) return;
-        DrawScrollArt(artId, 3, whole, 0, 0);
-        const int rowTop = TopHeight() + (index - firstShown) * kRowHeight;
-        const int y0 = std::clamp(rowTop, 0, int(bmp->height)), y1 = std::clamp(rowTop + kRowHeight, 0, int(bmp->height));
-        std::copy(whole->pixels() + size_t(y0) * bmp->width, whole->pixels() + size_t(y1) * bmp->width,
-                  bmp->pixels() + size_t(y0) * bmp->width);
-        FreeBMP(whole);
-        paintRow(bmp, index);
-    }
+    std::fill_n(bmp->pixels(), bmp->pixelCount(), uint16_t(0));
+    DrawScrollArt(artId, 3, bmp, 0, 0);
+    for (int i = 0; i < itemCount; ++i) paintRow(bmp, i);
     paintArrows(bmp);
     if (visible) DirtyRect(ScreenRect());
 }
@@ -217,6 +204,7 @@ void CDropDownListGump::PaintRow(BMP* bmp, int index) {
                                      itemTexts[index], bmp->pixels(), bmp->width, clip);
 }
 
+// One item: its text alone, the same glyphs in the other hue covering the old ones.
 void CDropDownListGump::RedrawItem(int index) {
     BMP* bmp = Bitmap();
     if (!bmp) return;
@@ -234,7 +222,6 @@ int CDropDownListGump::ItemAt(int px, int py) const {
     return std::min(firstShown + py / kRowHeight, itemCount - 1);
 }
 
-// The same glyphs in the other hue cover the old text exactly.
 void CDropDownListGump::OnDrag(int px, int py) { Hover(ItemAt(px, py)); }
 
 void CDropDownListGump::OnLButtonDown(int px, int py) {

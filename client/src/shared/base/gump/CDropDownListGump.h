@@ -22,7 +22,8 @@ public:
     ~CListBoxControlGump() override;
     // Refused past 100 items; the text is kept to 40 characters.
     void AddItem(int32_t value, const char* text);
-    // Repaints one item (-1: the whole box).
+    // Repaints one item (-1: the whole box). The paper-scroll box paints itself whole either
+    // way: a row's letters may reach into its neighbours' bands, which a band alone would cut.
     virtual void RedrawItem(int index);
     // Shows the box and lets it follow the pointer from the press that opened it.
     void Open();
