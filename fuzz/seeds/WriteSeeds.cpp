@@ -2,6 +2,7 @@
 // data writers (a synthetic install is written first and cut into the targets' input layouts)
 // and from the packet builders of the test shard; and OUT/<target>.dict for the targets whose
 // input is keyword-based. CI runs it before the short fuzz runs, so that they start deep.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -541,6 +542,35 @@ void MadeSeeds() {
             t = wide;
         }
         Dict("HTMLLayout", tokens);
+        Dict("HTMLBoxEditing", tokens);
+    }
+    // The HTML box: a flag word, width, height, tab byte, an operation count, the operations
+    // (kind, a, b) and the text. Kinds: 0 a key of the table (b: Shift, Ctrl), 1 a character,
+    // 2 press, 3 drag, 4 release, 5 scroll step, 6 thumb, 7 new size, 8 right release,
+    // 9 highlight, 10 deletions, 11 inserted text.
+    {
+        auto box = [](uint16_t flags, uint8_t w, uint8_t h, uint8_t tab, const std::vector<std::array<uint8_t, 3>>& ops,
+                      const std::u16string& text) {
+            Bytes b = {uint8_t(flags), uint8_t(flags >> 8), w, h, tab, uint8_t(ops.size())};
+            for (const auto& op : ops) b.insert(b.end(), op.begin(), op.end());
+            for (char16_t u : text) b.insert(b.end(), {uint8_t(u), uint8_t(u >> 8)});
+            return b;
+        };
+        Put("HTMLBoxEditing", "compose",
+            box(0, 120, 60, 0,
+                {{2, 20, 20}, {1, 'a', 0}, {0, 0, 1}, {0, 0, 1}, {0, 7, 1}, {0, 6, 1}, {0, 1, 0}, {0, 10, 0},
+                 {11, 5, 'x'}, {0, 8, 0}, {5, 0, 1}, {6, 50, 100}, {3, 40, 30}, {4, 40, 30}},
+                u"[Enter message here.] one two three\nfour five six seven"));
+        Put("HTMLBoxEditing", "page",
+            box(2, 200, 80, 0, {{5, 0, 1}, {5, 0, 1}, {4, 20, 20}, {6, 1, 1}, {9, 1, 0}, {7, 3, 4}},
+                u"<TITLE>T</TITLE><BODY TEXT=NAVY><H1>News</H1><A HREF=\"#end\">jump</A><BR>a<BR>b<BR>c<BR>"
+                u"<A NAME=\"end\">end</A> <A HREF=\"http://norvane.invalid/\">x</A>"));
+        Put("HTMLBoxEditing", "field",
+            box(0x135, 60, 20, 1, {{2, 5, 5}, {1, 'q', 0}, {0, 9, 0}, {0, 2, 0}, {0, 10, 0}, {10, 1, 1}, {0, 6, 1}},
+                std::u16string(100, u'x')));
+        Put("HTMLBoxEditing", "cjk",
+            box(0x20, 50, 50, 0, {{2, 9, 9}, {0, 3, 0}, {0, 2, 1}, {0, 7, 1}, {0, 6, 1}, {0, 6, 0}},
+                u"\u4E00\u4E01\u4E02\u4E03\u4E04 ab\ncd\xD800 \u4E05\u4E06\u4E07"));
     }
     PutText("BrowserAddress", "plain", "https://www.norvane.invalid/account?id=7");
     PutText("BrowserAddress", "command", "browser --new-window \"%1\"\nhttp://norvane.invalid/");

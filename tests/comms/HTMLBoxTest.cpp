@@ -304,12 +304,17 @@ TEST_F(HTMLBoxTest, CaretKeysWithAndWithoutShift) {
         bool shift;
         int caret, selectionEnd;
     };
+    // Without Shift, Left and Right move both ends, a selection with them, until the caret
+    // meets an end of the text.
     const Step steps[] = {
         {HTMLBox::kKeyLeft, false, 5, 5},   {HTMLBox::kKeyLeft, true, 5, 4},  {HTMLBox::kKeyLeft, true, 5, 3},
+        {HTMLBox::kKeyLeft, false, 4, 2},   {HTMLBox::kKeyRight, false, 5, 3}, {HTMLBox::kKeyRight, false, 6, 4},
         {HTMLBox::kKeyRight, false, 6, 6},  {HTMLBox::kKeyRight, false, 6, 6}, {HTMLBox::kKeyRight, true, 6, 6},
         {HTMLBox::kKeyHome, true, 6, 0},    {HTMLBox::kKeyLeft, true, 6, 0},  {HTMLBox::kKeyEnd, false, 6, 6},
         {HTMLBox::kKeyHome, false, 0, 0},   {HTMLBox::kKeyLeft, false, 0, 0}, {HTMLBox::kKeyEnd, true, 0, 6},
         {HTMLBox::kKeyRight, true, 0, 6},
+        // A selection end at the text's end stays there while the caret moves right to it.
+        {HTMLBox::kKeyRight, false, 1, 6},  {HTMLBox::kKeyHome, true, 1, 0},  {HTMLBox::kKeyLeft, false, 0, 0},
     };
     for (const Step& s : steps) {
         Key(b, s.code, s.shift);
@@ -511,6 +516,57 @@ TEST_F(HTMLBoxTest, OwnerHearsRightClicksAndNotifyingPresses) {
     ASSERT_EQ(owner->downs.size(), 1u);
     EXPECT_EQ(owner->downs[0], std::make_pair(30, 30));
     delete b;
+}
+
+
+// Bad input reaches the box as pages and mail do: a clear result each time, never a crash.
+TEST_F(HTMLBoxTest, HostileTextGivesAClearResult) {
+    // A 64 KB single word is shown and scrolls; past 30,000 units nothing more is typed, but
+    // the text can still be cut down.
+    HTMLBox* word = Box(HBF_PLAIN_TEXT, std::u16string(65536, u'w'));
+    word->caret = word->selectionEnd = 10;
+    Keys(word, u"x");
+    EXPECT_EQ(word->TextLength(), 65536);
+    Key(word, 8);
+    EXPECT_EQ(word->TextLength(), 65535);
+    EXPECT_EQ(word->caret, 9);
+    Key(word, HTMLBox::kKeyEnd);
+    EXPECT_EQ(word->caret, 65535);
+    delete word;
+
+    // 10,000 nested elements: the page is shown and its end reached by the bar's steps.
+    std::u16string deep;
+    for (int i = 0; i < 10000; ++i) deep += u"<B><A HREF=\"u\">";
+    HTMLBox* nested = Box(HBF_READ_ONLY, deep + u"x");
+    EXPECT_GE(nested->scrollRange, 1);
+    nested->OnScrollStep(1, nullptr);
+    nested->OnLButtonUp(5, 10);
+    delete nested;
+
+    // An A tag without a value links nowhere; an address beyond 8 bits is not opened.
+    HTMLBox* bare = Box(HBF_READ_ONLY, u"<A HREF>ab</A>");
+    ASSERT_EQ(bare->document->anchorCount, 1);
+    bare->OnLButtonUp(6, 10);
+    HTMLBox* wide = Box(HBF_READ_ONLY, u"<A HREF=\"http://n\u0167rvane.invalid/\">cd</A>");
+    wide->OnLButtonUp(6, 10);
+    EXPECT_TRUE(Opened().empty());
+    EXPECT_EQ(wide->document->anchors[0].visited, 1);
+    delete bare;
+    delete wide;
+
+    // Lone surrogates are code units like any other: the caret passes them and Delete removes
+    // them; typed, a unit the font has no glyph for is refused.
+    const std::u16string lone{char16_t(0xD800), u'a', char16_t(0xDC00)};
+    HTMLBox* s = Box(HBF_PLAIN_TEXT, lone);
+    s->caret = s->selectionEnd = 0;
+    Key(s, HTMLBox::kKeyRight);
+    Key(s, HTMLBox::kKeyRight);
+    EXPECT_EQ(s->caret, 2);
+    Key(s, HTMLBox::kKeyDelete);
+    EXPECT_EQ(s->EditableText(), (std::u16string{char16_t(0xD800), u'a'}));
+    Keys(s, std::u16string(1, char16_t(0xDBFF)));
+    EXPECT_EQ(s->TextLength(), 2);
+    delete s;
 }
 
 } // namespace

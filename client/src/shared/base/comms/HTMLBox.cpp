@@ -377,7 +377,9 @@ void HTMLBox::OnChar(int code) {
         if (shift) {
             if (selectionEnd > 0) --selectionEnd;
         } else if (caret > 0) {
-            selectionEnd = --caret;
+            // The selection moves with the caret, its end kept inside the text.
+            --caret;
+            selectionEnd = std::clamp(selectionEnd - 1, 0, length);
         } else {
             selectionEnd = 0;
         }
@@ -387,7 +389,8 @@ void HTMLBox::OnChar(int code) {
         if (shift) {
             if (selectionEnd < length) ++selectionEnd;
         } else if (caret < length) {
-            selectionEnd = ++caret;
+            ++caret;
+            selectionEnd = std::clamp(selectionEnd + 1, 0, length);
         } else {
             selectionEnd = caret;
         }
