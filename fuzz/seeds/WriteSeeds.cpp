@@ -16,6 +16,7 @@
 #include "core/CApp.h"
 #include "core/Config.h"
 #include "gump/CMacro.h"
+#include "tools/datagen/lib/CharacterCreationData.h"
 #include "gump/DesktopFile.h"
 #include "net/Huffman.h"
 #include "net/PacketBuffer.h"
@@ -765,6 +766,16 @@ void ShopSeeds() {
 
 // The macro reader's seeds (key names as its harness knows them) and a desktop file with a
 // record of every kind.
+void ProfessionAndCreditsSeeds() {
+    PutText("ProfessionFile", "install", datagen::InstallProfessionText());
+    PutText("ProfessionFile", "broken-lines",
+            "Begin\nName\nTrueName \"unclosed\nDesc -5\nSkill\nSkill Tactics\nStat Str\nChildren , . \"\nEnd\nEnd\n");
+    PutText("ProfessionFile", "self-child", "Begin\nName Loop\nType Category\nChildren Loop loop LOOP\nEnd\n");
+    PutText("ProfessionFile", "huge-values", "Begin\nDesc 99999999999999999999\nGump -99999999999\nStat Dex 70000\nSkill Disarm 99999\nEnd\n");
+    Dict("ProfessionFile", {"Begin", "End", "Name ", "TrueName \"", "Desc ", "TopLevel true", "Gump ", "Type Category",
+                            "Children ", "Skill ", "Stat Str ", "Stat Dex ", "Stat Int ", "Swordsmanship", "Stealth"});
+}
+
 void MacroAndDesktopSeeds() {
     PutText("MacroFile", "two-macros",
             "F1 0 0 0\nSay hello there\nDelay 3\nBow \nWalk NE\nOpen Overview\nArm/Disarm RightHand\n########\n"
@@ -916,6 +927,7 @@ int main(int argc, char** argv) {
     MenuSeeds();
     ShopSeeds();
     MacroAndDesktopSeeds();
+    ProfessionAndCreditsSeeds();
     TextWindowSeeds();
     CourseMapSeeds();
     SpellbookSeeds();

@@ -426,6 +426,8 @@ TEST_F(LoginHandlers, CharacterListFillsSlotsAndCities) {
 TEST_F(LoginHandlers, CharacterListWithoutCharactersStartsANewOne) {
     Feed(PacketManager::HandleCharacterList, CharacterList({}, {{"Harbor", "Inn"}}));
     EXPECT_EQ(newCharacterSteps, 1);
+    EXPECT_NE(CGumpManager::professionGump, nullptr);
+    EXPECT_EQ(CGumpManager::firstGump, CGumpManager::professionGump);
     ASSERT_NE(CGumpManager::playCharGump, nullptr);
     EXPECT_NE(CGumpManager::firstGump, CGumpManager::playCharGump);  // not shown
 }

@@ -1,6 +1,7 @@
 #include "lib/AnimWriter.h"
 #include "lib/ArtWriter.h"
 #include "lib/CourseMapWriter.h"
+#include "lib/CharacterCreationData.h"
 #include "lib/ConfigWriter.h"
 #include "lib/FontWriter.h"
 #include "lib/GumpArtWriter.h"
@@ -65,6 +66,7 @@ bool WriteInstall(const std::string& dir) {
     ok = datagen::WriteCourseMapRle(dir) && ok;   // mzezudap.rle: the land outline of the course maps
     ok = datagen::WriteRadarColors(dir) && ok;    // radarcol.mul: land and static colours of the world
     ok = datagen::WriteKeyNames(dir) && ok;       // keynames.txt: the macro keys' names by scan code
+    ok = datagen::WriteCharacterCreationFiles(dir) && ok;  // prof.txt, credits.dat, tutorial pages, their sections
     return ok;
 }
 

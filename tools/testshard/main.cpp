@@ -35,6 +35,7 @@ bool parsePort(const char* text, uint16_t& out) {
 
 int main(int argc, char** argv) {
     testshard::ShardOptions options = testshard::DemoShardOptions();
+    options.answerTips = true;  // a person playing by hand sees the tip of the day
     options.loginPort = 7775;
     options.gamePort = 7776;
     // The player's messenger number, which starts the install's messenger program.

@@ -1,4 +1,5 @@
 #include "GumpArtWriter.h"
+#include "CharacterCreationData.h"
 #include "CourseMapWriter.h"
 
 #include "ByteWriter.h"
@@ -81,6 +82,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddOptionsWindowArt(g);
     AddChatWindowArt(g);
     AddControlArt(g);
+    AddCharacterCreationArt(g);
     return g;
 }
 

@@ -27,10 +27,13 @@ void onGameServerLogin(ShardConnection& c, const uint8_t* p, size_t) {
         c.Send(ShardPacket(kLoginDenied, false).U8(0).Done());
         return;
     }
+    const bool empty = o.emptyAccounts.count(FieldText(p + 5, 30)) > 0;
+    const std::vector<CharacterEntry> none;
+    const std::vector<CharacterEntry>& characters = empty ? none : o.characters;
     ShardPacket list(kCharacterList, true);
-    list.U8(static_cast<uint8_t>(o.characters.size()));
+    list.U8(static_cast<uint8_t>(characters.size()));
     for (size_t i = 0; i < 5; ++i) {
-        const CharacterEntry* ch = i < o.characters.size() ? &o.characters[i] : nullptr;
+        const CharacterEntry* ch = i < characters.size() ? &characters[i] : nullptr;
         list.Text(ch ? ch->name : "", 30).Text(ch ? ch->password : "", 30);
     }
     list.U8(static_cast<uint8_t>(o.cities.size()));

@@ -76,6 +76,11 @@ ShardOptions DemoShardOptions() {
         {12, "Closed Gate", -5, 10, 0x7F000001u, ShardRelay::Refuse},
     };
     o.characters = {{"Tester", ""}, {"Mira", "rose"}, {"", ""}, {"Wilhelmina Ravenscroft-Ashby", ""}, {"Bren", ""}};
+    o.emptyAccounts = {"newcomer"};
+    o.refusedCharacterNames = {"Taken"};
+    o.cities = {{"Northwatch", "The Watch Tower"}, {"Harbor", "The Lantern Inn"}, {"Greywell", "The Old Mill"},
+                {"Saltmere", "The Salt House"},   {"Ashford", "The Ford Inn"},     {"Fenwick", "The Reed Hall"},
+                {"Southreach", "The South Gate"}, {"Westmarch", "The March Inn"}, {"Highcairn", "The Cairn"}};
     return o;
 }
 

@@ -21,6 +21,7 @@ void InstallSpellbookScript(ShardScript& script);
 void InstallShopScript(ShardScript& script);
 void InstallMessengerScript(ShardScript& script);
 void InstallPopupHelpScript(ShardScript& script);
+void InstallCreationScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
     InstallLoginScript(script);
@@ -40,6 +41,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallShopScript(script);
     InstallMessengerScript(script);
     InstallPopupHelpScript(script);
+    InstallCreationScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);
 }

@@ -62,6 +62,13 @@ struct ShardOptions {
     uint32_t relayAddress = 0;
     std::vector<ShardEntry> shards = {{0, "Norvane Test Shard", 0, 0, 0x7F000001u}};
     std::vector<CharacterEntry> characters = {{"Tester", ""}};
+    // Account names whose character list is empty (the client goes to character creation).
+    std::set<std::string> emptyAccounts;
+    // Names a create request is refused for (error code 2, the name is taken).
+    std::set<std::string> refusedCharacterNames;
+    // Whether tip requests (0xA7) are answered with a tip window; off, the tests' worlds stay
+    // clear of it.
+    bool answerTips = false;
     std::vector<CityEntry> cities = {{"Harbor", "The Lantern Inn"}, {"Greywell", "The Old Mill"}};
     // The messenger number the shard gives the player when the client sends its own (0xBB);
     // 0: the shard does not answer (tests send their own).
@@ -226,7 +233,8 @@ uint16_t ReadU16(const uint8_t* p);
 // server refuses the attach), any account except the refused names "inuse"
 // (reason 1) and "blocked" (reason 2) and the password "wrong" (reason 0), and five character
 // slots with one empty slot, a password-protected character ("Mira", password "rose") and a
-// name too long for its field.
+// name too long for its field; the account "newcomer" has no characters, the character name
+// "Taken" is refused, and nine starting cities are offered.
 ShardOptions DemoShardOptions();
 
 // Writes DIR/login.cfg pointing at the shard's login port (written whole, then renamed).

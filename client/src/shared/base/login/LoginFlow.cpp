@@ -21,6 +21,7 @@
 #include "login/CLoginGump.h"
 #include "login/CMainMenuGump.h"
 #include "login/CShardChoiceGump.h"
+#include "login/CreationFlow.h"
 #include "login/LoginServices.h"
 #include "media/SoundManager.h"
 #include "net/CClientSock.h"
@@ -107,6 +108,7 @@ void PlaySelected(CLoginGump* select, const char* password, CGump* closeFirst) {
 
 void SetLoginInputEnabled(CGump* g, int on) {
     if (!g || !MemoryManager::isLive(g) || g->magic != MemoryManager::VALID_OBJECT_BIT_PATTERN) return;
+    if (SetCreationScreenShown(g, on)) return;
     if (auto* a = dynamic_cast<CAcctLoginGump*>(g)) a->inputEnabled = on;
     else if (auto* l = dynamic_cast<CLoginGump*>(g)) l->inputEnabled = on;
     else if (auto* s = dynamic_cast<CShardChoiceGump*>(g)) s->inputEnabled = on;

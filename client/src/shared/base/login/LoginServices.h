@@ -11,10 +11,10 @@ void SendDisconnectNotice();
 void SendDisconnectAndDropConnection();
 
 class CGump;
-// Adds the login screens' side buttons to a gump (least form: counted on a shard screen).
+// Adds the login screens' side buttons to a gump (counted on a shard screen).
 void AddLoginSideButtons(CGump* gump);
 // The new-character step of character selection: refused at five characters with "You already
-// have 5 characters."; else the profession choice opens (least form: counted).
+// have 5 characters."; else character selection is hidden and the profession choice opens.
 void OnNewCharacter();
 // How often the new-character step opened the profession choice (tests).
 extern int newCharacterSteps;

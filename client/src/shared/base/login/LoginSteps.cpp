@@ -1,4 +1,4 @@
-// Least forms of the login screens' steps that the packet handlers start.
+// The login screens' steps that the packet handlers start.
 #include "core/NVReport.h"
 #include "gump/CGumpManager.h"
 #include "gump/CWaitingGump.h"
@@ -6,7 +6,9 @@
 #include "login/CLoginGump.h"
 #include "login/CLoginSideButtons.h"
 #include "login/CShardChoiceGump.h"
+#include "login/CAcctLoginGump.h"
 #include "login/LoginServices.h"
+#include "login/ProfessionGump.h"
 
 int newCharacterSteps = 0;
 
@@ -23,5 +25,13 @@ void OnNewCharacter() {
         return;
     }
     ++newCharacterSteps;
-    NVReport::message("OnNewCharacter: the profession choice opens.\n");
+    if (select) SetLoginInputEnabled(select, 0);
+    // A profession screen left from an earlier New goes: the choice starts again.
+    if (CGump* old = CGumpManager::professionGump) {
+        CGumpManager::professionGump = nullptr;
+        delete old;
+    }
+    auto* screen = new ProfessionGump();
+    CGumpManager::professionGump = screen;
+    CGumpManager::AddGump(screen, nullptr, 0);
 }
