@@ -772,6 +772,10 @@ void ProfessionAndCreditsSeeds() {
             "Begin\nName\nTrueName \"unclosed\nDesc -5\nSkill\nSkill Tactics\nStat Str\nChildren , . \"\nEnd\nEnd\n");
     PutText("ProfessionFile", "self-child", "Begin\nName Loop\nType Category\nChildren Loop loop LOOP\nEnd\n");
     PutText("ProfessionFile", "huge-values", "Begin\nDesc 99999999999999999999\nGump -99999999999\nStat Dex 70000\nSkill Disarm 99999\nEnd\n");
+    PutText("CreditsFile", "install", datagen::InstallCreditsText());
+    PutText("CreditsFile", "directives", "! color\n!song 3 song x\n! defaultcolor -5 defaultfont 7 font -1\n\n\r\n!=\n!\n");
+    PutText("CreditsFile", "no-line-ends", std::string(3000, 'w'));
+    Dict("CreditsFile", {"!", "color", "defaultcolor", "font", "defaultfont", "song", "#FFFFFF", "-38", "\r\n"});
     Dict("ProfessionFile", {"Begin", "End", "Name ", "TrueName \"", "Desc ", "TopLevel true", "Gump ", "Type Category",
                             "Children ", "Skill ", "Stat Str ", "Stat Dex ", "Stat Int ", "Swordsmanship", "Stealth"});
 }

@@ -535,13 +535,17 @@ TEST_F(LoginHandlers, TipWindowAndNotices) {
     auto* tips = dynamic_cast<CTipsGump*>(CGumpManager::firstGump);
     ASSERT_NE(tips, nullptr);
     EXPECT_EQ(tips->lines, (std::vector<std::string>{"First part", "Second"}));
-    EXPECT_EQ(tips->tipFlag, 1);
+    EXPECT_EQ(tips->isTip, 1);
+    EXPECT_EQ(tips->x, 320);  // a tip's place
+    EXPECT_EQ(tips->y, 180);
     EXPECT_EQ(CApp::lastTip, 12);
     EXPECT_NE(NvCfg().find("LastTip=12"), std::string::npos);
 
     Bytes newer = ShardPacket(0xA6, true).U8(1).U32(9).U16(1).U8('x').Done();
     Feed(PacketManager::HandleTipWindow, newer);
-    EXPECT_EQ(dynamic_cast<CTipsGump*>(CGumpManager::firstGump)->tipFlag, 0);
+    EXPECT_EQ(dynamic_cast<CTipsGump*>(CGumpManager::firstGump)->isTip, 0);
+    EXPECT_EQ(CGumpManager::firstGump->x, 20);  // a notice's place
+    EXPECT_EQ(CGumpManager::firstGump->y, 20);
     EXPECT_EQ(CApp::currentVer, 9);
 }
 

@@ -279,6 +279,40 @@ void CreditsArt(GumpArtWriter& g) {
     g.setImage(1280, 640, 480, c.pixels);
 }
 
+void TipsArt(GumpArtWriter& g) {
+    // 2506, 2514: the titles of a tip and of a notice; 2507, 2515: their minimised icons.
+    const struct {
+        int title, icon;
+        const char* text;
+    } kinds[2] = {{2506, 2507, "Tip of the Day"}, {2514, 2515, "Notice"}};
+    for (const auto& k : kinds) {
+        Canvas t(110, 20);
+        t.Text(k.text, 0, 0, 110, 20, Rgb(12, 6, 2), 13, "DejaVuSerif-Bold.ttf");
+        g.setImage(k.title, 110, 20, t.pixels);
+        Canvas i(60, 24, Rgb(24, 20, 13));
+        i.Border(0, 0, 60, 24, Rgb(12, 8, 4));
+        i.Text(k.title == 2506 ? "Tip" : "Notice", 0, 0, 60, 24, Rgb(10, 5, 2), 11);
+        g.setImage(k.icon, 60, 24, i.pixels);
+    }
+    // 2508, 2509: the previous and next tip arrows.
+    for (int dir = -1; dir <= 1; dir += 2) {
+        Canvas a(16, 16);
+        a.Arrow(1, 1, 14, 14, dir, Rgb(12, 6, 2));
+        g.setImage(dir < 0 ? 2508 : 2509, 16, 16, a.pixels);
+    }
+    // 2510, 2511: the check box off and on.
+    for (int on = 0; on < 2; ++on) {
+        Canvas b(14, 14, Rgb(28, 25, 18));
+        b.Border(0, 0, 14, 14, Rgb(10, 6, 3));
+        if (on) b.Rect(3, 3, 8, 8, Rgb(10, 6, 3));
+        g.setImage(2510 + on, 14, 14, b.pixels);
+    }
+    // 31: the scroll thumb of the tip window.
+    Canvas thumb(12, 14, Rgb(20, 14, 6));
+    thumb.Border(0, 0, 12, 14, Rgb(8, 5, 2));
+    g.setImage(31, 12, 14, thumb.pixels);
+}
+
 std::string PageTitle(int page) {
     static const char* const titles[6] = {"Moving about",  "Talking",      "Your pack",
                                           "Fighting",      "Other people", "Help and more"};
@@ -315,6 +349,7 @@ void AddCharacterCreationArt(GumpArtWriter& g) {
     CreationArt(g);
     CityMapArt(g);
     CreditsArt(g);
+    TipsArt(g);
 }
 
 std::string InstallProfessionText() {

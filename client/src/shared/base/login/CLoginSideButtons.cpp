@@ -8,6 +8,8 @@
 #include "core/NVReport.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "login/CCreditsScreen.h"
+#include "render/ViewRender.h"
 #include "login/LoginFlow.h"
 #include "media/SoundManager.h"
 #include "platform/Settings.h"
@@ -71,5 +73,6 @@ void CLoginSideButtons::OnExitButton() { nvExitProgram(0); }
 void CLoginSideButtons::OnIntroMovieButton() { PlayIntroMovieFromMenu(); }
 
 void CLoginSideButtons::OnCreditsButton() {
-    NVReport::message("CLoginSideButtons::OnCreditsButton: the credits screen is not built yet.\n");
+    RunCredits();
+    DirtyWholeView();
 }

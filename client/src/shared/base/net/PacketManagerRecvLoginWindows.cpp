@@ -1,3 +1,4 @@
+#include <algorithm>
 // Windows the server asks for by packet: paperdoll, sign, name answer, prompts, web page, tip
 // and notice, combatant, string query, death display and server-described gumps.
 #include <cstdio>
@@ -197,9 +198,11 @@ void PacketManager::HandleTipWindow(uint8_t* packet, int length) {
         SaveDecimal(CFG_CurrentVer, CApp::currentVer);
         return;
     }
-    std::vector<const char*> pointers;
-    for (const std::string& l : lines) pointers.push_back(l.c_str());
-    auto* tips = new CTipsGump(100, 100, int(pointers.size()), pointers.data(), kind == 0 ? 1 : 0);
+    // Lines of 80 bytes each, as the window takes them; it places itself (a tip at 320,180, a
+    // notice at 20,20).
+    std::vector<char> block(lines.size() * 80, 0);
+    for (size_t i = 0; i < lines.size(); ++i) std::memcpy(&block[i * 80], lines[i].data(), std::min<size_t>(lines[i].size(), 79));
+    auto* tips = new CTipsGump(int(lines.size()), block.data(), kind == 0 ? 1 : 0);
     CGumpManager::AddGump(tips, nullptr, 0);
     if (kind == 0) {
         CApp::lastTip = int(number);
