@@ -220,7 +220,6 @@ void ProfessionArt(GumpArtWriter& g) {
 }
 
 void CreationArt(GumpArtWriter& g) {
-    NinePieces(g, 3000, Rgb(3, 4, 6), Rgb(16, 18, 22));  // fields and drop-down lists
     NinePieces(g, 3600, Rgb(4, 4, 5), Rgb(18, 14, 8));   // the two columns beside the figure
     {
         Canvas c(160, 300, Rgb(5, 6, 8));  // 1800: the ground the figure stands on
