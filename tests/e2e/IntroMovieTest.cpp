@@ -138,6 +138,26 @@ TEST(IntroMovieE2E, AMinimisedWindowAtStartUpGetsNoMovie) {
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// The record of the last playing belongs to the run that played: a later run whose window is
+// minimised shows no frame of it.
+TEST(IntroMovieE2E, AfterARunThatPlayedItAMinimisedWindowHasPlayedNothing) {
+    nvtest::ProgramDriver::Options o;
+    o.withShard = false;
+    o.config = {{"ShowIntroAnim", "on"}};
+    {
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        EXPECT_GE(LastIntroMovie().frameNumber, 48);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    o.preparePlatform = [](nvplatform::NullDisplay& display, nvplatform::NullEvents&) { display.minimized = true; };
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    EXPECT_EQ(LastIntroMovie().frameNumber, 0);
+    EXPECT_EQ(LastIntroMovie().framesPresented, 0);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
 TEST(IntroMovieE2E, TheMainMenuButtonPlaysItAgain) {
     nvtest::ProgramDriver::Options o;
     o.withShard = false;

@@ -3,8 +3,16 @@
 // only its own objects.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
 #include "core/CApp.h"
+#include "gump/CGump.h"
+#include "gump/CGumpManager.h"
 #include "gump/MouseManager.h"
+#include "platform/null/NullBackend.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
 #include "tools/datagen/lib/CursorArtWriter.h"
@@ -77,6 +85,47 @@ TEST(SecondRunE2E, TheSecondRunStartsWithNoneOfTheFirstRunsEndState) {
     ASSERT_TRUE(nvtest::EnterWorldByKeys(second));
     EXPECT_EQ(CApp::inGame, 1);
     EXPECT_EQ(second.Stop(), 0);
+}
+
+// The top-level gumps by name, in list order.
+std::string TopLevelNames() {
+    std::string names;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) names += std::string(g->name) + "; ";
+    return names;
+}
+
+// The first run ends at the main menu, which holds the window at 640 x 480 and has hidden the
+// system cursor over it. The second starts as the first did: the world view's edges are there,
+// the cursor is hidden again as its window opens, and it logs in to the login server of its own
+// login.cfg only, however many runs came before it (the table holds eight).
+TEST(SecondRunE2E, RunsThatEndedAtTheMainMenuLeaveTheNextOneItsOwnWindowAndLoginServer) {
+    // One install for every run, as one player starts the program again and again.
+    char folder[] = "/tmp/nvsecond-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    nvtest::ProgramDriver::Options o = Demo();
+    o.folder = folder;
+    std::string firstGumps;
+    for (int run = 0; run < 9; ++run) {
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        program.WaitTicks(1);
+        SCOPED_TRACE("run " + std::to_string(run));
+        if (run == 0) firstGumps = TopLevelNames();
+        EXPECT_EQ(TopLevelNames(), firstGumps);
+        EXPECT_NE(firstGumps.find("GameAreaEdgeGump"), std::string::npos) << firstGumps;
+        EXPECT_FALSE(program.Display().cursorShown);
+        EXPECT_EQ(CApp::numLoginServers, 1);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    {
+        nvtest::ProgramDriver last(o);
+        ASSERT_TRUE(last.Start());
+        ASSERT_TRUE(nvtest::EnterWorldByKeys(last));
+        EXPECT_EQ(last.ShardSeen().loginConnections, 1);
+        EXPECT_EQ(last.Stop(), 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace

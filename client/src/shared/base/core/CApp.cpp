@@ -134,6 +134,8 @@ void CApp::startup() {
 
     nextLoginKey = 0;
     defaultChar = 0;
+    // The login servers are this run's file's alone, whatever an earlier run in the process read.
+    ClearLoginServerLists();
     readConfig("nv.cfg", 1);
     readConfig(loginServerFile.empty() ? "login.cfg" : loginServerFile.c_str(), 0);
     if (numLoginServers == 0)

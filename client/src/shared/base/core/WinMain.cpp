@@ -142,12 +142,15 @@ void WinMainStart() {
     NVReport::message("CWinApp::startup(): begin.\n");
     mouseTimerId = 0;
     displaySwitching = 0;
-    // An earlier run in this process may have ended with drawing stopped, shutdown begun and a
-    // connection that was to be re-made when lost: none of that holds for this one.
+    // An earlier run in this process may have ended with drawing stopped, shutdown begun, a
+    // connection that was to be re-made when lost, the system cursor hidden over its window, or
+    // at the main menu, which holds the window's size: none of that holds for this one.
     suspendDrawing = 0;
     shutdownSequenceStarted = 0;
     CApp::reconnectOnLoss = 0;
     connectionLossCountdown = 0;
+    CApp::allowWindowResize = 1;
+    systemCursorShown = 1;
     external("CDHDCache::startup", CDHDCache::startup);
     atExitExternal("CDHDCache::shutdown", CDHDCache::shutdown);
     external("CApp::startup", CApp::startup);

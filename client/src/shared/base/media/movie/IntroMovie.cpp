@@ -1,5 +1,6 @@
 #include "media/movie/IntroMovie.h"
 
+#include <optional>
 #include <string>
 
 #include "core/BackBuffer.h"
@@ -25,7 +26,8 @@ int& introMoviePlaying = introPlaying;
 
 namespace {
 
-QmMovieParams gIntro;
+// Made afresh for each playing (the record holds an atomic, so it cannot be assigned).
+std::optional<QmMovieParams> gIntro{std::in_place};
 AviPlaybackResult gIntroAvi;
 
 constexpr uint32_t kWindowedFlags = 0x840060;   // audio, callback, doubled width, scan lines
@@ -57,10 +59,14 @@ std::string FindMovie(const char* name) {
 
 }  // namespace
 
-const QmMovieParams& LastIntroMovie() { return gIntro; }
+const QmMovieParams& LastIntroMovie() { return *gIntro; }
 const AviPlaybackResult& LastIntroAvi() { return gIntroAvi; }
 
 void PlayIntroMovie() {
+    // Each playing starts its own record: a window minimised now plays nothing, whatever the last
+    // playing showed.
+    gIntro.emplace();
+    gIntroAvi = AviPlaybackResult{};
     if (!nvplatform::HasCurrent()) return;
     nvplatform::Display* display = nvplatform::Current().display.get();
     if (!display || !display->hasWindow() || display->isMinimized()) return;
@@ -69,7 +75,7 @@ void PlayIntroMovie() {
         PlayIntroAvi();
         return;
     }
-    QmMovieParams& m = gIntro;
+    QmMovieParams& m = *gIntro;
     m.player = nullptr;
     m.display = display;
     m.format565 = CApp::use565 != 0;
