@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -301,5 +302,37 @@ TEST(DesktopE2E, DamagedDesktopFileIsReportedAndTheDefaultsAreUsed) {
     // Leaving writes a whole file in its place.
     std::ifstream in(CharacterFolder(program) / "desktop.nvs", std::ios::binary | std::ios::ate);
     EXPECT_GT(int(in.tellg()), int(sizeof bytes));
+}
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A player who does not keep the account password: as the world opens, the character's own
+// option file loses the remembered-password lines an older client left in it (the password among
+// them), and keeps its other options.
+TEST(DesktopE2E, WithoutSavePasswordTheWorldOpeningClearsTheCharactersPasswordLines) {
+    nvtest::ProgramDriver::Options o = Demo();
+    o.config = {{"RememberAcctPW", "no"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    fs::create_directories(CharacterFolder(program));
+    const fs::path own = CharacterFolder(program) / "nv.cfg";
+    std::ofstream(own, std::ios::binary)
+        << "SoundVol=120\r\nRememberAcctPW=yes\r\nAcctPassword=hunter2\r\nNumPassTries=2\r\nMusicVol=90\r\n";
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    program.WaitTicks(2);
+    const std::string after = ReadText(own);
+    EXPECT_EQ(after.find("RememberAcctPW"), std::string::npos) << after;
+    EXPECT_EQ(after.find("hunter2"), std::string::npos) << after;
+    // At most an empty password line stands.
+    if (const size_t at = after.find("AcctPassword"); at != std::string::npos) {
+        EXPECT_EQ(after.compare(at, 15, "AcctPassword=\r\n"), 0) << after;
+    }
+    EXPECT_EQ(after.find("NumPassTries"), std::string::npos) << after;
+    EXPECT_NE(after.find("SoundVol=120"), std::string::npos) << after;
+    EXPECT_NE(after.find("MusicVol=90"), std::string::npos) << after;
+    EXPECT_EQ(ReadText(fs::path(program.InstallDir()) / "nv.cfg").find("secret"), std::string::npos);
+    EXPECT_EQ(program.Stop(), 0);
 }
 }  // namespace

@@ -519,6 +519,26 @@ TEST_F(LoginHandlers, CombinedListOnTheGameServerShowsCharactersAndAutoLogsIn) {
     EXPECT_EQ(SentCount(0x5D), 1);  // the selected character is played
 }
 
+// A cancel of a step's box gives the game-server step up with the connection: a combined list
+// that the login server sends afterwards is the shard list again, not a character list.
+TEST_F(LoginHandlers, CancelOfAWaitingBoxGivesTheGameServerStepUp) {
+    CGumpManager::mainMenuGump = acct;
+    CApp::loginAction = 1;
+    CApp::reconnectOnLoss = 1;
+    auto* box = new CWaitingGump(-1, -1, "Entering Caldmere...", acct, 1, 1, 0, 0);
+    CGumpManager::AddGump(box, nullptr, 0);
+    CGumpManager::waitingGump = box;
+    box->PressOk();
+    EXPECT_EQ(CApp::loginAction, 0);
+    EXPECT_EQ(CApp::reconnectOnLoss, 0);
+    Feed(PacketManager::HandleCharAndServerList, CombinedList({{1, "Alpha 3"}}, {{"Harbor", "Inn"}}));
+    EXPECT_EQ(CGumpManager::playCharGump, nullptr);
+    auto* list = dynamic_cast<CScrollChoiceGump*>(CGumpManager::modalGump);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->entries.size(), 1u);
+    EXPECT_EQ(list->entries[0].text, "Alpha");
+}
+
 // ---- windows
 
 TEST_F(LoginHandlers, TipWindowAndNotices) {

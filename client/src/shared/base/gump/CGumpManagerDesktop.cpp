@@ -314,6 +314,13 @@ void CGumpManager::LoadDesktop() {
     windowStateDefault = 1;
     LoadSkillGroups();
     LoadSkillNames();
+    // A password that is not to be remembered leaves no trace in the character's option file
+    // either (forgetting, these lines are taken out rather than written).
+    if (CApp::forgetAcctPW) {
+        saveConfigDirective(CFG_RememberAcctPW, "no");
+        saveConfigDirective(CFG_AcctPassword, "");
+        saveConfigDirective(CFG_NumPassTries, "-1");
+    }
     // The character's music and sound options take effect as the world opens.
     MusicManager::Enable(CApp::music);
     SoundManager::Enable(CApp::sound);

@@ -7,8 +7,8 @@
 
 void CWaitingGump::PressOk() {
     // A cancel gives the connection up: a loss of it is no longer repaired by reconnecting,
-    // which would put the step's box up again.
-    if (busy) CApp::reconnectOnLoss = 0;
+    // which would put the step's box up again, and the next list is read as the login server's.
+    if (busy) CApp::reconnectOnLoss = CApp::loginAction = 0;
     SetLoginInputEnabled(owner, 1);
     const int logOut = logOutOnOk;
     delete this;
