@@ -606,11 +606,18 @@ void SdlDisplay::takeKeyboardFocus() {
 }
 
 void SdlDisplay::pointerPosition(int& x, int& y) const {
-    int gx = 0, gy = 0, wx = 0, wy = 0;
-    SDL_GetGlobalMouseState(&gx, &gy);
-    if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
-    x = gx - wx;
-    y = gy - wy;
+    if (window_ && SDL_GetMouseFocus() == window_) {
+        // Over the window (or while it holds the mouse) SDL's state follows every motion event.
+        // Its global state is a cache that only some devices' events refresh: a pointer moved
+        // through the X test extension (remote desktops, some tablet drivers) leaves it behind.
+        SDL_GetMouseState(&x, &y);
+    } else {
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        if (window_) SDL_GetWindowPosition(window_, &wx, &wy);
+        x = gx - wx;
+        y = gy - wy;
+    }
     std::lock_guard<std::recursive_mutex> g(lock_);
     int outW = 0, outH = 0;
     SDL_Rect dst{0, 0, lastW_, lastH_};
