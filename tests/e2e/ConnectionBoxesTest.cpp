@@ -183,34 +183,70 @@ TEST(ConnectionBoxesE2E, TheFieldGivenTheKeysBackByTheWaitingBoxShowsItsCursor) 
     EXPECT_EQ(program.Stop(), 0);
 }
 
+// The refusal box, or null.
+CWaitingGump* Refusal() { return dynamic_cast<CWaitingGump*>(CGumpManager::modalGump); }
+
+// A wrong password typed and sent: the password field (which had the keys), what it showed
+// while typing, and the refusal box up over the account login.
+struct RefusedLogin {
+    CLoginField* field = nullptr;
+    ClipRect where{};
+    std::vector<uint16_t> typing;
+};
+::testing::AssertionResult Refuse(ProgramDriver& program, RefusedLogin* out) {
+    program.WaitTicks(1);
+    program.Run(TypeLogin("alice", "wrong"));
+    program.WaitTicks(2);
+    if (!Panel() || CGumpManager::focusGump != Panel()->passwordField)
+        return ::testing::AssertionFailure() << "the password field does not have the keys";
+    out->field = Panel()->passwordField;
+    if (!program.ReadFrame()) return ::testing::AssertionFailure() << "no frame";
+    out->where = out->field->ScreenRect();
+    out->typing = Area(program, out->where);
+    program.Run({InputStep::Key(usage::Enter)});
+    if (!program.WaitUntil([] { return Refusal() && Refusal()->busy == 0; }))
+        return ::testing::AssertionFailure() << "no refusal box";
+    program.WaitTicks(3);
+    return ::testing::AssertionSuccess();
+}
+
 // The same after a refusal: the box over the account login, its OK pressed by mouse.
 TEST(ConnectionBoxesE2E, TheFieldGivenTheKeysBackByTheRefusalBoxShowsItsCursor) {
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
-    program.WaitTicks(1);
-    program.Run(TypeLogin("alice", "wrong"));
-    program.WaitTicks(2);
-    ASSERT_NE(Panel(), nullptr);
-    CLoginField* field = Panel()->passwordField;
-    ASSERT_EQ(CGumpManager::focusGump, field);
-    ASSERT_TRUE(program.ReadFrame());
-    const ClipRect where = field->ScreenRect();
-    const std::vector<uint16_t> typing = Area(program, where);
-
-    program.Run({InputStep::Key(usage::Enter)});
-    auto refusal = [] { return dynamic_cast<CWaitingGump*>(CGumpManager::modalGump); };
-    ASSERT_TRUE(program.WaitUntil([&] { return refusal() && refusal()->busy == 0; }));
-    program.WaitTicks(3);
+    RefusedLogin login;
+    ASSERT_TRUE(Refuse(program, &login));
     ASSERT_TRUE(program.SaveFrame("refused"));
     // On its way to the button the pointer rests on the field.
+    const ClipRect& where = login.where;
     program.Run({InputStep::Move((where.left + where.right) / 2, (where.top + where.bottom) / 2), InputStep::Wait(2)});
-    ClickButtonOf(program, refusal());
-    ASSERT_EQ(refusal(), nullptr);
+    ClickButtonOf(program, Refusal());
+    ASSERT_EQ(Refusal(), nullptr);
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("refusal-closed"));
-    ASSERT_EQ(CGumpManager::focusGump, field);
+    ASSERT_EQ(CGumpManager::focusGump, login.field);
     ASSERT_TRUE(program.ReadFrame());
-    EXPECT_TRUE(Area(program, where) == typing) << "the field shows its text and cursor as before the box";
+    EXPECT_TRUE(Area(program, where) == login.typing) << "the field shows its text and cursor as before the box";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The refusal box keeps the keys while it stands: Enter answers it (and sends no second login),
+// and only then does the password field take the keys again, with its cursor.
+TEST(ConnectionBoxesE2E, EnterOnTheRefusalBoxAnswersItAndSendsNothing) {
+    ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    RefusedLogin login;
+    ASSERT_TRUE(Refuse(program, &login));
+    EXPECT_EQ(CGumpManager::focusGump, Refusal()) << "the box holds the keys";
+    const int logins = AccountLogins(program.ShardSeen());
+    ASSERT_EQ(logins, 1);
+    program.Run({InputStep::Key(usage::Enter), InputStep::Wait(3)});
+    EXPECT_EQ(Refusal(), nullptr) << "Enter answered the box";
+    EXPECT_EQ(WaitingBoxes(), 0);
+    EXPECT_EQ(AccountLogins(program.ShardSeen()), logins) << "and sent no login again";
+    ASSERT_EQ(CGumpManager::focusGump, login.field);
+    ASSERT_TRUE(program.SaveFrame("answered-by-enter"));
+    EXPECT_TRUE(Area(program, login.where) == login.typing) << "the field shows its text and cursor as before the box";
     EXPECT_EQ(program.Stop(), 0);
 }
 

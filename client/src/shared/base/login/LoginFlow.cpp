@@ -117,15 +117,22 @@ void SetLoginInputEnabled(CGump* g, int on) {
     // takes the keys again.
     g->visible = on ? 1 : 0;
     if (!on) return;
+    // A box that stands over the screen keeps the keys (Enter answers it): the screen takes them
+    // when the box closes.
+    auto giveKeys = [](CGump* to) {
+        auto* box = dynamic_cast<CWaitingGump*>(CGumpManager::modalGump);
+        if (box && CGumpManager::focusGump == box) box->previousFocus = to;
+        else CGumpManager::SetFocus(to);
+    };
     // A field that takes the keys again is drawn again, with its cursor.
-    auto focusField = [](auto* field) {
-        CGumpManager::SetFocus(field);
+    auto focusField = [&](auto* field) {
+        giveKeys(field);
         if (field && CGumpManager::focusGump == field) field->Redraw();
     };
     if (auto* a = dynamic_cast<CAcctLoginGump*>(g))
         focusField(a->accountField->highlighted ? a->accountField : a->passwordField);
     else if (auto* p = dynamic_cast<CPlayCharGump*>(g)) focusField(p->passwordField);
-    else if (!dynamic_cast<CMainMenuGump*>(g)) CGumpManager::SetFocus(g);
+    else if (!dynamic_cast<CMainMenuGump*>(g)) giveKeys(g);
 }
 
 int LoginInputEnabled(const CGump* g) {
