@@ -210,6 +210,27 @@ TEST_F(TextGumpTest, LinesAreDrawnInTheirOwnHue) {
     HueManager::hueTable[0x21] = savedBefore;
 }
 
+// An 8-bit line longer than the text area is wrapped: each of its rows stands one measured line
+// below the one before (10 rows of font 9 here), and the next journal line below the last row.
+// A fixed advance of 2 pixels would lay the rows over each other.
+TEST_F(TextGumpTest, AWrappedLineDrawsEachRowAFullLineBelowTheOneBefore) {
+    std::string words;
+    for (int i = 0; i < 12; ++i) words += i ? " abcd" : "abcd";  // 59 blocks of 5: two rows of 202
+    TextManager::AddJournalLine(words);
+    TextManager::AddJournalLine("next");
+    CTextGump* g = Open();
+    EXPECT_EQ(g->LineHeight(0), 20);
+    EXPECT_EQ(g->LineHeight(1), 10);
+    const BMP* bmp = g->frames[0].pBMP;
+    ASSERT_NE(bmp, nullptr);
+    auto at = [&](int x, int y) { return bmp->pixels()[size_t(y) * bmp->width + x]; };
+    // The first block of each row, and of the next line, is inked over its whole height.
+    for (int y = g->textTop; y < g->textTop + 30; ++y) EXPECT_EQ(at(g->textLeft + 2, y), 0x7FFF) << "row " << y;
+    // The first row runs to the text area's right part; the short line below it does not.
+    EXPECT_EQ(at(g->textLeft + 190, g->textTop + 5), 0x7FFF);
+    EXPECT_NE(at(g->textLeft + 190, g->textTop + 25), 0x7FFF);
+}
+
 // A UTF-16 line is measured and drawn in the Unicode font, whole, in colour 30 of the hue entry
 // after its own (and in the back buffer's 5-6-5 form with use565), beside an 8-bit line.
 TEST_F(TextGumpTest, AUnicodeLineIsMeasuredAndDrawnInTheUnicodeFont) {
