@@ -13,6 +13,8 @@ const uint16_t kInk = Rgb(31, 30, 24);
 const uint16_t kDark = Rgb(3, 3, 5);
 const uint16_t kStone = Rgb(7, 8, 10);
 const uint16_t kGold = Rgb(26, 21, 8);
+// Where the windows' dark teal text (hue 902) stands: a light paper it reads on.
+const uint16_t kPaper = Rgb(31, 30, 27);
 
 uint16_t Shade(uint16_t c, int percent) {
     auto ch = [&](int shift) { return std::clamp(((c >> shift) & 31) * percent / 100, 1, 31); };
@@ -43,14 +45,16 @@ void Arrow3(GumpArtWriter& g, int firstId, int dir, uint16_t colour) {
     }
 }
 
-// A nine-piece frame: e-pixel corners and edges, a 16 x 16 centre.
-void Frame9(GumpArtWriter& g, int base, uint16_t fill, uint16_t edge, int e = 8) {
+// A nine-piece frame: e-pixel corners and edges, a 16 x 16 centre. A wide frame's top row may
+// have a fill of its own (a title band).
+void Frame9(GumpArtWriter& g, int base, uint16_t bodyFill, uint16_t edge, int e = 8, int bandFill = -1) {
     const int m = 16;
     const int sizes[9][2] = {{e, e}, {m, e}, {e, e}, {e, m}, {m, m}, {e, m}, {e, e}, {m, e}, {e, e}};
     for (int i = 0; i < 9; ++i) {
         const int w = sizes[i][0], h = sizes[i][1];
-        Canvas c(w, h, i == 4 ? fill : Shade(edge, 80));
         const int col = i % 3, row = i / 3;
+        const uint16_t fill = row == 0 && bandFill >= 0 ? uint16_t(bandFill) : bodyFill;
+        Canvas c(w, h, i == 4 ? fill : Shade(edge, 80));
         if (row == 0) c.Rect(0, 0, w, 2, edge);
         if (row == 2) c.Rect(0, h - 2, w, 2, edge);
         if (col == 0) c.Rect(0, 0, 2, h, edge);
@@ -166,10 +170,11 @@ void AddLoginArt(GumpArtWriter& g) {
     }
     Frame9(g, 5054, Rgb(4, 5, 8), kGold);              // the account panel
     // Character screen, delete question and the waiting boxes: wide edges that hold their text.
-    Frame9(g, 2600, Rgb(5, 4, 3), Rgb(20, 15, 8), 44);
+    // Their text is hue 902 on paper; the character screen's title stands on the dark band.
+    Frame9(g, 2600, kPaper, Rgb(20, 15, 8), 44, Rgb(5, 4, 3));
     // The shard list and the HTML boxes of pages and mail: their text (black by default, the
     // list's deep teal) on light paper in a dark wooden rim.
-    Frame9(g, 3500, Rgb(28, 27, 23), Rgb(10, 8, 5));
+    Frame9(g, 3500, kPaper, Rgb(10, 8, 5));
     Arrow3(g, 5540, 1, Rgb(8, 26, 8));                 // login, play and OK arrows
     Arrow3(g, 5537, -1, Rgb(26, 10, 8));               // back
     // Side buttons (normal, hover, pressed each).
@@ -189,11 +194,11 @@ void AddLoginArt(GumpArtWriter& g) {
         Canvas c(260, 40, Shade(kStone, 80));
         c.Border(0, 0, 260, 40, kGold);
         g.setImage(1417, 260, 40, c.pixels);
-        Canvas box(400, 240, Rgb(5, 4, 3));
+        Canvas box(400, 240, kPaper);
         box.Border(0, 0, 400, 240, Rgb(20, 15, 8));
         box.Border(2, 2, 396, 236, Rgb(12, 9, 5));
         g.setImage(1140, 400, 240, box.pixels);
-        const uint16_t fields[3] = {Rgb(2, 2, 3), Rgb(4, 4, 6), Rgb(3, 3, 8)};
+        const uint16_t fields[3] = {Rgb(31, 31, 29), Rgb(28, 28, 26), Rgb(31, 31, 31)};
         for (int i = 0; i < 3; ++i) {
             Canvas f(280, 28, fields[i]);
             f.Border(0, 0, 280, 28, Rgb(20, 15, 8));

@@ -7,10 +7,14 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "render/FontManager.h"
+#include "render/TextContrast.h"
 
 namespace {
 constexpr int kEnd = 0xE000 + 0x23;
 constexpr uint16_t kFieldFill = (2 << 10) | (2 << 5) | 3;
+// Under ink too dark for the field's own fill (the windows' dark teal text): light paper.
+constexpr uint16_t kPaperFill = (31 << 10) | (30 << 5) | 27;
+constexpr double kReadable = 4.5;
 constexpr uint16_t kFieldEdge = (18 << 10) | (14 << 5) | 6;
 constexpr uint16_t kHighlightEdge = (28 << 10) | (24 << 5) | 10;
 }  // namespace
@@ -37,8 +41,11 @@ void CLoginField::Redraw() {
     ++redraws;
     BMP* bmp = loginpaint::MakeFrame(*this);
     if (!bmp) return;
+    const int drawHue = highlighted && !editable ? highlightHue : hue;
     if (!plain) {
-        BmpFillRect(0, 0, width - 1, height - 1, kFieldFill, bmp);
+        const uint16_t ink = HueInk555(drawHue);
+        const bool dark = !ink || ContrastRatio555(ink, kFieldFill) >= kReadable;
+        BmpFillRect(0, 0, width - 1, height - 1, dark ? kFieldFill : kPaperFill, bmp);
         const uint16_t edge = highlighted ? kHighlightEdge : kFieldEdge;
         BmpDrawLine(0, 0, width - 1, 0, edge, bmp);
         BmpDrawLine(0, height - 1, width - 1, height - 1, edge, bmp);
@@ -52,7 +59,6 @@ void CLoginField::Redraw() {
     FontManager::CalcInfo(font, "Aq", &tw, &th, &base);
     const int y = topInset + (height - th) / 2;
     const int room = width - 2 * sideInset;
-    const int drawHue = highlighted && !editable ? highlightHue : hue;
     loginpaint::Text(bmp, font, drawHue, shown.c_str(), sideInset, y, room, centred);
 }
 
