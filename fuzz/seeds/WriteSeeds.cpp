@@ -902,6 +902,29 @@ void OptionsSeeds() {
     Put("OptionsSection", "broken", encode(broken));
 }
 
+// The messenger's mail texts (the first byte picks the format, then UTF-16 in the machine's
+// order) and mail dates in every zone form.
+void MailSeeds() {
+    auto wide = [](uint8_t format, const std::string& text) {
+        Bytes b{format};
+        for (unsigned char c : text) b.insert(b.end(), {c, 0});
+        return b;
+    };
+    Put("MessengerMailFormats", "list",
+        wide(0, "12\r\nTo: \"Tester\" <tester@prime>\r\nFrom: \"Mira\" <mira@prime>\r\n"
+                "Date: Mon, Jan 5 10:20:30 2026 EST\r\nSubject: Supper\r\nRead: 0\r\n"
+                "13\r\nFrom: \"0\"<0@0>(0)\r\nSubject: NEW_ADDRESS bren@prime\r\n"
+                "14\r\nDate: Tue, Jan 6 08:00:00 2026 -0130\r\nRead: 1\r\n"));
+    Put("MessengerMailFormats", "body", wide(1, "2 header\r\nFrom: x\r\n\r\nDear Tester,\r\nsee you.\r\n.\r\n"));
+    Put("MessengerMailFormats", "dead", wide(1, "3\r\nDEAD\r\n"));
+    Put("MessengerMailFormats", "book",
+        wide(2, "\"Mira\" <mira@prime> (friend)\n\"Zed\" <zed@prime> (\x03hidden)\n\"Arlo\" <arlo@prime>\n.\n"));
+    int n = 0;
+    for (const char* date : {"Mon, Jan 5 10:20:30 2026 GMT", "Sat, Dec 31 23:59:59 2022 +0130", "Fri, Apr 3 08:15 2026 CST",
+                             "Fri, Jun 3 08:15:00 2026 Z", "  Wed, Sep 7 01:02:03 1999 PDT", "Thu, Xyz 9 1:2:3 2026 J"})
+        PutText("MailDate", "date-" + std::to_string(n++), date);
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: norvane-fuzzseeds OUT\n", stderr);
@@ -937,6 +960,7 @@ int main(int argc, char** argv) {
     SpellbookSeeds();
     TextBoxEditorSeeds();
     OptionsSeeds();
+    MailSeeds();
     Dictionaries();
     std::error_code ec;
     fs::remove_all(install, ec);
