@@ -153,6 +153,8 @@ void WinMainStart() {
     systemCursorShown = 1;
     external("CDHDCache::startup", CDHDCache::startup);
     atExitExternal("CDHDCache::shutdown", CDHDCache::shutdown);
+    // The translation-server directives of nv.cfg reach the link as they are read.
+    LanguageTranslationServer::connectSettings();
     external("CApp::startup", CApp::startup);
     atExitExternal("CApp::shutdown", CApp::shutdown);
     external("MusicManager::CMusicManager", MusicManager::CMusicManager);
