@@ -21,7 +21,9 @@ void usage() {
                  "  Serves three shards (Norvane Prime opens, Crowded Isle is full, Closed Gate\n"
                  "  refuses the attach) and five character slots (Mira's password: rose). Any\n"
                  "  account logs in except the names inuse and blocked and the password wrong.\n"
-                 "  In the world the player gets messenger number 1001.\n");
+                 "  In the world the player gets messenger number 1001, and chat: two conferences\n"
+                 "  (General, and Guild Hall with the password guild), a talker who leaves after\n"
+                 "  the player's first line, an operator and a muted user.\n");
 }
 
 bool parsePort(const char* text, uint16_t& out) {
@@ -40,6 +42,7 @@ int main(int argc, char** argv) {
     options.gamePort = 7776;
     // The player's messenger number, which starts the install's messenger program.
     options.messengerId = 1001;
+    options.chat = true;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "ChatSection.h"
 #include "IffWriter.h"
 
 namespace datagen {
@@ -143,7 +144,7 @@ bool WriteLanguageFiles(const std::string& dir) {
     sections.push_back(intro);
     for (const SectionSpec& t : TooltipSections()) sections.push_back(t);
     sections.push_back(plain("skilname", {"Alchemy", "Archery", "Blacksmithing", "Camping", "Fishing", "Healing"}));
-    sections.push_back(plain("chat", {"Chat", "Join", "Leave", "Private message", "Ignore"}));
+    sections.push_back(plain("chat", ChatSectionTexts()));
     sections.push_back(OptionsSection());
     for (int i = 1; i <= 6; ++i) {
         char n[8];

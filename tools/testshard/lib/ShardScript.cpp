@@ -21,6 +21,7 @@ void InstallSpellbookScript(ShardScript& script);
 void InstallShopScript(ShardScript& script);
 void InstallMessengerScript(ShardScript& script);
 void InstallPopupHelpScript(ShardScript& script);
+void InstallChatScript(ShardScript& script);
 void InstallCreationScript(ShardScript& script);
 
 void InstallDefaultScript(ShardScript& script) {
@@ -41,6 +42,7 @@ void InstallDefaultScript(ShardScript& script) {
     InstallShopScript(script);
     InstallMessengerScript(script);
     InstallPopupHelpScript(script);
+    InstallChatScript(script);
     InstallCreationScript(script);
     // Last: the menu keywords chain after whatever else answers speech.
     InstallMenuScript(script);

@@ -73,6 +73,9 @@ struct ShardOptions {
     // The messenger number the shard gives the player when the client sends its own (0xBB);
     // 0: the shard does not answer (tests send their own).
     uint32_t messengerId = 0;
+    // The shard offers chat: its feature flag goes out as the character enters the world (the
+    // chat script answers 0xB5 and 0xB3 either way).
+    bool chat = false;
 };
 
 class TestShard;
