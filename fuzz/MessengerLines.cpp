@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     messengerState = size > 0 ? data[0] >> 6 : 0;
     ClearMessages();
     ClearAddressBook();
-    CGumpManager::AddGump(new HTMLPageGump, nullptr, 0);
+    new HTMLPageGump(0, 0, 640, 480);
     CGumpManager::AddGump(new GMChatGump, nullptr, 0);
     auto* list = new CGump;  // stands for the message list window
     CGumpManager::AddGump(list, nullptr, 0);

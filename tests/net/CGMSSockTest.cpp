@@ -17,6 +17,7 @@
 
 #include "comms/ComposeMessageGump.h"
 #include "comms/GMChatGump.h"
+#include "comms/HTMLBox.h"
 #include "comms/HTMLOkGump.h"
 #include "comms/HTMLPageGump.h"
 #include "comms/HTMLYesNoGump.h"
@@ -32,6 +33,7 @@
 #include "net/MessengerMail.h"
 #include "platform/Settings.h"
 #include "platform/Sockets.h"
+#include "support/AllUnicodeFonts.h"
 #include "support/ScriptedSockets.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +87,7 @@ uint32_t FakeClock() { return gClock; }
 class Messenger : public ::testing::Test {
 protected:
     nvtest::SystemMessageFont systemMessageFont;
+    testsupport::AllUnicodeFonts unicodeFonts;
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("nvgms-" + std::to_string(::getpid()) + "-" +
@@ -264,20 +267,19 @@ TEST_F(Messenger, ALineLongerThanTheBufferIsDroppedAndTheLinkGoesOn) {
 }
 
 TEST_F(Messenger, PagesChatAndPingLines) {
-    auto* page = new HTMLPageGump;
-    CGumpManager::AddGump(page, nullptr, 0);
+    auto* page = new HTMLPageGump(0, 0, 640, 480);
     auto* chat = new GMChatGump;
     chat->x = 100, chat->y = 50;
     CGumpManager::AddGump(chat, nullptr, 0);
 
-    Feed(Line(u"/h <html>page</html>"));
-    EXPECT_EQ(page->page, u"<html>page</html>");
+    Feed(Line(u"/h <TITLE>News</TITLE><BODY>page</BODY>"));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(page->title)), u"News");
     Feed(Line(u"/F"));
-    EXPECT_EQ(page->page, u"Cannot load the requested page.");
+    EXPECT_EQ(page->bodyBox->EditableText(), u"Cannot load the requested page.");
 
     Feed(Line(u"/m GM: hello there"));
     ASSERT_EQ(chat->lines.size(), 1u);
-    EXPECT_EQ(chat->lines[0], u"/m GM: hello there"); // the whole line, prefix included
+    EXPECT_EQ(chat->lines[0], u"GM: hello there"); // the GM's text, after its command
     EXPECT_EQ(chat->types[0], 0);
 
     // A chat request while the chat window is open is ignored.
@@ -288,7 +290,7 @@ TEST_F(Messenger, PagesChatAndPingLines) {
     EXPECT_EQ(CGumpManager::gmChatGump, nullptr);
     auto* ok = dynamic_cast<HTMLOkGump*>(CGumpManager::firstGump);
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->text, u"The GM has ended this chat session.");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(ok->message)), u"The GM has ended this chat session.");
     // Centred on the chat window (300 x 200 at 100, 50).
     EXPECT_EQ(ok->x, 100 + 75);
     EXPECT_EQ(ok->y, 50 + 50);
@@ -312,9 +314,9 @@ TEST_F(Messenger, AChatRequestAsksOnceAndKeepsTheSessionAndName) {
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(CGumpManager::gmChatGMName)), u"GameMaster Bob");
     auto* box = dynamic_cast<HTMLYesNoGump*>(CGumpManager::firstGump);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->id, 51);
+    EXPECT_EQ(box->dialogId, 51);
     EXPECT_EQ(box->owner, nullptr);
-    EXPECT_EQ(box->text, u"A GM is requesting a chat session.");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(box->message)), u"A GM is requesting a chat session.");
     // A peer repeating the request does not pile up boxes; the latest request is kept.
     Feed(Cat({Line(u"/i 43 Other"), Line(u"/i 44 Third")}));
     int boxes = 0;

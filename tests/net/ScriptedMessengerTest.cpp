@@ -25,6 +25,7 @@
 #include "platform/Process.h"
 #include "platform/Settings.h"
 #include "platform/Sockets.h"
+#include "support/AllUnicodeFonts.h"
 #include "tools/messenger/lib/Mailbox.h"
 
 namespace fs = std::filesystem;
@@ -59,6 +60,7 @@ uint16_t FreePort() {
 
 class ScriptedMessengerLink : public ::testing::Test {
 protected:
+    testsupport::AllUnicodeFonts unicodeFonts;
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("nvmsgr-" + std::to_string(::getpid()) + "-" +

@@ -17,6 +17,7 @@
 #include "GameAreaEdgeArt.h"
 #include "ShopWindowArt.h"
 #include "OptionsWindowArt.h"
+#include "ChatHtmlWindowArt.h"
 #include "ChatWindowArt.h"
 #include "ControlArt.h"
 
@@ -80,6 +81,7 @@ GumpArtWriter MakeInstallGumpArt() {
     AddGameAreaEdgeArt(g);
     AddShopWindowArt(g);
     AddOptionsWindowArt(g);
+    AddChatHtmlWindowArt(g);
     AddChatWindowArt(g);
     AddControlArt(g);
     AddCharacterCreationArt(g);

@@ -19,6 +19,7 @@ public:
     ~GMChatGump() override {
         if (CGumpManager::gmChatGump == this) CGumpManager::gmChatGump = nullptr;
     }
+    bool IsGMChatGump() const override { return true; }
     void AddText(const uint16_t* line, int type, int /*a*/, int /*b*/, void* /*unused*/) {
         std::u16string s;
         if (line)

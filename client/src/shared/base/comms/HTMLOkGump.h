@@ -1,21 +1,13 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-#include "gump/CGump.h"
+#include "comms/HTMLGump.h"
 
-// A box with one OK button. Least form until the HTML windows are built: it keeps its place,
-// id and text.
-class HTMLOkGump : public CGump {
+// A message with one OK button (3), which tells the owner (when there is one) and closes the box
+// when the owner agrees.
+class HTMLOkGump : public HTMLGump {
 public:
-    HTMLOkGump(CGump* owner_, int x_, int y_, int w, int h, int id_, const uint16_t* text_)
-        : owner(owner_), id(id_) {
-        name = "html ok gump";
-        x = x_, y = y_, width = w, height = h;
-        if (text_)
-            for (; *text_; ++text_) text.push_back(static_cast<char16_t>(*text_));
-    }
+    HTMLOkGump(CGump* owner, int x, int y, int width, int height, int dialogId, const uint16_t* text);
+    void HandleButtonPress(int id) override;
     CGump* owner = nullptr;
-    int id = 0;
-    std::u16string text;
 };

@@ -1,27 +1,20 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-#include "gump/CGump.h"
-#include "gump/CGumpManager.h"
+#include "comms/HTMLGump.h"
 
-// The messenger's page window. Least form until the HTML windows are built: it keeps the last
-// page it was given.
-class HTMLPageGump : public CGump {
+// The web page window (one at a time, CGumpManager::htmlPageGump): one HTML box showing the
+// page the messenger program sends; button 5 walks back through the visited-link history.
+class HTMLPageGump : public HTMLGump {
 public:
-    HTMLPageGump() {
-        name = "html page gump";
-        CGumpManager::htmlPageGump = this;
-    }
-    ~HTMLPageGump() override {
-        if (CGumpManager::htmlPageGump == this) CGumpManager::htmlPageGump = nullptr;
-    }
-    void SetPage(const uint16_t* text) {
-        page.clear();
-        if (text)
-            for (; *text; ++text) page.push_back(static_cast<char16_t>(*text));
-        ++pagesSet;
-    }
-    std::u16string page;
-    int pagesSet = 0;
+    HTMLPageGump(int x, int y, int width, int height);
+    ~HTMLPageGump() override;
+
+    // The messenger's page: into the box, its title on the window.
+    void SetPage(const uint16_t* text);
+    void HandleButtonPress(int id) override;
+    void UpdateFrameButtons() override;
 };
+
+// The address of the default start page (setting "Messenger/StartPage").
+const char* WebStartPage();

@@ -1,21 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-#include "gump/CGump.h"
+#include "comms/HTMLGump.h"
 
-// A yes/no question box whose answer goes to its owner with its id. Least form until the HTML
-// windows are built: it keeps its place, id and text.
-class HTMLYesNoGump : public CGump {
+// A yes/no question (buttons 3 and 4): yes goes to the owner's OnDialogAnswer with the dialog's
+// id and closes it when the owner agrees; no closes it unanswered. Without an owner, yes to a
+// GM's chat request (id 51) opens the GM chat window.
+class HTMLYesNoGump : public HTMLGump {
 public:
-    HTMLYesNoGump(CGump* owner_, int x_, int y_, int w, int h, int id_, const uint16_t* text_)
-        : owner(owner_), id(id_) {
-        name = "html yes no gump";
-        x = x_, y = y_, width = w < 150 ? 150 : w, height = h < 100 ? 100 : h;
-        if (text_)
-            for (; *text_; ++text_) text.push_back(static_cast<char16_t>(*text_));
-    }
+    static constexpr int kGMChatRequest = 51;
+    HTMLYesNoGump(CGump* owner, int x, int y, int width, int height, int dialogId, const uint16_t* question);
+    void HandleButtonPress(int id) override;
     CGump* owner = nullptr;
-    int id = 0;
-    std::u16string text;
 };

@@ -107,6 +107,10 @@ public:
     // The messenger's windows (the page, GM chat, message list and read windows) and the GM
     // chat request waiting for the player's answer; each window clears its own pointer.
     static inline CGump* htmlPageGump = nullptr;
+    // The GM chat window (raised when open; made at its kept placement when the messenger link
+    // is up) and the web page window (raised, or made and asked for the start page).
+    static void OpenGMChatGump();
+    static void OpenWebPageGump();
     static inline CGump* gmChatGump = nullptr;
     static inline CGump* messagesGump = nullptr;
     static inline CGump* readMessageGump = nullptr;
@@ -151,6 +155,8 @@ public:
     static inline int32_t chatWasOpen = 0;
     static inline int32_t savedGMChatPlacement[5] = {-1, 0, 0, 0, 0};
     static inline int32_t savedWebPagePlacement[5] = {-1, 0, 0, 0, 0};
+    // The desktop had the web page window open while the messenger link was not up yet.
+    static inline int32_t webPageWaitsForLink = 0;
     static inline int32_t savedMessagesPlacement[5] = {-1, 0, 0, 0, 0};
     // The desktop file of the current character (per-character, else the slot's), relative to
     // the install folder; empty when there is none.

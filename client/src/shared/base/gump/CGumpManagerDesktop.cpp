@@ -20,6 +20,7 @@
 #include "gump/DesktopFile.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
+#include "net/CGMSSock.h"
 #include "net/PacketBuffer.h"
 #include "net/PacketManager.h"
 #include "platform/Files.h"
@@ -40,6 +41,18 @@ constexpr size_t kMaxDesktopBytes = 1u << 20;  // far beyond any real desktop
 constexpr int kBackpackLayer = 21;
 
 bool IsPlayers(const CGump* g) { return pPlayerObject && g->object == static_cast<const CDrawItem*>(pPlayerObject); }
+
+// A GM chat, web page or message list window: its placement (also kept for its next opening)
+// and the open flag.
+DesktopRecord Kept(uint8_t kind, const CGump* g, int32_t* kept) {
+    DesktopRecord r;
+    r.kind = kind;
+    const int32_t words[6] = {g->minimized ? g->normalX : g->x, g->minimized ? g->normalY : g->y, g->width, g->height,
+                              g->minimized ? 1 : 0, 1};
+    std::copy(words, words + 6, r.words);
+    std::copy(words, words + 5, kept);
+    return r;
+}
 
 DesktopRecord Placed(uint8_t kind, const CGump* g) {
     DesktopRecord r;
@@ -170,6 +183,12 @@ void Apply(const DesktopRecord& r) {
                         : r.kind == DSK_WEBPAGE ? CGumpManager::savedWebPagePlacement
                                                 : CGumpManager::savedMessagesPlacement;
         std::copy(r.words, r.words + 5, kept);
+        // The page window comes back when it was open (at once when the messenger link is up,
+        // else as soon as it comes up: it is started only now, at the entry into the world).
+        if (r.kind == DSK_WEBPAGE && r.words[5] && !CGumpManager::htmlPageGump) {
+            if (pGMSSock && pGMSSock->IsOpen()) CGumpManager::OpenWebPageGump();
+            else CGumpManager::webPageWaitsForLink = 1;
+        }
         return;
     }
     case DSK_RADAR:
@@ -263,6 +282,10 @@ void CGumpManager::SaveDesktop() {
             file.records.push_back(Placed(DSK_FIGHTING, g));
         } else if (g->IsOptionsGump() || g->IsClientConfigGump()) {
             file.records.push_back(Placed(DSK_CLIENTCFG, g));
+        } else if (g->IsGMChatGump()) {
+            file.records.push_back(Kept(DSK_GMCHAT, g, savedGMChatPlacement));
+        } else if (g == htmlPageGump) {
+            file.records.push_back(Kept(DSK_WEBPAGE, g, savedWebPagePlacement));
         } else if (g->IsRadarGump()) {
             DesktopRecord r = Placed(DSK_RADAR, g);
             r.value = static_cast<CRadarGump*>(g)->radarArt == 5010 ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "core/NVReport.h"
+#include "gump/CGumpManager.h"
 #include "net/CClientSock.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -47,6 +48,14 @@ std::string FindMessengerProgram() {
     auto found = nvplatform::FindPathIgnoringCase(folder + "ktx.exe");
     if (!found || nvplatform::IsDirectory(*found)) return {};
     return *found;
+}
+
+// The link just came up: a page window the desktop had open and that waited for it opens now.
+void LinkUp() {
+    messengerLaunchState = 3;
+    if (!CGumpManager::webPageWaitsForLink) return;
+    CGumpManager::webPageWaitsForLink = 0;
+    CGumpManager::OpenWebPageGump();
 }
 
 uint16_t UnitAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -108,7 +117,7 @@ void CGMSSock::Poll() {
         const uint32_t now = CApp::TickCount();
         if (now - startedAtTick < kStartRetryWindowMs && now - lastStartRetryTick >= kStartRetryMs) {
             lastStartRetryTick = now;
-            if (Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(startedPort))) messengerLaunchState = 3;
+            if (Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(startedPort))) LinkUp();
         }
     }
     if (handle == -1) {
@@ -268,9 +277,10 @@ bool CGMSSock::LaunchMessenger(int port) {
         startedAtTick = lastStartRetryTick = CApp::TickCount();
         startedPort = port;
     }
-    if (pGMSSock->Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(port))) messengerLaunchState = 3;
+    const bool up = pGMSSock->Connect(nvplatform::kLoopbackAddress, static_cast<uint16_t>(port)) != 0;
     SendMessengerCommand(2, nullptr);
     SendMessengerCommand(9, nullptr);
+    if (up) LinkUp();
     return true;
 }
 

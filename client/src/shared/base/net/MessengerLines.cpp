@@ -55,7 +55,8 @@ uint16_t Lower(uint16_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint16_t>
 // The one open question box of a GM chat request, if any.
 HTMLYesNoGump* OpenChatRequestBox() {
     for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (auto* box = dynamic_cast<HTMLYesNoGump*>(g); box && box->id == 51 && !box->owner) return box;
+        if (auto* box = dynamic_cast<HTMLYesNoGump*>(g); box && box->dialogId == HTMLYesNoGump::kGMChatRequest && !box->owner)
+            return box;
     return nullptr;
 }
 
@@ -80,19 +81,16 @@ void OnChatRequest(const uint16_t* arg) {
     // A peer that repeats the request gets the one box that is already asking.
     if (OpenChatRequestBox()) return;
     std::vector<uint16_t> text = Widen("A GM is requesting a chat session.");
-    auto* box = new HTMLYesNoGump(nullptr, (screenWidth - 150) / 2, (screenHeight - 100) / 2, 150, 100, 51,
-                                  text.data());
-    CGumpManager::AddGump(box, nullptr, 0);
+    new HTMLYesNoGump(nullptr, (screenWidth - 150) / 2, (screenHeight - 100) / 2, 150, 100,
+                      HTMLYesNoGump::kGMChatRequest, text.data());
 }
 
 void OnChatEnded() {
     CGump* chat = CGumpManager::gmChatGump;
     if (!chat) return;
     std::vector<uint16_t> text = Widen("The GM has ended this chat session.");
-    auto* box = new HTMLOkGump(nullptr, chat->x + (chat->width - 150) / 2, chat->y + (chat->height - 100) / 2, 150,
-                               100, 0, text.data());
-    CGumpManager::AddGump(box, nullptr, 0);
-    CGumpManager::gmChatGump = nullptr;
+    new HTMLOkGump(nullptr, chat->x + (chat->width - 150) / 2, chat->y + (chat->height - 100) / 2, 150, 100, 0,
+                   text.data());
     delete chat;
 }
 
@@ -192,7 +190,8 @@ void HandleMessengerLine(const uint16_t* source, int units) {
     case 'e': OnChatEnded(); break;
     case 'i': OnChatRequest(arg); break;
     case 'm':
-        if (auto* chat = dynamic_cast<GMChatGump*>(CGumpManager::gmChatGump)) chat->AddText(line.data(), 0, -1, -1, nullptr);
+        // The GM's text: the line after its command.
+        if (auto* chat = dynamic_cast<GMChatGump*>(CGumpManager::gmChatGump)) chat->AddText(arg, 0, -1, -1, nullptr);
         break;
     case 'p':
         messengerState = 1;
