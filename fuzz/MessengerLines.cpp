@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ClearMessages();
     ClearAddressBook();
     new HTMLPageGump(0, 0, 640, 480);
-    CGumpManager::AddGump(new GMChatGump, nullptr, 0);
+    const uint16_t gm[] = {'G', 'M', 0};
+    new GMChatGump(0, 0, 640, 480, 1, gm);
     auto* list = new CGump;  // stands for the message list window
     CGumpManager::AddGump(list, nullptr, 0);
     CGumpManager::messagesGump = list;

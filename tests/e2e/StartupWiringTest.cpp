@@ -150,8 +150,8 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
     std::string switches((std::istreambuf_iterator<char>(args)), std::istreambuf_iterator<char>());
     EXPECT_EQ(switches, "-D:8871\n");
 
-    // ... and the chat packets, whose window is not built, are reported and dropped while the
-    // stream goes on: the system line after them is shown.
+    // ... and the chat packets, with no chat window open, are dropped without a report while
+    // the stream goes on: the system line after them is shown.
     {
         HandlerWarnings warnings;
         program.Shard()->SendToGame(testshard::ShardPacket(0xB2, true).U16(0x03E8).Text("", 4).U16(0).U16(0).Done());
@@ -163,12 +163,8 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
             return std::any_of(texts.begin(), texts.end(),
                                [](const std::string& l) { return l.find("after the chat") != std::string::npos; });
         }));
-        ASSERT_EQ(warnings.lines.size(), 2u);
-        EXPECT_EQ(warnings.lines[0].rfind("HandleChatMessagePacket: the chat window is not built yet; packet 0xB2", 0),
-                  0u)
-            << warnings.lines[0];
-        EXPECT_EQ(warnings.lines[1].rfind("HandleChatTextPacket: the chat window is not built yet; packet 0xB3", 0), 0u)
-            << warnings.lines[1];
+        EXPECT_TRUE(warnings.lines.empty()) << warnings.lines.front();
+        EXPECT_EQ(CGumpManager::chatGump, nullptr);
     }
 
     // The profile's handler opens its window, with no report.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "comms/ComposeMessageGump.h"
+#include "comms/ChatTextBox.h"
 #include "comms/GMChatGump.h"
 #include "comms/HTMLBox.h"
 #include "comms/HTMLOkGump.h"
@@ -268,9 +269,8 @@ TEST_F(Messenger, ALineLongerThanTheBufferIsDroppedAndTheLinkGoesOn) {
 
 TEST_F(Messenger, PagesChatAndPingLines) {
     auto* page = new HTMLPageGump(0, 0, 640, 480);
-    auto* chat = new GMChatGump;
-    chat->x = 100, chat->y = 50;
-    CGumpManager::AddGump(chat, nullptr, 0);
+    const uint16_t gm[] = {'G', 'M', 0};
+    auto* chat = new GMChatGump(100, 50, 300, 200, 3, gm);
 
     Feed(Line(u"/h <TITLE>News</TITLE><BODY>page</BODY>"));
     EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(page->title)), u"News");
@@ -278,9 +278,11 @@ TEST_F(Messenger, PagesChatAndPingLines) {
     EXPECT_EQ(page->bodyBox->EditableText(), u"Cannot load the requested page.");
 
     Feed(Line(u"/m GM: hello there"));
-    ASSERT_EQ(chat->lines.size(), 1u);
-    EXPECT_EQ(chat->lines[0], u"GM: hello there"); // the GM's text, after its command
-    EXPECT_EQ(chat->types[0], 0);
+    // The GM's text, after its command, in the normal colours (type 0), under the welcome.
+    ASSERT_NE(chat->conversation->newest, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(chat->conversation->newest->Text())), u"GM: hello there");
+    EXPECT_EQ(chat->conversation->newest->colour, CApp::chatColorText);
+    EXPECT_EQ(chat->conversation->lineCount, 2);
 
     // A chat request while the chat window is open is ignored.
     Feed(Line(u"/i 9 Someone"));

@@ -84,7 +84,7 @@ void AddChatHtmlWindowArt(GumpArtWriter& g) {
     Put(g, 2643, alert);
 
     // The resize grip: three diagonal ridges in a corner.
-    Canvas grip(14, 14, 0);
+    Canvas grip(14, 14, kPanel);
     for (int r = 0; r < 3; ++r)
         for (int i = 0; i <= 4 + 4 * r && i < 14; ++i) grip.Rect(13 - i, 13 - (4 + 4 * r) + i, 1, 1, kRim);
     Put(g, 2703, grip);

@@ -40,8 +40,8 @@ ChatFontScope::ChatFontScope()
         return;
     }
     UnicodeSetFont(CApp::chatFontNumber);
-    UnicodeSetSpaceWidth(CApp::chatSpaceWidth);
-    UnicodeSetAntiAlias(CApp::chatAntiAlias);
+    UnicodeSetSpaceWidth(ChatTextBox::gmChatFontActive ? 6 : CApp::chatSpaceWidth);
+    UnicodeSetAntiAlias(ChatTextBox::gmChatFontActive ? 0 : CApp::chatAntiAlias);
 }
 
 ChatFontScope::~ChatFontScope() {

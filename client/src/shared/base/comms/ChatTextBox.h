@@ -43,6 +43,9 @@ public:
     static constexpr int kMinLineHeight = 18;
     // Set while the popup help window draws: its font instead of the chat settings.
     static inline int helpTextFontActive = 0;
+    // Set while a GM chat part measures or draws: the chat font with a blank of 6 pixels and no
+    // anti-aliasing.
+    static inline int gmChatFontActive = 0;
 
     // background: >= 0 a 15-bit colour; < 0 minus a gump art tiled over the box.
     ChatTextBox(CGump* parent, int wrap, int selectable, int maxLines, int id, int background);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "comms/ChatGump.h"
+#include "comms/OpenChatPacket.h"
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/Config.h"
@@ -175,6 +177,11 @@ void Apply(const DesktopRecord& r) {
     case DSK_CHAT:
         CGumpManager::savedChatX = r.words[0];
         std::copy(r.words + 1, r.words + 8, CGumpManager::savedChatPlacement);
+        // Chat was open: the server is asked to open it again (it knows the chat name).
+        if (r.words[7] && !CGumpManager::chatGump) {
+            const uint16_t noName[1] = {0};
+            SendOpenChatRequest(noName);
+        }
         return;
     case DSK_GMCHAT:
     case DSK_WEBPAGE:
@@ -263,6 +270,7 @@ void CGumpManager::SaveDesktop() {
     const std::string name = DesktopFileName();
     if (name.empty()) return;
     DesktopFile file;
+    chatWasOpen = 0;
     file.playerSerial = pPlayerObject ? pPlayerObject->serial : CApp::playerSerial;
     for (CGump* g = firstGump; g; g = g->next) {
         if (g->IsPaperdollGump() && IsPlayers(g)) {
@@ -282,6 +290,9 @@ void CGumpManager::SaveDesktop() {
             file.records.push_back(Placed(DSK_FIGHTING, g));
         } else if (g->IsOptionsGump() || g->IsClientConfigGump()) {
             file.records.push_back(Placed(DSK_CLIENTCFG, g));
+        } else if (g->IsChatGump()) {
+            KeepChatPlacement(static_cast<const ChatGump*>(g));
+            chatWasOpen = 1;
         } else if (g->IsGMChatGump()) {
             file.records.push_back(Kept(DSK_GMCHAT, g, savedGMChatPlacement));
         } else if (g == htmlPageGump) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "comms/OpenChatPacket.h"
 #include "comms/SpeechSenders.h"
 #include "comms/TextManager.h"
 #include "core/CApp.h"
@@ -125,7 +126,12 @@ void OpenWindow(int index) {
         break;
     case 5: CApp::SendTextCommand(0x43, ""); break;
     case 6:
-        if (CGump* chat = FindWindow(6)) chat->BringToFront(0);
+        if (CGump* chat = FindWindow(6)) {
+            chat->BringToFront(0);
+        } else {
+            const uint16_t noName[1] = {0};
+            SendOpenChatRequest(noName);
+        }
         break;
     case 7:
         if (pPlayerObject)

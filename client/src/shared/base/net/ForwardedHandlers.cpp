@@ -12,10 +12,6 @@ namespace {
 constexpr int kSpeechHeader = 48; // id, length, serial, model, type, hue, font, language, name
 constexpr int kMaxSpeechUnits = 2048;
 
-void NotBuiltYet(const char* handler, const char* window, const uint8_t* packet, int length) {
-    NVReport::warning("%s: the %s is not built yet; packet 0x%02X (%d bytes) dropped.\n", handler, window,
-                      unsigned(packet[0]), length);
-}
 } // namespace
 
 void HandleUnicodeSpeechPacket(uint8_t* packet, int length) {
@@ -36,20 +32,6 @@ void HandleUnicodeSpeechPacket(uint8_t* packet, int length) {
     }
     text[n] = 0;
     ShowUnicodeSpeech(serial, graphic, type, hue, font, language, name, text);
-}
-
-void HandleChatMessagePacket(uint8_t* packet, int length) {
-    NotBuiltYet("HandleChatMessagePacket", "chat window", packet, length);
-}
-
-void HandleChatTextPacket(uint8_t* packet, int length) {
-    NotBuiltYet("HandleChatTextPacket", "chat window", packet, length);
-}
-
-void HandleChatPacketB5(uint8_t* packet, int length) {
-    // Its one body byte asks nothing of this client.
-    if (!Need(packet, length, 2, "HandleChatPacketB5")) return;
-    (void)Fields(packet, length).U8(1);
 }
 
 void PacketManager::RegisterForwardedHandlers() {

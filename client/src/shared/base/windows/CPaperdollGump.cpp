@@ -1,4 +1,6 @@
 #include "windows/CPaperdollGump.h"
+
+#include "comms/OpenChatPacket.h"
 #include "windows/CProfileGump.h"
 
 #include <algorithm>
@@ -551,7 +553,9 @@ void CPaperdollGump::OnChatButton() {
         CGumpManager::chatGump->BringToFront(0);
         return;
     }
-    NVReport::message("CPaperdollGump::OnChatButton: the chat window is not built; nothing opened.\n");
+    // The server opens the window (asking for a chat name first when it knows none).
+    const uint16_t noName[1] = {0};
+    SendOpenChatRequest(noName);
 }
 
 void CPaperdollGump::OnOptionsButton() { CGumpManager::OpenGump(nullptr, 5000, nullptr, 0); }
