@@ -45,6 +45,7 @@
 #include "tools/datagen/lib/TileDataWriter.h"
 #include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "tools/datagen/lib/WorldWriter.h"
+#include "tools/testshard/lib/ChatScript.h"
 #include "tools/testshard/lib/LoginFlowScript.h"
 #include "tools/testshard/lib/MenuScript.h"
 #include "tools/testshard/lib/SpeechScript.h"
@@ -865,6 +866,27 @@ void CourseMapSeeds() {
 }
 
 // The spellbook on the player with contents naming no spell (0, past 64) beside real ones.
+// Chat: the window opened by 1005, conferences, users, every kind of message, a number outside
+// the section, a text and parameters without their zero characters, and the closing 1004.
+void ChatSeeds() {
+    using namespace testshard;
+    std::vector<Bytes> p = {
+        ChatMessagePacket(1005, u"Tester", u""),    ChatMessagePacket(1000, u"General", u"0"),
+        ChatMessagePacket(1000, u"Guild Hall", u"1"), ChatMessagePacket(1009, u"General", u""),
+        ChatMessagePacket(1006, u"1Oswin", u""),    ChatMessagePacket(1006, u"2Mute", u""),
+        ChatMessagePacket(37, u"0Wren", u"Hello"),  ChatMessagePacket(39, u"1Oswin", u"psst"),
+        ChatMessagePacket(3, u"Wren", u""),         ChatMessagePacket(999, u"x", u"y"),
+        ChatTextPacket(5, u"Be kind"),              ChatMessagePacket(1001, u"Guild Hall", u""),
+        ChatMessagePacket(1008, u"", u""),          ChatMessagePacket(1004, u"", u""),
+    };
+    Bytes cut = ChatMessagePacket(37, u"0Wren", u"no end");
+    cut.resize(cut.size() - 3);  // the second parameter's zero and half a character gone
+    p.push_back(cut);
+    Put("ChatPackets", "session", Cat(Bytes{0x01}, Frame(p, 2, {0xB2, 0xB3, 0xB5})));
+    Put("ChatPackets", "closed", Cat(Bytes{0x00}, Frame({ChatMessagePacket(37, u"0Wren", u"Hi"), ChatTextPacket(0, u"x")}, 2,
+                                                        {0xB2, 0xB3, 0xB5})));
+}
+
 void SpellbookSeeds() {
     using namespace testshard;
     std::vector<Bytes> p = WorldPackets();
@@ -958,6 +980,7 @@ int main(int argc, char** argv) {
     TextWindowSeeds();
     CourseMapSeeds();
     SpellbookSeeds();
+    ChatSeeds();
     TextBoxEditorSeeds();
     OptionsSeeds();
     MailSeeds();
