@@ -74,17 +74,17 @@ nvtest::ProgramDriver::Options WithMessenger(uint16_t port) {
 }
 
 TEST(GMChatE2E, AGMsRequestAcceptedRefusedAndEnded) {
+    // The messenger runs in the test's own thread: every wait below steps it once a tick.
     messenger::ScriptedMessenger m;
     ASSERT_TRUE(m.Start());
-    m.StartThread();
     nvtest::ProgramDriver program(WithMessenger(m.Port()));
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
-    ASSERT_TRUE(program.WaitUntil([&] { return messengerLaunchState == 3 && m.Saw(u"/s"); }, 100));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return messengerLaunchState == 3 && m.Saw(u"/s"); }, 100));
 
     // A GM asks: the question box; Yes opens the GM chat window, which accepts once.
     m.AskForGMChat();
-    ASSERT_TRUE(program.WaitUntil([] { return Question() != nullptr; }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Question() != nullptr; }, 50));
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("asked"));
     ASSERT_NE(Question()->buttons[3], nullptr);
@@ -93,7 +93,7 @@ TEST(GMChatE2E, AGMsRequestAcceptedRefusedAndEnded) {
     EXPECT_EQ(Question(), nullptr);
     EXPECT_EQ(GMChat()->x, 0);
     EXPECT_EQ(GMChat()->width, 640);
-    ASSERT_TRUE(program.WaitUntil([] { return Has(Lines(GMChat()->conversation), "GM Aldric: Hello, how can I help you?"); }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Has(Lines(GMChat()->conversation), "GM Aldric: Hello, how can I help you?"); }, 50));
     EXPECT_EQ(Count(m, u"/i 7 GM Aldric"), 1);
     EXPECT_EQ(Lines(GMChat()->titleBox), std::vector<std::string>{"NORVANE ONLINE GM CHAT"});
     EXPECT_EQ(Lines(GMChat()->conversation)[0], "Welcome to Norvane Online GM chat!");
@@ -101,33 +101,35 @@ TEST(GMChatE2E, AGMsRequestAcceptedRefusedAndEnded) {
     // A line typed into the window goes to the GM, whose answer comes back.
     ClickCentre(program, GMChat()->conversation);
     program.Run({InputStep::Text("where is the bank"), InputStep::Wait(1), InputStep::Key(usage::Enter), InputStep::Wait(2)});
-    ASSERT_TRUE(program.WaitUntil([&] { return m.Saw(u"/m 7 GM Aldric where is the bank"); }, 50));
-    ASSERT_TRUE(program.WaitUntil(
-        [] { return Has(Lines(GMChat()->conversation), "GM Aldric: You said: where is the bank"); }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return m.Saw(u"/m 7 GM Aldric where is the bank"); }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Has(Lines(GMChat()->conversation), "GM Aldric: You said: where is the bank"); }, 50));
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("talking"));
 
     // Closed by its button: the end goes to the messenger once.
     ClickCentre(program, GMChat()->closeButton);
     EXPECT_EQ(GMChat(), nullptr);
-    ASSERT_TRUE(program.WaitUntil([&] { return Count(m, u"/e 7 GM Aldric") == 1; }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Count(m, u"/e 7 GM Aldric") == 1; }, 50));
 
     // Asked again and refused: no window, nothing accepted.
     m.AskForGMChat();
-    ASSERT_TRUE(program.WaitUntil([] { return Question() != nullptr; }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Question() != nullptr; }, 50));
     ClickCentre(program, Question()->buttons[4]);
     EXPECT_EQ(Question(), nullptr);
-    program.WaitTicks(5);
+    for (int i = 0; i < 5; ++i) {
+        m.Step(0);
+        program.WaitTicks(1);
+    }
     EXPECT_EQ(GMChat(), nullptr);
     EXPECT_EQ(Count(m, u"/i 7 GM Aldric"), 1);
 
     // Accepted, then ended by the GM: the window closes and a box says so.
     m.AskForGMChat();
-    ASSERT_TRUE(program.WaitUntil([] { return Question() != nullptr; }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return Question() != nullptr; }, 50));
     ClickCentre(program, Question()->buttons[3]);
     ASSERT_NE(GMChat(), nullptr);
     m.EndGMChat();
-    ASSERT_TRUE(program.WaitUntil([] { return GMChat() == nullptr; }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return GMChat() == nullptr; }, 50));
     HTMLOkGump* ended = TopLevel<HTMLOkGump>();
     ASSERT_NE(ended, nullptr);
     EXPECT_EQ(Narrow(ended->message), "The GM has ended this chat session.");
@@ -136,7 +138,6 @@ TEST(GMChatE2E, AGMsRequestAcceptedRefusedAndEnded) {
     ClickCentre(program, ended->buttons[3]);
     EXPECT_EQ(TopLevel<HTMLOkGump>(), nullptr);
     EXPECT_EQ(program.Stop(), 0);
-    m.StopThread();
 }
 
 } // namespace
