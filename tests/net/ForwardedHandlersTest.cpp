@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gump/CGumpManager.h"
+
 #include <string>
 #include <vector>
 
@@ -72,19 +74,19 @@ TEST_F(ForwardedHandlers, UnicodeSpeechIsShown) {
     EXPECT_EQ(lastUnicodeSpeech.count, before + 1);
 }
 
-TEST_F(ForwardedHandlers, TheChatWindowsNotBuiltYetReportAndDrop) {
+TEST_F(ForwardedHandlers, ChatPacketsForAClosedChatWindowAreDroppedQuietly) {
     const int speech = lastUnicodeSpeech.count;
-    Route(nvtest::Bytes().u8(0xB2).u16(0).u16(1003).text("enu", 4).u16(0).u16(0).var());
+    Route(nvtest::Bytes().u8(0xB2).u16(0).u16(1000).text("enu", 4).u16(0).u16(0).var());
+    Route(nvtest::Bytes().u8(0xB2).u16(0).u16(37).text("enu", 4).u16('0').u16('W').u16(0).u16(0).var());
     Route(nvtest::Bytes().u8(0xB3).u16(0).text("enu", 4).u16(1).u16(0).var());
-    ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_NE(warnings[0].find("chat window is not built yet; packet 0xB2"), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[1].find("packet 0xB3"), std::string::npos) << warnings[1];
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(CGumpManager::chatGump, nullptr);
     // The profile window is built: its packet goes to the window's handler (its own tests).
     EXPECT_EQ(PacketDispatch::Get(0xB8), &HandleProfilePacket);
     std::vector<uint8_t> b5(64, 0);
     b5[0] = 0xB5;
     Route(b5); // asks nothing
-    EXPECT_EQ(warnings.size(), 2u);
+    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(lastUnicodeSpeech.count, speech);
 }
 
