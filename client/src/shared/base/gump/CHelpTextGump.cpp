@@ -11,7 +11,6 @@
 #include "core/Globals.h"
 #include "core/LanguageManager.h"
 #include "core/MemoryManager.h"
-#include "gump/CDumbGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
 #include "render/SpanOps.h"
@@ -29,18 +28,10 @@ public:
     ~HelpFont() { ChatTextBox::helpTextFontActive = 0; }
 };
 
-// A border strip: the art repeated along it (across when horizontal, down when vertical).
-CGump* Border(CGump* owner, bool vertical, int art, int bx, int by, int length) {
-    int aw = 0, ah = 0;
-    GetGumpArtSize(art, &aw, &ah);
-    const int w = std::max(vertical ? aw : length, 1), h = std::max(vertical ? length : ah, 1);
-    auto* strip = new CDumbGump(bx, by, nullptr, w, h, 0, nullptr, -1);
-    if (BMP* b = strip->Bitmap(); b && aw > 0 && ah > 0) {
-        for (int oy = 0; oy < (vertical ? h : 1); oy += ah)
-            for (int ox = 0; ox < (vertical ? 1 : w); ox += aw)
-                DrawGumpArt(SpanCopy, art, ox, oy, b->pixels(), b->width, b->height);
-    }
-    CGumpManager::AddGump(strip, owner);
+// A border strip of the chat family: presses on it reach this window, so the frame drags it.
+ChatBorder* Border(CGump* owner, bool vertical, int art, int bx, int by, int length) {
+    auto* strip = new ChatBorder(owner);
+    strip->Place(vertical ? 1 : 0, art, bx, by, length);
     return strip;
 }
 }  // namespace
@@ -79,8 +70,9 @@ CHelpTextGump::CHelpTextGump(int gx, int gy, int w, int h, const char16_t* t) {
 
 CHelpTextGump::~CHelpTextGump() {
     // The children go in this order: text box, scroll bar, borders.
-    for (CGump** child : {reinterpret_cast<CGump**>(&textBox), reinterpret_cast<CGump**>(&scrollBar), &topBorder,
-                          &bottomBorder, &leftBorder, &rightBorder}) {
+    for (CGump** child : {reinterpret_cast<CGump**>(&textBox), reinterpret_cast<CGump**>(&scrollBar),
+                          reinterpret_cast<CGump**>(&topBorder), reinterpret_cast<CGump**>(&bottomBorder),
+                          reinterpret_cast<CGump**>(&leftBorder), reinterpret_cast<CGump**>(&rightBorder)}) {
         if (*child && Live(*child)) delete *child;
         *child = nullptr;
     }

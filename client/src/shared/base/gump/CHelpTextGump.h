@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "comms/ChatBorder.h"
 #include "comms/ChatControl.h"
 
 class ChatScrollBar;
@@ -31,11 +32,11 @@ public:
 
     ChatTextBox* textBox = nullptr;
     ChatScrollBar* scrollBar = nullptr;
-    // The four border strips (top, bottom, left, right) as pictures of their art.
-    CGump* topBorder = nullptr;
-    CGump* bottomBorder = nullptr;
-    CGump* leftBorder = nullptr;
-    CGump* rightBorder = nullptr;
+    // The four border strips (top, bottom, left, right).
+    ChatBorder* topBorder = nullptr;
+    ChatBorder* bottomBorder = nullptr;
+    ChatBorder* leftBorder = nullptr;
+    ChatBorder* rightBorder = nullptr;
     uint8_t moving = 0;
     int32_t grabX = 0, grabY = 0;
     std::u16string text;
