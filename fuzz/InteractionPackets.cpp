@@ -37,7 +37,9 @@ constexpr uint8_t kIds[] = {0x56, 0x66, 0x6C, 0x6F, 0x71, 0x74, 0x7C, 0x93, 0x95
                             0xB4, 0xB7, 0xBA, 0xBB, 0x1A, 0x25, 0x3C, 0x78, 0x90, 0x1D};
 
 void Setup() {
-    nvfuzz::StartEmptyInstall("interact");
+    const std::string folder = nvfuzz::StartEmptyInstall("interact");
+    // the popup help window measures its text in the Unicode fonts, which a real install has
+    if (!datagen::WriteUnicodeFonts(folder)) std::abort();
     nvfuzz::FatalReportsToStderr();
     nvfuzz::InstallBlankTileData();
     nvfuzz::MarkContainersAndMaps();

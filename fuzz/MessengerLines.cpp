@@ -12,9 +12,14 @@
 #include "gump/CGumpManager.h"
 #include "net/CGMSSock.h"
 
+#include "FuzzSupport.h"
+
 namespace {
 CGMSSock* sock() {
     static CGMSSock* s = [] {
+        // the page and GM chat windows draw their text in the Unicode fonts of an install
+        const std::string folder = nvfuzz::StartEmptyInstall("messenger");
+        if (!datagen::WriteUnicodeFonts(folder)) std::abort();
         NVReport::setSink([](NVReportLevel, const std::string&) {});
         return new CGMSSock();
     }();
