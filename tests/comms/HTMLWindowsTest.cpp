@@ -146,6 +146,7 @@ TEST_F(HTMLWindows, TheDescriptionEditorHandsItsTextToTheOwner) {
 }
 
 TEST_F(HTMLWindows, ThePageWindowsBackButtonWalksTheHistoryAndItsIconRestores) {
+    delete pGMSSock;  // the program's own, replaced by one whose queue the test reads
     pGMSSock = new CGMSSock;  // not connected: the lines wait in its queue
     HTMLHistory::Reset();
     auto* page = new HTMLPageGump(10, 10, 100, 100);
