@@ -19,6 +19,7 @@
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
 #include "net/CGMSSock.h"
 #include "support/TestWindow.h"
 
@@ -191,6 +192,44 @@ TEST_F(HTMLWindows, ThePageWindowsBackButtonWalksTheHistoryAndItsIconRestores) {
     EXPECT_FALSE(Alive(page));
     EXPECT_EQ(CGumpManager::htmlPageGump, nullptr);
     EXPECT_EQ(pGMSSock->SendCount(), 0);
+}
+
+// Links of the page window's body followed by a click as a mouse gives it: the press reaches the
+// box and its window (which raises itself and takes the mouse for a drag), and the release must
+// still reach the box.
+std::vector<std::string> gOpened;
+int RecordOpened(const char* address) {
+    gOpened.emplace_back(address);
+    return 1;
+}
+
+TEST_F(HTMLWindows, ThePageWindowsLinksAreFollowedByAClick) {
+    delete pGMSSock;
+    pGMSSock = new CGMSSock;  // not connected: the lines wait in its queue
+    HTMLHistory::Reset();
+    gOpened.clear();
+    HTMLBox::openWebPage = RecordOpened;
+    auto* page = new HTMLPageGump(10, 10, 400, 300);
+    page->SetPage(W(u"<TITLE>News</TITLE><BODY><A INT HREF=\"help/rules\">the rules</A><BR>"
+                    u"<A HREF=\"https://www.norvane.invalid/news\">the news</A></BODY>").data());
+    window.Wait(2);
+    HTMLDocument* doc = page->bodyBox->document;
+    ASSERT_EQ(doc->anchorCount, 2);
+    ASSERT_GE(doc->anchors[0].rectCount, 1);
+    ASSERT_GE(doc->anchors[1].rectCount, 1);
+    pGMSSock->sendCount = 0;
+    const HTMLRect rules = doc->anchors[0].rects[0];
+    window.Click(page->bodyBox, (rules.left + rules.right) / 2, (rules.top + rules.bottom) / 2);
+    EXPECT_EQ(Queued(), u"/g help/rules\r\n" + std::u16string(1, u'\0'));
+    const HTMLRect news = doc->anchors[1].rects[0];
+    window.Click(page->bodyBox, (news.left + news.right) / 2, (news.top + news.bottom) / 2);
+    EXPECT_EQ(gOpened, std::vector<std::string>{"https://www.norvane.invalid/news"});
+    // The window did not move with the clicks, and the mouse is free again.
+    EXPECT_EQ(page->x, 10);
+    EXPECT_EQ(page->y, 10);
+    EXPECT_EQ(MouseManager::pCapture, nullptr);
+    HTMLBox::openWebPage = nullptr;
+    delete page;
 }
 
 } // namespace

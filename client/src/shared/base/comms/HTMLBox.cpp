@@ -307,11 +307,22 @@ void HTMLBox::OnLButtonDown(int px, int py) {
         parent->DispatchButtonPress();
         if (!alive()) return;
     }
-    if (validGump(parent) && parent->IsChatFamilyGump()) PassLButtonDown(px, py);
+    if (validGump(parent) && parent->IsChatFamilyGump()) {
+        PassLButtonDown(px, py);
+        // The owner takes the mouse for its own drag; the box takes it back, or the release
+        // would never reach it and no link in a window could be followed. The release is passed
+        // on to the owner, which ends its drag then.
+        if (alive() && MouseManager::pCapture == parent) MouseManager::SetCapture(this);
+    }
 }
 
 void HTMLBox::OnDrag(int px, int py) {
-    if (!editable() || !inText(px, py)) return;
+    // A box that does not select passes the drag on: pressed on it, its window still moves.
+    if (!editable()) {
+        if (validGump(parent) && parent->IsChatFamilyGump()) PassDrag(px, py);
+        return;
+    }
+    if (!inText(px, py)) return;
     clearPlaceholder();
     const int index = indexAt(px, py);
     if (index >= 0 && caret >= 0) selectionEnd = index;
