@@ -6,19 +6,15 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "comms/ChatScrollBar.h"
 #include "comms/HTMLBox.h"
 #include "gump/CGumpManager.h"
 #include "gump/CThumbGump.h"
 #include "platform/Events.h"
-#include "platform/Settings.h"
+#include "support/BrowserStandIn.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -26,31 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const uint16_t* U(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.c_str()); }
-
-// A browser that writes the arguments it was started with into a file beside itself.
-std::string BrowserStandIn(const fs::path& dir) {
-    fs::create_directories(dir);
-    const fs::path script = dir / "browser";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/opened.txt.part\"\n"
-                             "mv \"$(dirname \"$0\")/opened.txt.part\" \"$(dirname \"$0\")/opened.txt\"\n";
-    fs::permissions(script, fs::perms::owner_all);
-    return script.string();
-}
-
-// What the stand-in was given, once it has run (it is a process of its own; it is waited for,
-// for at most 20 seconds).
-std::string Opened(const fs::path& dir) {
-    for (int i = 0; i < 4000; ++i) {
-        std::ifstream in(dir / "opened.txt");
-        if (in) {
-            std::stringstream s;
-            s << in.rdbuf();
-            return s.str();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return "";
-}
 
 std::u16string Page() {
     std::u16string page =
@@ -66,8 +37,7 @@ TEST(HTMLBoxE2E, APageScrolledAndFollowedAndABoxTypedInto) {
     ASSERT_TRUE(window.Start());
     const fs::path dir = fs::path(NV_BINARY_DIR) / "frames" / ("html-box-browser-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    nvplatform::Settings::set("Classes/.html", "htmlfile");
-    nvplatform::Settings::set("Classes/htmlfile/shell/open/command", BrowserStandIn(dir) + " \"%1\"");
+    const std::string browser = nvtest::InstallBrowserStandIn(dir);
 
     auto* page = new HTMLBox(window.Host(), 1, HBF_READ_ONLY, 0);
     page->SetRect(10, 10, 320, 200);
@@ -109,7 +79,7 @@ TEST(HTMLBoxE2E, APageScrolledAndFollowedAndABoxTypedInto) {
     EXPECT_EQ(page->scrollPos, 0);
     const HTMLRect shown = page->document->anchors[0].rects[0];
     window.Click(page, (shown.left + shown.right) / 2, (shown.top + shown.bottom) / 2);
-    EXPECT_EQ(Opened(dir), "https://norvane.invalid/isles\n");
+    EXPECT_EQ(nvtest::BrowserOpened(dir), browser + "\nhttps://norvane.invalid/isles\n");
     ASSERT_TRUE(window.SaveFrame("visited"));
     EXPECT_EQ(window.Count(page, shown.left, shown.top, shown.right, shown.bottom, 0x001F), 0);
     EXPECT_GT(window.Count(page, shown.left, shown.top, shown.right, shown.bottom, 0x7C00), 20);

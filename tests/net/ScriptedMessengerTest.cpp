@@ -26,6 +26,7 @@
 #include "platform/Settings.h"
 #include "platform/Sockets.h"
 #include "support/AllUnicodeFonts.h"
+#include "support/LocalPorts.h"
 #include "tools/messenger/lib/Mailbox.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +48,6 @@ int RecordingStarter(const std::vector<std::string>& argv, const std::string& fo
     int pid = nvplatform::Process::start(argv, folder, nullptr);
     if (pid >= 0) gStarted.push_back(pid);
     return pid;
-}
-
-// A port nothing listens on right now.
-uint16_t FreePort() {
-    nvplatform::SocketApi& api = nvplatform::posixSockets();
-    int s = api.listenTcp(nvplatform::kLoopbackAddress, 0, 1);
-    uint16_t port = api.localPort(s);
-    api.close(s);
-    return port;
 }
 
 class ScriptedMessengerLink : public ::testing::Test {
@@ -117,7 +109,7 @@ TEST_F(ScriptedMessengerLink, TheInstalledProgramIsStartedAndReachedOnThePortOfT
     const fs::path program = fs::path(NV_BINARY_DIR) / "norvane-messenger";
     ASSERT_TRUE(fs::exists(program)) << program;
     fs::copy_file(program, dir / "install" / "ktx.exe");
-    const uint16_t port = FreePort();
+    const uint16_t port = nvtest::FreePort();
     nvplatform::Settings::set("Messenger/Port", std::to_string(port));
     ASSERT_EQ(MessengerPort(), port);
 
@@ -125,15 +117,7 @@ TEST_F(ScriptedMessengerLink, TheInstalledProgramIsStartedAndReachedOnThePortOfT
     ASSERT_TRUE(pGMSSock->LaunchMessenger(MessengerPort()));
     ASSERT_EQ(gStarted.size(), 1u);
     // The program's own start takes real time: wait (bounded) until its port answers a probe.
-    bool listening = false;
-    for (int i = 0; i < 500 && !listening; ++i) {
-        nvplatform::SocketApi& api = nvplatform::posixSockets();
-        int s = api.openTcp();
-        listening = api.connect(s, nvplatform::kLoopbackAddress, port, 1000);
-        api.close(s);
-        if (!listening) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(listening) << "the messenger program did not open its port";
+    ASSERT_TRUE(nvtest::WaitUntilListening(port)) << "the messenger program did not open its port";
 
     // The client's polls try the link again while the started program comes up, without waiting
     // for the once-a-minute reconnect; the launch's "/b" and "/s" then get their answers.
