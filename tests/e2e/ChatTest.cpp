@@ -19,6 +19,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CResizeGump.h"
 #include "gump/CYesNoGump.h"
+#include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
 #include "support/WorldPoints.h"
@@ -181,8 +182,16 @@ TEST(ChatE2E, ChatFromThePaperdollTalksWithTheConferenceAndComesBackAfterANewLog
     ASSERT_TRUE(program.SaveFrame("general"));
     EXPECT_GT(CountColour(program, chat->conversation, 0x3DE0), 10);
     EXPECT_GT(CountColour(program, chat->conversation, 0x7FE0), 10);
-    EXPECT_GT(CountColour(program, chat->userList, 0x3C0F), 10) << "Oswin, an operator";
-    EXPECT_GT(CountColour(program, chat->userList, 0x000F), 10) << "Mute";
+    // The install's nv.cfg gives the operators' and the muted users' names hues that read on
+    // the list's black: #c060f8 and #6080f8.
+    EXPECT_GT(CountColour(program, chat->userList, 0x619F), 10) << "Oswin, an operator";
+    EXPECT_GT(CountColour(program, chat->userList, 0x321F), 10) << "Mute";
+    const uint16_t listGround = nvtest::GroundOf(program, chat->userList->ScreenRect());
+    for (uint16_t name : {uint16_t(0x3DE0), uint16_t(0x619F), uint16_t(0x321F)})
+        EXPECT_GE(nvtest::Contrast555(name, listGround), 4.5) << std::hex << name;
+    const uint16_t talkGround = nvtest::GroundOf(program, chat->conversation->ScreenRect());
+    for (uint16_t ink : {uint16_t(0x3DE0), uint16_t(0x7FE0), uint16_t(0x03E0)})
+        EXPECT_GE(nvtest::Contrast555(ink, talkGround), 4.5) << std::hex << ink;
 
     // A typed line goes out with the letter 'a'; the shard echoes it from the player's own
     // name (the self colours), and the talker says farewell and leaves.

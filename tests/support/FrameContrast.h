@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 
+#include "render/Bmp.h"
 #include "support/ProgramDriver.h"
 
 namespace nvtest {
@@ -23,16 +24,31 @@ inline double Contrast555(uint16_t a, uint16_t b) {
     return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
-// The ground of the rectangle (its most frequent colour) against the ink (the colour that stands
-// out most from that ground), in the frame read last.
-inline double InkContrast(const ProgramDriver& program, int left, int top, int right, int bottom) {
+inline std::map<uint16_t, int> ColourCounts(const ProgramDriver& program, int left, int top, int right, int bottom) {
     std::map<uint16_t, int> count;
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x) ++count[program.Pixel(x, y)];
+    return count;
+}
+
+inline uint16_t MostFrequent(const std::map<uint16_t, int>& count) {
     uint16_t ground = 0;
     int most = -1;
     for (const auto& [c, n] : count)
         if (n > most) most = n, ground = c;
+    return ground;
+}
+
+// The ground of a rectangle of the frame read last: its most frequent colour.
+inline uint16_t GroundOf(const ProgramDriver& program, const ClipRect& r) {
+    return MostFrequent(ColourCounts(program, r.left, r.top, r.right, r.bottom));
+}
+
+// The ground of the rectangle (its most frequent colour) against the ink (the colour that stands
+// out most from that ground), in the frame read last.
+inline double InkContrast(const ProgramDriver& program, int left, int top, int right, int bottom) {
+    const std::map<uint16_t, int> count = ColourCounts(program, left, top, right, bottom);
+    const uint16_t ground = MostFrequent(count);
     double best = 1;
     for (const auto& [c, n] : count) best = std::max(best, Contrast555(c, ground));
     return best;

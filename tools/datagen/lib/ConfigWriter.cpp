@@ -25,6 +25,9 @@ ConfigLines DefaultNvCfg() {
         {"GamePlayWindowSize", "640x480"}, {"ShowIntroAnim", "off"}, {"ClientFirstLaunch", "yes"},
         {"UseVerData", "on"},        {"CacheSize", "25"},     {"EnableMessenger", "on"},
         {"UserLanguageCodeString", "enu"},
+        // The chat's muted and operator names and the muted users' text, in their own hues but
+        // light enough to read on the chat's black panes (the built-in ones are too dark).
+        {"ChatColorMutedName", "#6080f8"}, {"ChatColorMutedText", "#90b0f8"}, {"ChatColorOpsName", "#c060f8"},
     };
 }
 

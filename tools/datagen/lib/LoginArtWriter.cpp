@@ -46,8 +46,9 @@ void Arrow3(GumpArtWriter& g, int firstId, int dir, uint16_t colour) {
 }
 
 // A nine-piece frame: e-pixel corners and edges, a 16 x 16 centre. A wide frame's top row may
-// have a fill of its own (a title band).
-void Frame9(GumpArtWriter& g, int base, uint16_t bodyFill, uint16_t edge, int e = 8, int bandFill = -1) {
+// have a fill of its own (a title band), from row bandFrom down; above it the body's fill.
+void Frame9(GumpArtWriter& g, int base, uint16_t bodyFill, uint16_t edge, int e = 8, int bandFill = -1,
+            int bandFrom = 0) {
     const int m = 16;
     const int sizes[9][2] = {{e, e}, {m, e}, {e, e}, {e, m}, {m, m}, {e, m}, {e, e}, {m, e}, {e, e}};
     for (int i = 0; i < 9; ++i) {
@@ -60,6 +61,7 @@ void Frame9(GumpArtWriter& g, int base, uint16_t bodyFill, uint16_t edge, int e 
         if (col == 0) c.Rect(0, 0, 2, h, edge);
         if (col == 2) c.Rect(w - 2, 0, 2, h, edge);
         if (i != 4 && e > 8) c.Rect(col == 0 ? 2 : 0, row == 0 ? 2 : 0, w - (col == 2 ? 2 : 0) - (col == 0 ? 2 : 0), h - 2 * (row != 1), fill);
+        if (row == 0 && bandFrom > 2) c.Rect(col == 0 ? 2 : 0, 2, w - (col == 2 ? 2 : 0) - (col == 0 ? 2 : 0), bandFrom - 2, bodyFill);
         if (row == 0 && i != 4) c.Rect(0, h - 1, w, 1, kDark);
         g.setImage(base + i, w, h, c.pixels);
     }
@@ -170,8 +172,9 @@ void AddLoginArt(GumpArtWriter& g) {
     }
     Frame9(g, 5054, Rgb(4, 5, 8), kGold);              // the account panel
     // Character screen, delete question and the waiting boxes: wide edges that hold their text.
-    // Their text is hue 902 on paper; the character screen's title stands on the dark band.
-    Frame9(g, 2600, kPaper, Rgb(20, 15, 8), 44, Rgb(5, 4, 3));
+    // Their text is hue 902 on paper; the character screen's title stands on the dark band (its
+    // last ten rows). The HTML windows draw their dark title higher up, at y 16: on paper.
+    Frame9(g, 2600, kPaper, Rgb(20, 15, 8), 44, Rgb(5, 4, 3), 34);
     // The shard list and the HTML boxes of pages and mail: their text (black by default, the
     // list's deep teal) on light paper in a dark wooden rim.
     Frame9(g, 3500, kPaper, Rgb(10, 8, 5));
