@@ -10,19 +10,14 @@
 #include "comms/ChatTextBox.h"
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
-#include "core/CDHDCache.h"
-#include "core/FileManager.h"
 #include "core/Globals.h"
-#include "core/LanguageManager.h"
 #include "gump/CGumpManager.h"
 #include "platform/Settings.h"
 #include "render/UnicodeFont.h"
-#include "tools/datagen/lib/GumpArtWriter.h"
-#include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/LanguageWriter.h"
-#include "tools/datagen/lib/UnicodeFontWriter.h"
 
 #include "BenchInstall.h"
+#include "tests/support/DrawingInstall.h"
 
 namespace {
 constexpr int kLines = 256, kUsers = 100;
@@ -35,18 +30,7 @@ struct Window {
                                 std::to_string(::getpid());
         nvbench::IsolateRuntimeDir(dir);
         nvplatform::Settings::setPathForTests(dir + "/settings.ini");
-        if (!datagen::WriteCacheDataFiles(dir) || !datagen::WriteGumpArtFiles(dir) ||
-            !datagen::WriteUnicodeFonts(dir) || !datagen::WriteLanguageFiles(dir))
-            std::abort();
-        nvplatform::Settings::set("ExePath", dir + "/");
-        nvplatform::Settings::set("InstCDPath", dir + "/cd/");
-        CApp::hdConfig = 1;
-        CDHDCache::setCacheBytes(8 << 20);
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
-        LanguageManager::setPreloadEnabled(false);
-        LanguageManager::startup();
+        if (!datagen::WriteLanguageFiles(dir) || !nvtest::StartDrawingInstallIn(dir)) std::abort();
         LoadUnicodeFont();
         screenWidth = 800;
         screenHeight = 600;

@@ -37,6 +37,7 @@
 #include "tools/datagen/lib/InstallWriter.h"
 #include "tools/datagen/lib/UnicodeFontWriter.h"
 #include "render/GraphicManager.h"
+#include "tests/support/DrawingInstall.h"
 #include "render/LightLevels.h"
 #include "windows/CBBGump.h"
 #include "windows/CMapGump.h"
@@ -136,23 +137,11 @@ inline std::string StartEmptyInstall(const char* tag) {
     return folder;
 }
 
-// A private install with what windows draw from: the data writer's cache files with its gump
-// art and static art, and its Unicode fonts, with the file manager and the cache started on it
-// as the program starts them. Returns the folder.
+// A private install with what windows draw from (tests/support/DrawingInstall.h). Returns the
+// folder.
 inline std::string StartDrawingInstall(const char* tag) {
     const std::string folder = MakePrivateFolder(tag);
-    if (!datagen::WriteCacheDataFiles(folder) || !datagen::WriteGumpArtFiles(folder) ||
-        !datagen::WriteArtFiles(folder) || !datagen::WriteUnicodeFonts(folder))
-        std::abort();
-    nvplatform::Settings::set("ExePath", folder + "/");
-    nvplatform::Settings::set("InstCDPath", folder + "/cd/");
-    CApp::hdConfig = 1;
-    CDHDCache::setCacheBytes(8 << 20);
-    FileManager::startup();
-    CDHDCache::startup();
-    CDHDCache::Init();
-    LanguageManager::setPreloadEnabled(false);
-    LanguageManager::startup();
+    if (!nvtest::StartDrawingInstallIn(folder)) std::abort();
     return folder;
 }
 
