@@ -11,13 +11,11 @@
 #include "gump/CScrollChoiceGump.h"
 #include "gump/MouseManager.h"
 #include "login/LoginPaint.h"
-#include "platform/Platform.h"
 #include "render/FontManager.h"
 #include "render/ViewRender.h"
 
 namespace {
 bool alive(const CGump* g) { return g && MemoryManager::isLive(g) && g->magic == MemoryManager::VALID_OBJECT_BIT_PATTERN; }
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 }  // namespace
 
 CPanelChoiceGump::CPanelChoiceGump(int px, int py, int w, int h, CGump* o, CGump* t, int art, int wide)
@@ -115,7 +113,7 @@ void CPanelChoiceGump::OnRButtonUp(int, int) { MouseManager::SetCapture(nullptr)
 // A press chooses at the first mouse tick after it while the button is still down; one choice
 // a press.
 void CPanelChoiceGump::OnMouseTick() {
-    click.Tick(CApp::TickCount(), doubleClickTime());
+    click.Tick(CApp::TickCount(), ClickSequence::SystemDoubleClickTime());
     if (!buttonDown) return;
     if (++pressTicks < 2) return;
     pressTicks = 0;

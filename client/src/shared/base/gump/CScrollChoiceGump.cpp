@@ -18,6 +18,7 @@
 #include "login/LoginPaint.h"
 #include "login/ShardSort.h"
 #include "render/FontManager.h"
+#include "render/SpanOps.h"
 
 namespace {
 template <class T>
@@ -131,11 +132,17 @@ void CScrollChoiceGump::Redraw() {
     loginpaint::Art(bmp, 257, tx, h250);
     const int footY = trackBottom - h255 + 1;
     loginpaint::Art(bmp, 255, tx, footY);
+    int yy = h250 + h257;
     if (h256 > 0)
-        for (int yy = h250 + h257; yy < footY; yy += h256) loginpaint::Art(bmp, 256, tx, yy);
+        for (; yy <= footY; yy += h256) loginpaint::Art(bmp, 256, tx, yy);
+    // One piece more past the foot's top, held inside the track's reach.
+    DrawGumpArtClipped(SpanCopyTransparent, 256, ClipRect{tx, h250, width, h250 + trackBottom}, tx, yy, bmp->pixels(),
+                       bmp->width, bmp->height);
     if (!caption.empty()) loginpaint::WrappedText(bmp, 6, 0, caption.c_str(), 28, height - 88, width - 40);
     int base = 0;
     const int lh = LineHeight(font, &base);
+    // The markers stand left of the names: the list's rows widened to the left edge.
+    const ClipRect markClip{0, listRect.top, listRect.right + 1, listRect.bottom + 1};
     for (int k = 0;; ++k) {
         const int top = listRect.top + k * lh;
         const int index = firstShown + k;
@@ -143,7 +150,9 @@ void CScrollChoiceGump::Redraw() {
         const Entry& e = entries[size_t(index)];
         if (shardListMode)
             for (int m = 0; m < 3; ++m)
-                if (e.id == sortMarkIds[m]) loginpaint::Art(bmp, 2360 + m, 26 + 14 * m, top + 10 - 10);
+                if (e.id == sortMarkIds[m])
+                    DrawGumpArtClipped(SpanCopyTransparent, 2360 + m, markClip, 26 + 14 * m, top + 10, bmp->pixels(),
+                                       bmp->width, bmp->height);
         const int hue = index == hoverIndex ? 53 : (e.hue ? e.hue : 902);
         // A name never runs past the list's right edge: it is cut with dots there.
         if (wideEntries)
@@ -230,10 +239,12 @@ void CScrollChoiceGump::OnLButtonDown(int px, int py) {
     buttonDown = 1;
     pressTicks = 1;
     BringToFront(0);
+    click.Press(px, py, CApp::TickCount());
 }
 
 void CScrollChoiceGump::OnLButtonUp(int, int) {
     buttonDown = 0;
+    click.Release();
     MouseManager::SetCapture(nullptr);
 }
 
@@ -246,6 +257,7 @@ void CScrollChoiceGump::OnRButtonUp(int, int) {
 
 // A press chooses at the first mouse tick after it while the button is still down.
 void CScrollChoiceGump::OnMouseTick() {
+    click.Tick(CApp::TickCount(), ClickSequence::SystemDoubleClickTime());
     if (!buttonDown) return;
     if (++pressTicks < 2) return;
     pressTicks = 0;

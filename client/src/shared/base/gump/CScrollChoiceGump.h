@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
 class CButtonGump;
 class CInputControlGump;
@@ -75,6 +76,9 @@ public:
     // The ids that carry the three sort markers (time zone, load, ping); -1 none.
     int sortMarkIds[3] = {-1, -1, -1};
     int hoverIndex = -1;
+    // The single and double click scheme of the input fields (held past the double-click time,
+    // the first click's tick, the state).
+    ClickSequence click;
     int firstShown = 0;
     int buttonDown = 0;
     int pressTicks = 0;

@@ -16,6 +16,9 @@ struct ClickSequence {
     int32_t clickState = Idle;
     int32_t pressX = 0, pressY = 0;
 
+    // The system's double-click time (500 ms without a platform).
+    static uint32_t SystemDoubleClickTime();
+
     void Press(int x, int y, uint32_t now) {
         buttonDown = 1;
         if (clickState == Waiting) {

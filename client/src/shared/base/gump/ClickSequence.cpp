@@ -1,0 +1,7 @@
+#include "gump/ClickSequence.h"
+
+#include "platform/Platform.h"
+
+uint32_t ClickSequence::SystemDoubleClickTime() {
+    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
+}
