@@ -2,7 +2,8 @@
 // driven only by mouse and key events through the platform queue: a drop-down list opened by a
 // press on its field, following the pointer row by row and chosen by a press; a colour panel
 // that lights up as a whole; a slider group whose dragged thumb keeps the sum; number, boxed and
-// empty UTF-16 fields typed in. Frames are checked on pixels and saved as PNG.
+// empty UTF-16 fields typed in; a scroll list's held arrow stepping once a tick. Frames are
+// checked on pixels and saved as PNG.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
 #include "gump/CPanelChoiceGump.h"
+#include "gump/CScrollChoiceGump.h"
+#include "gump/CButtonGump.h"
 #include "gump/CSliderGroup.h"
 #include "gump/CSliderGump.h"
 #include "gump/CUnicodeInputControlGump.h"
@@ -303,6 +306,38 @@ TEST(ListAndInputControlsE2E, UnicodeFieldsTakeNumbersStopAtTheirEdgeAndReportBa
     EXPECT_EQ(empty->TextLength(), 2);
     window.Key(usage::Enter);
     EXPECT_EQ(window.CountNotices("Enter"), 1);
+    EXPECT_EQ(window.Stop(), 0);
+}
+
+// A held arrow repeats once a frame tick once its delay has run out, whether the pointer rests on
+// it (the arrow is then both under the pointer and holding the mouse) or has moved off it.
+TEST(ListAndInputControlsE2E, AHeldScrollArrowStepsOnceATickWhereverThePointerRests) {
+    nvtest::TestWindow window;
+    ASSERT_TRUE(window.Start());
+    auto* field = window.Place(new CInputControlGump(20, 20, window.Host(), 130, 24, kInputChoice, 40, 1, 902, 0, 0, 0));
+    auto* list = window.Place(new CScrollChoiceGump(window.Host(), 3000, 200, 20, 240, 300, field, 0, 0));
+    for (int i = 0; i < 90; ++i) list->AddEntry(i, ("Entry " + std::to_string(i)).c_str(), 0);
+    list->Redraw();
+    CButtonGump* down = list->downArrow;
+    ASSERT_NE(down, nullptr);
+
+    window.MoveTo(down, 8, 8);
+    window.Press();
+    window.Wait(8);  // past the arrow's delay of 5 ticks
+    ASSERT_EQ(MouseManager::pCapture, down);
+    const int rested = list->firstShown;
+    window.Wait(10);
+    EXPECT_EQ(list->firstShown - rested, 10) << "one step a tick with the pointer on the arrow";
+    ASSERT_TRUE(window.SaveFrame("held"));
+
+    window.MoveTo(window.Host(), 10, 380);  // off the list, the button still held
+    const int away = list->firstShown;
+    window.Wait(10);
+    EXPECT_EQ(list->firstShown - away, 10) << "one step a tick with the pointer off the arrow";
+    window.Release();
+    const int released = list->firstShown;
+    window.Wait(5);
+    EXPECT_EQ(list->firstShown, released);
     EXPECT_EQ(window.Stop(), 0);
 }
 

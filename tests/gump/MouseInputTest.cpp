@@ -132,12 +132,12 @@ TEST_F(MouseInputTest, TicksHoverLeaveAndDrag) {
     MouseManager::Update();
     EXPECT_EQ(take(), (V{"a.Leave", "b.Over(10,30)", "b.Tick"}));
 
-    // A captured gump under the pointer gets the drag and two ticks.
+    // A captured gump under the pointer gets the drag and one tick, as it does off the pointer.
     MouseManager::OnLButtonDown(210, 30);
     take();
     moveTo(220, 40);
     MouseManager::Update();
-    EXPECT_EQ(take(), (V{"b.Drag(20,40)", "b.Over(20,40)", "b.Tick", "b.Tick"}));
+    EXPECT_EQ(take(), (V{"b.Drag(20,40)", "b.Over(20,40)", "b.Tick"}));
     moveTo(500, 400); // off every gump
     MouseManager::Update();
     EXPECT_EQ(take(), (V{"b.Drag(300,400)", "b.Leave", "b.Tick"}));

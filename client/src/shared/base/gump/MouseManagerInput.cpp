@@ -205,11 +205,13 @@ void MouseManager::Update() {
         }
     }
     CGumpManager::mouseonGump = g;
+    CGump* ticked = nullptr;
     if (g) {
         int gx = 0, gy = 0;
         pointIn(g, &gx, &gy);
         g->OnMouseOver(gx, gy);
         if (valid(g)) {
+            ticked = g;
             g->OnMouseTick();
         } else {
             NVReport::message("MouseManager::Update: either pointer 'pGump' is not valid, or the data it points to is "
@@ -217,7 +219,9 @@ void MouseManager::Update() {
             if (CGumpManager::mouseonGump == g) CGumpManager::mouseonGump = nullptr;
         }
     }
-    if (CGump* c = liveCapture("Update")) c->OnMouseTick();
+    // One tick a frame for every gump: the captured gump under the pointer has had its tick, or
+    // a held arrow would repeat twice as fast while the pointer rests on it.
+    if (CGump* c = liveCapture("Update"); c && c != ticked) c->OnMouseTick();
 }
 
 void MouseManager::UpdateHelpHovering() {
