@@ -85,6 +85,21 @@ protected:
     Window* window = nullptr;
 };
 
+// The track is hit on its drawn pixels only: a middle piece whose top row is transparent leaves
+// that row of all three copies (x 8..97) to what lies under the slider.
+TEST_F(SliderInput, TheTrackIsHitOnItsDrawnPixelsOnly) {
+    std::vector<uint16_t> middle(size_t(30) * 12, kMiddle);
+    for (int x = 0; x < 30; ++x) middle[size_t(x)] = 0;
+    art.Put(214, 30, 12, middle);
+    CSliderGump* s = AddSlider(0, 100);
+    for (int x : {8, 37, 38, 67, 68, 97}) {
+        EXPECT_FALSE(s->HitTest(x, 0)) << x;
+        EXPECT_TRUE(s->HitTest(x, 1)) << x;
+    }
+    EXPECT_TRUE(s->HitTest(7, 0)) << "the left piece is whole";
+    EXPECT_TRUE(s->HitTest(98, 0)) << "the right piece is whole";
+}
+
 TEST_F(SliderInput, TrackAndThumbTakeTheSizesOfTheirArt) {
     CSliderGump* s = AddSlider(0, 100);
     EXPECT_EQ(s->width, 8 + 3 * 30 + 8);

@@ -8,6 +8,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CThumbGump.h"
 #include "gump/GumpArt.h"
+#include "gump/MouseManager.h"
 #include "net/CClientSock.h"
 #include "render/CHueGump.h"
 #include "render/HueManager.h"
@@ -113,6 +114,41 @@ TEST_F(HuePickers, SwatchesAreConvertedFor565) {
     HueManager::hueTable[1001].colors[16] = 0x1234;
     CHueControlGump g(0, 0, 80, 80, 0, nullptr, -1, 0);
     EXPECT_EQ(at(g, 1, 1), ((0x1234 >> 5) << 6) | (0x1234 & 0x1F));
+}
+
+// A pick hides the grid, which took the mouse with the press; its release lets the mouse go, so
+// the next press at the same point reaches the window under it.
+TEST_F(HuePickers, APickedGridLetsTheMouseGoAtTheRelease) {
+    screenWidth = 640;
+    screenHeight = 480;
+    gumpOffsetX = gumpOffsetY = 0;
+    CGumpManager::startup();
+    MouseManager::startup();
+    struct Screen : CGump {
+        Screen() : CGump(0, 0, nullptr, nullptr, 1, 400, 300) {}
+        bool HitTest(int px, int py) override { return px >= 0 && py >= 0 && px < width && py < height; }
+        void OnChildChanged(CGump* child) override { changes.push_back(child); }
+        void OnLButtonDown(int, int) override { ++presses; }
+        void OnLButtonUp(int, int) override { MouseManager::SetCapture(nullptr); }
+        std::vector<CGump*> changes;
+        int presses = 0;
+    };
+    auto* screen = new Screen;
+    CGumpManager::AddGump(screen, nullptr);
+    auto* grid = new CHueControlGump(50, 50, 80, 80, 0, screen, -1, 0);
+    CGumpManager::AddGump(grid, screen);
+    MouseManager::OnLButtonDown(60, 60);
+    EXPECT_EQ(MouseManager::pCapture, grid);
+    EXPECT_FALSE(grid->visible);
+    MouseManager::OnLButtonUp(60, 60);
+    EXPECT_EQ(MouseManager::pCapture, nullptr);
+    MouseManager::OnLButtonDown(60, 60);
+    EXPECT_EQ(MouseManager::pCapture, screen);
+    EXPECT_EQ(screen->presses, 1);
+    MouseManager::OnLButtonUp(60, 60);
+    EXPECT_EQ(screen->changes, std::vector<CGump*>{grid});
+    MouseManager::shutdown();
+    CGumpManager::shutdown();
 }
 
 TEST_F(HuePickers, HueGumpMarkerAndGridClicks) {

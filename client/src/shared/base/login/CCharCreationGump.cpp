@@ -202,13 +202,6 @@ void CCharCreationGump::OnEnter() { OnCharCreationNext(this); }
 void CCharCreationGump::OnEscape() { OnCharCreationBack(); }
 
 void CCharCreationGump::Update() {
-    // A pick closes its grid, which keeps the mouse it took with the press and has no release of
-    // its own: the screen lets it go, so the next click reaches what lies under the pointer.
-    for (CHueControlGump* g : {skinGrid, hairGrid, facialHairGrid, shirtGrid, pantsGrid})
-        if (MouseManager::pCapture == g && !g->visible) {
-            MouseManager::SetCapture(nullptr);
-            DirtyRect(g->ScreenRect());
-        }
     for (CGump* c = firstChild; c; c = c->next) c->Update();
 }
 

@@ -14,6 +14,7 @@
 #include "render/FontManager.h"
 #include "render/HueManager.h"
 #include "render/SpanOps.h"
+#include "render/ViewRender.h"
 #include "windows/ColorOption.h"
 #include "windows/OptionsGump.h"
 
@@ -188,6 +189,13 @@ void CHueControlGump::OnLButtonDown(int px, int py) {
     if (owner) owner->OnChildChanged(this);
     visible = 0;
     RenderSwatches();
+    DirtyRect(ScreenRect());  // what the grid covered shows again
+}
+
+// The pick hid the grid, which still holds the mouse from its press: the release lets it go, so
+// the next press reaches what lies under the pointer.
+void CHueControlGump::OnLButtonUp(int, int) {
+    if (MouseManager::pCapture == this) MouseManager::SetCapture(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ public:
     bool HitTest(int px, int py) override;
     void OnMouseOver(int px, int py) override;
     void OnLButtonDown(int px, int py) override;
+    void OnLButtonUp(int px, int py) override;
     // The grid cell under a point of the control, clamped to the grid.
     void CellAt(int px, int py, int* row, int* column) const;
     int HueAt(int row, int column) const { return grid[row][column]; }
