@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -64,12 +65,15 @@ protected:
         LTS::install();
         return PollUntil([] { return LTS::connected == 1; });
     }
-    // The main loop's polls until the condition holds (a bounded number of them).
+    // The main loop's polls until the condition holds. The scripted server answers from its own
+    // thread, which a busy machine may not run for a while: the bound is a generous time, not a
+    // count of polls that a fast machine runs through before the server has had its turn.
     template <class Done>
     bool PollUntil(Done done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end) {
             LTS::update();
-            if (!done()) std::this_thread::yield();
+            if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return done();
     }
