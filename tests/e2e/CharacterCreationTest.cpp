@@ -23,6 +23,7 @@
 #include "support/ProgramDriver.h"
 #include "tools/testshard/lib/CreationScript.h"
 #include "tools/testshard/lib/TestShard.h"
+#include "tools/testshard/lib/WorldScript.h"
 #include "windows/Skills.h"
 #include "windows/StatusInfo.h"
 #include "world/CMobile.h"
@@ -114,6 +115,25 @@ uint32_t Big32(const std::vector<uint8_t>& p, size_t at) { return uint32_t(Big16
 constexpr int kNewX = 224 + 45, kNewY = 350 + 13;          // character selection's New
 constexpr int kForwardX = 622, kForwardY = 457;            // every screen's forward arrow
 constexpr int kBackX = 596, kBackY = 457;                  // and its back button
+
+// From character selection's New to the looks, by the profession with its own skills.
+::testing::AssertionResult ToTheLooks(nvtest::ProgramDriver& program) {
+    program.Run(Click(kNewX, kNewY));
+    if (!Professions()) return ::testing::AssertionFailure() << "no profession screen";
+    program.Run(ClickIn(Professions()->buttons[2], 40, 40));
+    program.Run(Click(kForwardX, kForwardY));
+    return ::testing::AssertionSuccess();
+}
+
+// From the looks on through the city map and past the tutorial: the create request goes.
+::testing::AssertionResult OnToTheCreateRequest(nvtest::ProgramDriver& program) {
+    program.Run(Click(kForwardX, kForwardY));
+    if (!CityMap()) return ::testing::AssertionFailure() << "no city map";
+    program.Run(Click(kForwardX, kForwardY));
+    if (!Tutorial()) return ::testing::AssertionFailure() << "no tutorial";
+    program.Run(Click(560, 455));  // Skip
+    return ::testing::AssertionSuccess();
+}
 
 TEST(CharacterCreationE2E, NewCharacterByMouseAndKeysEntersTheWorld) {
     nvtest::ProgramDriver program(DemoOptions());
@@ -434,11 +454,8 @@ TEST(CharacterCreationE2E, ANameTheShardRefusesShowsItsMessage) {
     nvtest::ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(LogIn(program, "alice"));
-    program.Run(Click(kNewX, kNewY));
-    ASSERT_NE(Professions(), nullptr);
     // Names the screen refuses itself first.
-    program.Run(ClickIn(Professions()->buttons[2], 40, 40));
-    program.Run(Click(kForwardX, kForwardY));
+    ASSERT_TRUE(ToTheLooks(program));
     program.Run({InputStep::Text("T"), InputStep::Wait(1), InputStep::Key(usage::Enter), InputStep::Wait(1)});
     ASSERT_NE(BoxSaying("Your character name is too short."), nullptr);
     program.Run({InputStep::Key(usage::Enter), InputStep::Wait(1)});
@@ -449,16 +466,55 @@ TEST(CharacterCreationE2E, ANameTheShardRefusesShowsItsMessage) {
     program.Run({InputStep::Key(usage::Enter), InputStep::Wait(1)});
     program.Run({InputStep::Key(usage::Backspace), InputStep::Key(usage::Backspace), InputStep::Text("Taken"),
                  InputStep::Wait(1)});
-    program.Run(Click(kForwardX, kForwardY));
-    ASSERT_NE(CityMap(), nullptr);
-    program.Run(Click(kForwardX, kForwardY));
-    ASSERT_NE(Tutorial(), nullptr);
-    program.Run(Click(560, 455));  // Skip
+    ASSERT_TRUE(OnToTheCreateRequest(program));
     ASSERT_TRUE(program.WaitUntil([] { return BoxSaying("This character already exists.\nPlaying...") != nullptr; }));
     program.WaitTicks(1);
     ASSERT_TRUE(program.SaveFrame("refused"));
     EXPECT_EQ(CApp::inGame, 0);
     EXPECT_EQ(GamePackets(program.ShardSeen(), 0x00).size(), 1u);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A name that exists already: the shard answers "Playing..." and sends that character's world
+// at once. The world waits for the message's OK, so the message is read before the set-up closes
+// the screens; the OK enters the world, and then the speech line talks to the shard.
+TEST(CharacterCreationE2E, AMessageUpWhenTheLoginCompletesHoldsTheWorldUntilItsOk) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(LogIn(program, "alice"));
+    ASSERT_TRUE(ToTheLooks(program));
+    program.Run({InputStep::Text("Bren"), InputStep::Wait(1)});
+    ASSERT_TRUE(OnToTheCreateRequest(program));
+    const char* playing = "This character already exists.\nPlaying...";
+    // The whole world has come: the login complete is in, its own packet the shard's last.
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::loginConfirmed == 1 && CGumpManager::tutorialGump == nullptr; }));
+    program.WaitTicks(3);
+    CWaitingGump* box = BoxSaying(playing);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(CGumpManager::modalGump, box);
+    EXPECT_EQ(CApp::inGame, 0);
+    EXPECT_NE(CGumpManager::mainMenuGump, nullptr);  // the login backdrop is still up
+    ASSERT_TRUE(program.SaveFrame("playing-message"));
+    // Words typed now reach no one: the message holds the keys.
+    program.Run({InputStep::Text("hail"), InputStep::Wait(2)});
+    EXPECT_EQ(GamePackets(program.ShardSeen(), 0x03).size(), 0u);
+    EXPECT_EQ(CApp::inGame, 0);
+
+    // Its OK, by the mouse: the world is entered and the login screens close.
+    ASSERT_NE(box->button, nullptr);
+    program.Run(ClickIn(box->button, box->button->width / 2, box->button->height / 2));
+    EXPECT_EQ(BoxSaying(playing), nullptr);
+    EXPECT_EQ(CApp::inGame, 1);
+    EXPECT_EQ(CApp::allowWindowResize, 1);
+    EXPECT_EQ(CGumpManager::mainMenuGump, nullptr);
+    EXPECT_EQ(CApp::playerSerial, testshard::DefaultWorldScene().playerSerial);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("world-after-ok"));
+    program.Run({InputStep::Text("well met"), InputStep::Wait(1), InputStep::Key(usage::Enter), InputStep::Wait(1)});
+    ASSERT_TRUE(program.WaitUntil([&] { return !GamePackets(program.ShardSeen(), 0x03).empty(); }));
+    const std::vector<uint8_t> said = GamePackets(program.ShardSeen(), 0x03).back();
+    ASSERT_GE(said.size(), 8u + 8u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(said.data() + 8), 8), "well met");
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "core/ExitPath.h"
 #include "core/Version.h"
 #include "gump/CWaitingGump.h"
+#include "gump/ShowWaitingGump.h"
 #include "login/CLoginGump.h"
 #include "media/MusicManager.h"
 #include "media/SoundManager.h"
@@ -404,10 +405,33 @@ TEST_F(StateHandlers, ErrorCodeOneRemovesTheCharacterOrEndsTheProgram) {
 
 // ---- the login complete
 
-TEST_F(StateHandlers, LoginCompleteEntersTheWorld) {
-    auto* view = new CMapGump;
+// What the enter-world set-up needs around it, for the life of the object: a game view of its
+// own, a windowed display, and a configuration folder whose nv.cfg sets SoundVol=42.
+struct EnterWorldStage {
+    EnterWorldStage() {
+        GraphicManager::pMapGump = view;
+        fullScreenActive = 0;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "nv.cfg") << "SoundVol=42\r\n";
+        SetConfigFolderForTests(dir.string());
+    }
+    ~EnterWorldStage() {
+        SetConfigFolderForTests("");
+        std::filesystem::remove_all(dir);
+        fullScreenActive = savedFull;
+        GraphicManager::pMapGump = savedView;
+        delete view;
+        CApp::inGame = 0;
+    }
+    CMapGump* view = new CMapGump;
     CGump* savedView = GraphicManager::pMapGump;
-    GraphicManager::pMapGump = view;
+    const int savedFull = fullScreenActive;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nv-state-" + std::to_string(::getpid()));
+};
+
+TEST_F(StateHandlers, LoginCompleteEntersTheWorld) {
+    EnterWorldStage stage;
     auto* tutorial = new CGump;
     auto* acct = new CGump;
     for (CGump* g : {static_cast<CGump*>(tutorial), acct}) CGumpManager::AddGump(g, nullptr, 0);
@@ -416,14 +440,7 @@ TEST_F(StateHandlers, LoginCompleteEntersTheWorld) {
     CGumpManager::windowStateDefault = 1;
     CApp::allowWindowResize = 0;
     const long edges = gameAreaEdgeRecreations;
-    const int savedFull = fullScreenActive;
-    fullScreenActive = 0;
     // The configuration is read again: a value changed in the file since the start applies.
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("nv-state-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "nv.cfg") << "SoundVol=42\r\n";
-    SetConfigFolderForTests(dir.string());
     CApp::soundVol = 255;
 
     try {
@@ -431,12 +448,10 @@ TEST_F(StateHandlers, LoginCompleteEntersTheWorld) {
     } catch (int code) {
         ADD_FAILURE() << code << (problems.empty() ? "" : problems.back());
     }
-    SetConfigFolderForTests("");
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(CApp::soundVol, 42);
     EXPECT_EQ(CApp::inGame, 1);
     EXPECT_EQ(CApp::allowWindowResize, 1);
-    EXPECT_TRUE(view->inputEnabled);
+    EXPECT_TRUE(stage.view->inputEnabled);
     EXPECT_EQ(CGumpManager::tutorialGump, nullptr);
     EXPECT_EQ(CGumpManager::acctLoginGump, nullptr);  // the login screens are closed
     EXPECT_EQ(gameAreaEdgeRecreations, edges + 1);
@@ -444,11 +459,40 @@ TEST_F(StateHandlers, LoginCompleteEntersTheWorld) {
     const int h = GraphicManager::getGameplayWindowPixelHeight();
     EXPECT_EQ(CircleTrans::centerX, w / 2);
     EXPECT_EQ(CircleTrans::centerY, h / 2 - 5);
+}
 
-    fullScreenActive = savedFull;
-    GraphicManager::pMapGump = savedView;
-    delete view;
+// A message still up when the login completes would be closed unread by the set-up: the world
+// waits for its OK. A busy box (no message to read) holds nothing back.
+TEST_F(StateHandlers, LoginCompleteWaitsForTheOkOfAMessageStillUp) {
+    EnterWorldStage stage;
+    ShowWaitingGump(recvstate::kCharacterExists, nullptr, 1, 0, 0);
+    CWaitingGump* box = Box();
+    ASSERT_NE(box, nullptr);
+    Route(Bytes().u8(0x55).b);
+    EXPECT_EQ(CApp::inGame, 0);
+    EXPECT_FALSE(stage.view->inputEnabled);
+    ASSERT_EQ(Box(), box);  // the same message, still modal
+    EXPECT_EQ(BoxText(), recvstate::kCharacterExists);
+    // A second login complete while it waits puts up nothing more.
+    Route(Bytes().u8(0x55).b);
+    int boxes = 0;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) boxes += g->IsWaitingGump();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(CApp::inGame, 0);
+    box->PressOk();
+    EXPECT_EQ(CGumpManager::modalGump, nullptr);
+    EXPECT_EQ(CApp::inGame, 1);
+    EXPECT_TRUE(stage.view->inputEnabled);
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next) EXPECT_FALSE(g->IsWaitingGump());
+
     CApp::inGame = 0;
+    stage.view->inputEnabled = false;
+    auto* busy = new CWaitingGump(-1, -1, "Creating character... ", nullptr, 1, 1, 0, 0);
+    CGumpManager::AddGump(busy, nullptr, 0);
+    CGumpManager::modalGump = busy;
+    Route(Bytes().u8(0x55).b);
+    EXPECT_EQ(CApp::inGame, 1);
+    EXPECT_TRUE(stage.view->inputEnabled);
 }
 
 // ---- lengths

@@ -68,6 +68,11 @@ void InstallCreationScript(ShardScript& script) {
             c.Send(ShardPacket(kErrorCode, false).U8(2).Done());
             return;
         }
+        if (c.shard.Options().playedCharacterNames.count(request->name)) {
+            c.Send(ShardPacket(kErrorCode, false).U8(2).Done());
+            for (const std::vector<uint8_t>& packet : DefaultWorldScene().Packets()) c.Send(packet);
+            return;
+        }
         created->character = request;
         WorldScene scene = DefaultWorldScene();
         scene.playerBody = request->female ? 401 : 400;

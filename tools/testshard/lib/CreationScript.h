@@ -20,7 +20,7 @@ const std::vector<std::string>& ShardTips();
 class ShardScript;
 // The create request answered with the world entered as the new character (its name, body,
 // hair and beard, at its city); a name of ShardOptions::refusedCharacterNames refused with error
-// code 2; tip requests (0xA7) answered with the next or previous tip.
+// code 2, one of ShardOptions::playedCharacterNames answered with error code 2 and the world; tip requests (0xA7) answered with the next or previous tip.
 void InstallCreationScript(ShardScript& script);
 
 }  // namespace testshard

@@ -78,6 +78,7 @@ ShardOptions DemoShardOptions() {
     o.characters = {{"Tester", ""}, {"Mira", "rose"}, {"", ""}, {"Wilhelmina Ravenscroft-Ashby", ""}, {"Bren", ""}};
     o.emptyAccounts = {"newcomer"};
     o.refusedCharacterNames = {"Taken"};
+    o.playedCharacterNames = {"Bren"};
     o.cities = {{"Northwatch", "The Watch Tower"}, {"Harbor", "The Lantern Inn"}, {"Greywell", "The Old Mill"},
                 {"Saltmere", "The Salt House"},   {"Ashford", "The Ford Inn"},     {"Fenwick", "The Reed Hall"},
                 {"Southreach", "The South Gate"}, {"Westmarch", "The March Inn"}, {"Highcairn", "The Cairn"}};

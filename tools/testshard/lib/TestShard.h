@@ -66,6 +66,9 @@ struct ShardOptions {
     std::set<std::string> emptyAccounts;
     // Names a create request is refused for (error code 2, the name is taken).
     std::set<std::string> refusedCharacterNames;
+    // Names of characters that exist already: a create request for one is answered with error
+    // code 2 ("Playing...") and then the world, entered as that character.
+    std::set<std::string> playedCharacterNames;
     // Whether tip requests (0xA7) are answered with a tip window; off, the tests' worlds stay
     // clear of it.
     bool answerTips = false;

@@ -42,6 +42,9 @@ public:
     int logOutOnOk = 0;
     int utf16 = 0;
     std::u16string unicodeText;
+    // Run after the box has closed, unless it logs out (the login-complete handler holds the
+    // world back on it).
+    void (*onOk)() = nullptr;
 
 private:
     // Makes the two frames (the frame, and the frame with the text) and places the button.

@@ -14,6 +14,8 @@ void CWaitingGump::PressOk() {
     if (CGumpManager::modalGump == this) CGumpManager::modalGump = nullptr;
     SetLoginInputEnabled(owner, 1);
     const int logOut = logOutOnOk;
+    void (*then)() = onOk;
     delete this;
     if (logOut) LogoutToMainMenu();
+    else if (then) then();
 }

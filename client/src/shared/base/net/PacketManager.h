@@ -319,7 +319,8 @@ public:
     static void HandleVersionRequest(uint8_t* packet, int length);
     static void HandleVersionCheck(uint8_t* packet, int length);
     static void HandleHuedEffect(uint8_t* packet, int length);
-    // The set-up that turns the login screens into the game screen (after the login complete).
+    // The set-up that turns the login screens into the game screen (after the login complete,
+    // or by ContinueEnterWorld when a message held it back).
     static void RunEnterWorldSetup();
 
     // Limits that keep each packet within PacketBuffer::kMaxPacket.
@@ -327,3 +328,7 @@ public:
     static constexpr size_t kMaxBookLineChars = 79;
     static constexpr size_t kMaxTextChars = 1024;
 };
+
+// The OK of the message that the login-complete handler keeps up before entering the world: runs
+// the enter-world set-up.
+void ContinueEnterWorld();

@@ -11,6 +11,7 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputWindow.h"
+#include "gump/CWaitingGump.h"
 #include "gump/ShowWaitingGump.h"
 #include "login/CLoginGump.h"
 #include "net/PacketDispatch.h"
@@ -85,8 +86,17 @@ void PacketManager::HandleErrorCode(uint8_t* packet, int length) {
 void PacketManager::HandleLoginComplete(uint8_t* packet, int length) {
     if (!Need(packet, length, 1, "HandleLoginComplete")) return;
     DeleteAndClear(CGumpManager::tutorialGump);
+    // The set-up closes every screen: a message still up (the server's "Playing..." after a
+    // refused creation) would go unread, so the world waits for its OK.
+    auto* box = dynamic_cast<CWaitingGump*>(CGumpManager::modalGump);
+    if (box && !box->busy && box->button) {
+        box->onOk = ContinueEnterWorld;
+        return;
+    }
     RunEnterWorldSetup();
 }
+
+void ContinueEnterWorld() { PacketManager::RunEnterWorldSetup(); }
 
 void PacketManager::RunEnterWorldSetup() {
     // Read again now that the shard and the character are known (per-character settings).
