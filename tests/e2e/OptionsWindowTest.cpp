@@ -37,6 +37,7 @@
 #include "core/Globals.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldEntry.h"
 #include "support/WorldPoints.h"
@@ -175,6 +176,18 @@ TEST(OptionsWindowE2E, EveryTabShowsByAClickOnItsArt) {
         ClickAt(program, sx, sy);
         EXPECT_EQ(g->currentTab, k);
         ASSERT_TRUE(program.SaveFrame("tab" + std::to_string(k)));
+        // The title, centred at y 20 on the frame's top band, reads.
+        const int mid = g->x + g->width / 2;
+        EXPECT_GE(nvtest::InkContrast(program, mid - 50, g->y + 18, mid + 50, g->y + 36), 4.5) << "tab " << k;
+        if (k == 4) {
+            // The macro editor's New, Delete, Back and Next, inside their rims.
+            for (int art : {2460, 2463, 2466, 2469}) {
+                CButtonGump* b = ButtonWithArt(g, art);
+                ASSERT_NE(b, nullptr) << art;
+                const ClipRect r = b->ScreenRect();
+                EXPECT_GE(nvtest::InkContrast(program, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 4.5) << art;
+            }
+        }
     }
     EXPECT_EQ(program.Stop(), 0);
 }

@@ -17,12 +17,13 @@ const uint16_t kWhite = Rgb(31, 31, 31);
 
 void Put(GumpArtWriter& g, int id, const Canvas& c) { g.setImage(id, c.width, c.height, c.pixels); }
 
-// A labelled face: normal, pressed (darker) or highlighted (lighter).
+// A labelled face: normal, pressed (darker) or highlighted (lighter). The labels are light on a
+// dark face, so that even the small ones read.
 void Face(GumpArtWriter& g, int id, int w, int h, int state, const std::string& label, int size = 11) {
-    const uint16_t face = state == 1 ? Rgb(6, 6, 8) : state == 2 ? Rgb(16, 16, 20) : kStoneLight;
+    const uint16_t face = state == 1 ? Rgb(2, 2, 3) : state == 2 ? Rgb(10, 10, 13) : Rgb(4, 4, 6);
     Canvas c(w, h, face);
     c.Border(0, 0, w, h, kGold);
-    c.Text(label, 0, 0, w, h, state == 2 ? kWhite : kGold, size);
+    c.Text(label, 0, 0, w, h, state == 2 ? kWhite : state == 1 ? kGold : kPaper, size);
     Put(g, id, c);
 }
 
@@ -146,15 +147,10 @@ void MacroPage(GumpArtWriter& g) {
     struct B { int n; const char* label; };
     const B buttons[4] = {{2460, "New"}, {2463, "Delete"}, {2466, "Back"}, {2469, "Next"}};
     for (const B& b : buttons) {
-        Face(g, b.n, 50, 22, 0, b.label, 9);
-        Face(g, b.n + 1, 50, 22, 1, b.label, 9);
-        Face(g, b.n + 2, 50, 22, 2, b.label, 9);
+        Face(g, b.n, 50, 22, 0, b.label, 10);
+        Face(g, b.n + 1, 50, 22, 1, b.label, 10);
+        Face(g, b.n + 2, 50, 22, 2, b.label, 10);
     }
-    // The choice lists' backgrounds.
-    Canvas list(134, 200, kPaper);
-    list.Border(0, 0, 134, 200, kInk);
-    Put(g, 2480, list);
-    Put(g, 2485, list);
 }
 
 void HuePicker(GumpArtWriter& g) {

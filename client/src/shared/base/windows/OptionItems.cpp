@@ -72,13 +72,20 @@ void Changed(OptionsGump* owner, bool changed) {
 
 }  // namespace
 
+uint16_t OptionTextColourOver(int art, int x, int y) {
+    int w = 0, h = 0;
+    GetGumpArtSize(art, &w, &h);
+    const bool there = x >= 0 && y >= 0 && x < w && y < h;
+    uint16_t p = there ? GetGumpArtPixel(art, x, y) : 0;
+    if (CApp::use565) p = uint16_t(((p >> 6) << 5) | (p & 0x1F));  // back to 5-5-5
+    const int light = ((p >> 10) & 31) + ((p >> 5) & 31) + (p & 31);
+    return ToDisplay(there && light < 36 ? uint16_t(0x6F7B) : kCaptionColour);
+}
+
 uint16_t OptionTextColour() {
     int w = 0, h = 0;
     GetGumpArtSize(2604, &w, &h);
-    uint16_t p = w > 0 ? GetGumpArtPixel(2604, w / 2, h / 2) : 0;
-    if (CApp::use565) p = uint16_t(((p >> 6) << 5) | (p & 0x1F));  // back to 5-5-5
-    const int light = ((p >> 10) & 31) + ((p >> 5) & 31) + (p & 31);
-    return ToDisplay(w > 0 && light < 36 ? uint16_t(0x6F7B) : kCaptionColour);
+    return OptionTextColourOver(2604, w / 2, h / 2);
 }
 
 OptionFontState::OptionFontState(int font)

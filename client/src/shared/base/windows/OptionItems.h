@@ -114,6 +114,9 @@ OptionsSectionContent ParseOptionsSection(const std::vector<const uint16_t*>& st
 // frames it is drawn for; light grey when the frame's middle (gump art 2604) is dark, so that
 // the texts stay readable on any frame art.
 uint16_t OptionTextColour();
+// The same choice over the pixel (x, y) of an art: for texts that stand on another piece of
+// the frame than its middle.
+uint16_t OptionTextColourOver(int art, int x, int y);
 
 // The Unicode font state of the window's texts (font 0, space width 6, no anti-aliasing) for
 // the life of the object; the previous state comes back after.

@@ -178,8 +178,13 @@ void OptionsGump::Repaint() {
     OptionFontState state;
     if (currentTab >= 0 && currentTab < 10) {
         const uint16_t colour = OptionTextColour();
+        // The title stands on the frame's top band (art 2601) when that is deeper than y 20.
+        int bandWidth = 0, bandHeight = 0;
+        GetGumpArtSize(2601, &bandWidth, &bandHeight);
+        const uint16_t titleColour =
+            bandHeight > 20 ? OptionTextColourOver(2601, bandWidth / 2, std::min(bandHeight - 1, 26)) : colour;
         UnicodeDrawStringWrap(b->pixels(), width, b->width, reinterpret_cast<const uint16_t*>(tabTitles[currentTab].c_str()),
-                              0, 20, colour, all, 1);
+                              0, 20, titleColour, all, 1);
         UnicodeDrawStringWrap(b->pixels(), 70, b->width,
                               reinterpret_cast<const uint16_t*>(tabDescriptions[currentTab].c_str()), width - 150, 60,
                               colour, all, 0);
