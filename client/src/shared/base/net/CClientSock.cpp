@@ -1,7 +1,6 @@
 #include "net/CClientSock.h"
 
 #include <cstring>
-#include <string>
 
 #include "core/Globals.h"
 #include "core/NVReport.h"
@@ -11,30 +10,14 @@
 #include "net/PacketDispatch.h"
 #include "net/PacketLengthTable.h"
 #include "net/ProtocolConstants.h"
-#include "platform/Settings.h"
 #include "platform/Sockets.h"
 
 CClientSock* pClientSock = nullptr;
 CClientSock* retiredLoginSock = nullptr;
 uint32_t connectionSeed = 0;
 
-int ConnectTimeoutMs() {
-    int ms = 5000;
-    if (auto v = nvplatform::Settings::get("Net/ConnectTimeoutMs")) {
-        try {
-            ms = std::stoi(*v);
-        } catch (...) {
-            ms = 5000;
-        }
-    }
-    if (ms < 100) ms = 100;
-    if (ms > 60000) ms = 60000;
-    return ms;
-}
-
 CClientSock::CClientSock() {
     NVReport::message("CClientSock::CClientSock(): begin.\n");
-    ownAddress = nvplatform::sockets().ownAddress();
     BuildHuffmanTree();
     cipher = new GameCipher();
     cipher->SelectKey(1, 1);
@@ -58,20 +41,7 @@ int CClientSock::Connect(uint32_t address, uint16_t port) {
     huffman.Reset();
     cutAborted = false;
     Close(); // a handle left open would leak
-
-    nvplatform::SocketApi& api = nvplatform::sockets();
-    int s = api.openTcp();
-    if (s < 0) {
-        NVReport::outputText("socket creation failed\n");
-        return 0;
-    }
-    api.setNoDelay(s, true);
-    if (!api.connect(s, address, port, ConnectTimeoutMs())) {
-        api.close(s);
-        handle = -1;
-        return 0;
-    }
-    handle = s;
+    if (!OpenConnection(address, port)) return 0;
 
     scramblerOn = 1;
     if (connectionSeed == 0) connectionSeed = ownAddress;
@@ -83,7 +53,7 @@ int CClientSock::Connect(uint32_t address, uint16_t port) {
                               static_cast<uint8_t>(seed >> 8), static_cast<uint8_t>(seed)};
     size_t sent = 0;
     while (sent < sizeof bytes) {
-        long n = api.send(handle, bytes + sent, sizeof bytes - sent);
+        long n = nvplatform::sockets().send(handle, bytes + sent, sizeof bytes - sent);
         if (n <= 0) {
             NVReport::error("CClientSock::Connect: the seed could not be sent.\n");
             Close();
@@ -129,8 +99,7 @@ void CClientSock::Append(const uint8_t* bytes, int count) {
     sendCount += count;
 }
 
-// 1: bytes remain; 0: queue empty; -1: the connection was lost (this object may be gone).
-static int flushStep(CClientSock& s) {
+int CClientSock::FlushStep(CClientSock& s) {
     if (s.handle == -1) {
         if (!suspendDrawing) {
             s.OnConnectionLost("socket error in send");
@@ -144,27 +113,23 @@ static int flushStep(CClientSock& s) {
         s.encipheredCount = s.sendCount;
     }
     if (s.sendCount == 0) return 0;
-    long n = nvplatform::sockets().send(s.handle, s.sendBuffer, static_cast<size_t>(s.sendCount));
+    long n = s.SendFront();
     if (n < 0) {
         s.Close();
         s.OnConnectionLost("socket error in send");
         return -1;
     }
-    if (n > s.sendCount) n = s.sendCount;
-    int left = s.sendCount - static_cast<int>(n);
-    if (n > 0 && left > 0) std::memmove(s.sendBuffer, s.sendBuffer + n, static_cast<size_t>(left));
-    s.sendCount = left;
     s.encipheredCount = s.gameMode ? (s.encipheredCount > n ? s.encipheredCount - static_cast<int>(n) : 0) : 0;
-    return left > 0 ? 1 : 0;
+    return s.sendCount > 0 ? 1 : 0;
 }
 
-bool CClientSock::Flush() { return flushStep(*this) == 1; }
+bool CClientSock::Flush() { return FlushStep(*this) == 1; }
 
 void CClientSock::FlushAll() {
     int stalls = 0;
     for (;;) {
         int before = sendCount;
-        int r = flushStep(*this);
+        int r = FlushStep(*this);
         if (r != 1) return; // done, or lost (then this may be gone)
         if (sendCount != before) {
             stalls = 0;
@@ -184,37 +149,16 @@ void CClientSock::Poll() {
         if (!suspendDrawing) OnConnectionLost("dunno, select with invalid socket");
         return;
     }
-    nvplatform::SocketApi& api = nvplatform::sockets();
-    nvplatform::SocketReady ready;
-    if (!api.select(handle, true, sendCount > 0, 0, ready)) return;
-    if (ready.exception) {
+    const ReceiveResult got = ReceiveAvailable();
+    if (got.state == ReceiveState::NotReady) return;
+    if (got.state != ReceiveState::Ready) {
         Close();
         OnConnectionLost("exception state on socket");
         return;
     }
-    bool peerClosed = false;
-    if (ready.readable) {
-        for (;;) {
-            int space = kBufferSize - receiveCount;
-            if (space <= 0) break; // full: cut first, read the rest next pass
-            long n = api.recv(handle, receiveBuffer + receiveCount, static_cast<size_t>(space));
-            if (n == nvplatform::kSocketWouldBlock) break;
-            if (n == nvplatform::kSocketClosed) {
-                peerClosed = true;
-                break;
-            }
-            if (n < 0) {
-                Close();
-                OnConnectionLost("exception state on socket");
-                return;
-            }
-            receiveCount += static_cast<int>(n);
-            if (n < space) break;
-        }
-    }
-    if (ready.writable && flushStep(*this) < 0) return;
+    if (got.writable && FlushStep(*this) < 0) return;
     if (receiveCount > 0) ProcessReceived();
-    if (peerClosed) {
+    if (got.peerClosed) {
         // What arrived before the close has been handled; a closed peer stays closed.
         NVReport::message("CClientSock::Poll: the server closed the connection.\n");
         Close();

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "net/CSocket.h"
+#include "net/CStreamSock.h"
 #include "net/GroupedPackets.h"
 #include "net/Huffman.h"
 
@@ -10,9 +10,8 @@ class GameCipher;
 
 // The one connection to the login server and, after the relay, to the game server. Polled from
 // the main loop; everything runs on the main thread.
-class CClientSock : public CSocket, public GroupedPackets {
+class CClientSock : public CStreamSock, public GroupedPackets {
 public:
-    static constexpr int kBufferSize = 65536;
     static constexpr uint8_t kPacketGroup = 0x33;  // PKT_PACKET_GROUP
     static constexpr uint8_t kPlayerMove = 0x97;   // PKT_PLAYER_MOVE
     static constexpr int kRelayAttempts = 3;
@@ -58,14 +57,9 @@ public:
     GameCipher* cipher = nullptr;
     int scramblerBypass = 0;
     int gameMode = 0;
-    uint8_t receiveBuffer[kBufferSize];
-    uint8_t sendBuffer[kBufferSize];
-    int receiveCount = 0;
-    int sendCount = 0;
     uint32_t scramblerA = 0;
     uint32_t scramblerB = 0;
     int scramblerOn = 0;
-    uint32_t ownAddress = 0;
 
     // Huffman decoder state; empty at connect.
     HuffmanDecoder huffman;
@@ -86,6 +80,9 @@ private:
     // Cuts packets from stream[0..count); returns the bytes consumed from the front.
     int CutPackets(uint8_t* stream, int count);
     static void DispatchHeld(void* self, uint8_t* packet, int length);
+    // One send step: 1 bytes remain, 0 the queue is empty, -1 the connection was lost (then s
+    // may be gone).
+    static int FlushStep(CClientSock& s);
     // Bad input: report, close, loss path; stops the cut loop.
     void AbortStream(const char* why, unsigned id, unsigned length);
     bool cutAborted = false;
@@ -121,6 +118,3 @@ ConnectionLossHooks& connectionLossHooks();
 void ResetConnectionLossHooks();
 // The countdown to the next reconnect attempt (0 at program start).
 extern int connectionLossCountdown;
-
-// Time limit of one connect attempt in milliseconds (setting "Net/ConnectTimeoutMs").
-int ConnectTimeoutMs();

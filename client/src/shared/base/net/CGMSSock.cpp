@@ -66,7 +66,6 @@ void ResetMessengerStarter() { messengerStarter = DefaultStarter; }
 
 CGMSSock::CGMSSock() {
     NVReport::message("CGMSSock::CGMSSock(): begin.\n");
-    ownAddress = nvplatform::sockets().ownAddress();
 }
 
 CGMSSock::~CGMSSock() {
@@ -79,36 +78,19 @@ int CGMSSock::Connect(uint32_t address, uint16_t port) {
     // Bytes of a line from an earlier connection would corrupt the next one; queued lines stay.
     receiveCount = 0;
     skippingLongLine = false;
-    nvplatform::SocketApi& api = nvplatform::sockets();
-    int s = api.openTcp();
-    if (s < 0) {
-        NVReport::outputText("socket creation failed\n");
-        return 0;
-    }
-    api.setNoDelay(s, true);
-    if (!api.connect(s, address, port, ConnectTimeoutMs())) {
-        api.close(s);
-        return 0;
-    }
-    handle = s;
+    if (!OpenConnection(address, port)) return 0;
     SetNonBlocking();
     return 1;
 }
 
 bool CGMSSock::Flush() {
     if (handle == -1 || sendCount == 0) return false;
-    long n = nvplatform::sockets().send(handle, sendBuffer, static_cast<size_t>(sendCount));
-    if (n < 0) {
+    if (SendFront() < 0) {
         // The lines stay queued for the next link.
         Close();
         ReconnectMessenger("socket error in send");
-        return sendCount > 0;
     }
-    if (n > sendCount) n = sendCount;
-    int left = sendCount - static_cast<int>(n);
-    if (n > 0 && left > 0) std::memmove(sendBuffer, sendBuffer + n, static_cast<size_t>(left));
-    sendCount = left;
-    return left > 0;
+    return sendCount > 0;
 }
 
 void CGMSSock::Poll() {
@@ -124,37 +106,17 @@ void CGMSSock::Poll() {
         if (!suspendDrawing) ReconnectMessenger("select with invalid socket");
         return;
     }
-    nvplatform::SocketApi& api = nvplatform::sockets();
-    nvplatform::SocketReady ready;
-    if (!api.select(handle, true, sendCount > 0, 0, ready)) return;
-    if (ready.exception) {
+    const ReceiveResult got = ReceiveAvailable();
+    if (got.state == ReceiveState::NotReady) return;
+    if (got.state != ReceiveState::Ready) {
         Close();
-        ReconnectMessenger("exception state on socket");
+        ReconnectMessenger(got.state == ReceiveState::Exception ? "exception state on socket"
+                                                                : "socket error in receive");
         return;
     }
-    bool peerClosed = false;
-    if (ready.readable) {
-        for (;;) {
-            int space = kBufferSize - receiveCount;
-            if (space <= 0) break; // full: cut lines first, read the rest next pass
-            long n = api.recv(handle, receiveBuffer + receiveCount, static_cast<size_t>(space));
-            if (n == nvplatform::kSocketWouldBlock) break;
-            if (n == nvplatform::kSocketClosed) {
-                peerClosed = true;
-                break;
-            }
-            if (n < 0) {
-                Close();
-                ReconnectMessenger("socket error in receive");
-                return;
-            }
-            receiveCount += static_cast<int>(n);
-            if (n < space) break;
-        }
-    }
-    if (ready.writable && sendCount > 0) Flush();
+    if (got.writable && sendCount > 0) Flush();
     if (receiveCount >= 1) ProcessLines();
-    if (peerClosed && handle != -1) {
+    if (got.peerClosed && handle != -1) {
         NVReport::message("CGMSSock::Poll: the messenger closed the link.\n");
         Close();
         ReconnectMessenger("closed connection");

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "net/CSocket.h"
+#include "net/CStreamSock.h"
 
 // The local TCP link to the messenger program. Both directions carry lines of UTF-16 code
 // units in little-endian byte order, each ended by one 16-bit zero. Main thread only.
-class CGMSSock : public CSocket {
+class CGMSSock : public CStreamSock {
 public:
-    static constexpr int kBufferSize = 65536;
     // A line handed to the line handler is cut to this many bytes, its zero included.
     static constexpr int kMaxLineBytes = 60000;
     static constexpr uint16_t kMessengerPort = 5300;
@@ -41,11 +40,6 @@ public:
     int SendCount() const { return sendCount; }
     int ReceiveCount() const { return receiveCount; }
 
-    uint8_t receiveBuffer[kBufferSize];
-    uint8_t sendBuffer[kBufferSize];
-    int receiveCount = 0;
-    int sendCount = 0;
-    uint32_t ownAddress = 0;
     // Set while the rest of a line too long for the receive buffer is being skipped.
     bool skippingLongLine = false;
 
