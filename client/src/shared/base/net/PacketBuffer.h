@@ -63,6 +63,59 @@ public:
     static int GetBytes(const uint8_t* packet, int offset, const uint8_t*& out, int count);
 };
 
+// Builds one packet field by field in a caller's buffer through PacketBuffer's put operations:
+//     PacketWriter(packet, PKT_PICK_UP_ITEM).Int32(serial).Int16(amount);
+// It holds nothing but the buffer: the write position stays where PacketBuffer keeps it.
+class PacketWriter {
+public:
+    // Begins a packet of this id.
+    PacketWriter(uint8_t* packet, uint8_t id) : packet_(packet) { PacketBuffer::Begin(packet, id); }
+    // Goes on writing a packet already begun.
+    static PacketWriter Resume(uint8_t* packet) { return PacketWriter(packet); }
+
+    PacketWriter& Byte(uint8_t value) {
+        PacketBuffer::PutByte(packet_, value);
+        return *this;
+    }
+    PacketWriter& Int16(uint16_t value) {
+        PacketBuffer::PutInt16(packet_, value);
+        return *this;
+    }
+    PacketWriter& Int32(uint32_t value) {
+        PacketBuffer::PutInt32(packet_, value);
+        return *this;
+    }
+    PacketWriter& Bytes(const void* bytes, size_t count) {
+        PacketBuffer::PutBytes(packet_, bytes, count);
+        return *this;
+    }
+    PacketWriter& FixedText(const char* text, size_t width) {
+        PacketBuffer::PutFixedText(packet_, text, width);
+        return *this;
+    }
+    PacketWriter& Text(const char* text, size_t maxChars) {
+        PacketBuffer::PutText(packet_, text, maxChars);
+        return *this;
+    }
+    // A 4-byte language code as stored; none gives four zeros.
+    PacketWriter& LanguageCode(const uint8_t* code) {
+        static const uint8_t kNoCode[4] = {0, 0, 0, 0};
+        return Bytes(code ? code : kNoCode, 4);
+    }
+
+    // The write position, and the room left for more bytes within PacketBuffer::kMaxPacket.
+    size_t Position() const { return PacketBuffer::GetLength(packet_); }
+    size_t Room() const {
+        const size_t pos = Position();
+        return pos < PacketBuffer::kMaxPacket ? PacketBuffer::kMaxPacket - pos : 0;
+    }
+    uint8_t* Packet() const { return packet_; }
+
+private:
+    explicit PacketWriter(uint8_t* packet) : packet_(packet) {}
+    uint8_t* packet_;
+};
+
 // Bounded reading of a packet received from outside. Every read checks the packet's length; a
 // read past the end yields zero values, sets failed() and never touches memory after the packet.
 class PacketReader {

@@ -327,6 +327,10 @@ public:
     static constexpr size_t kMaxBookLines = 20;
     static constexpr size_t kMaxBookLineChars = 79;
     static constexpr size_t kMaxTextChars = 1024;
+    // The units of a UTF-16 text that go out: none without a text, at most kMaxTextChars.
+    static size_t TextUnitsToSend(const uint16_t* text, size_t count) {
+        return !text ? 0 : count < kMaxTextChars ? count : kMaxTextChars;
+    }
 };
 
 // The OK of the message that the login-complete handler keeps up before entering the world: runs

@@ -4,130 +4,103 @@
 #include "core/HardwareProfile.h"
 #include "net/PacketManager.h"
 
-using PB = PacketBuffer;
+using PW = PacketWriter;
 
 namespace {
 
 // The language field of 0x5D and 0x00: 30 zero bytes holding the first 3 letters of the code.
-void PutLanguageField(uint8_t* packet, const char* languageCode) {
+void PutLanguageField(PW& w, const char* languageCode) {
     char field[30] = {};
     if (languageCode) {
         for (int i = 0; i < 3 && languageCode[i]; ++i) field[i] = languageCode[i];
     }
-    PB::PutBytes(packet, field, sizeof field);
+    w.Bytes(field, sizeof field);
 }
 
 }  // namespace
 
 void PacketManager::BuildAccountLogin(uint8_t* packet, const char* account, const char* password,
                                       uint8_t loginKey) {
-    PB::Begin(packet, PKT_ACCOUNT_LOGIN);
-    PB::PutFixedText(packet, account, 30);
-    PB::PutFixedText(packet, password, 30);
-    PB::PutByte(packet, loginKey);
+    PW(packet, PKT_ACCOUNT_LOGIN).FixedText(account, 30).FixedText(password, 30).Byte(loginKey);
 }
 
 void PacketManager::BuildSelectServer(uint8_t* packet, uint16_t index) {
-    PB::Begin(packet, PKT_SELECT_SERVER);
-    PB::PutInt16(packet, index);
+    PW(packet, PKT_SELECT_SERVER).Int16(index);
 }
 
 void PacketManager::BuildHardwareProfile(uint8_t* packet, const HWProfile& profile) {
-    PB::Begin(packet, PKT_HARDWARE_PROFILE);
-    PB::PutByte(packet, profile.processorType);
-    PB::PutInt16(packet, profile.processorClock);
-    PB::PutByte(packet, profile.nProcessors);
-    PB::PutFixedText(packet, profile.szVideoCardDescrip1, 32);
-    PB::PutFixedText(packet, profile.szVideoCardDescrip2, 32);
-    PB::PutFixedText(packet, profile.szModemManufacturer, 32);
-    PB::PutFixedText(packet, profile.szModemDescrip, 32);
-    PB::PutInt16(packet, profile.totalRAMInMB);
-    PB::PutInt16(packet, profile.largestPartitionInMB);
-    PB::PutInt32(packet, static_cast<uint32_t>(profile.timeZoneBias));
-    PB::PutInt32(packet, 0);
-    PB::PutInt32(packet, 0);
+    PW(packet, PKT_HARDWARE_PROFILE)
+        .Byte(profile.processorType)
+        .Int16(profile.processorClock)
+        .Byte(profile.nProcessors)
+        .FixedText(profile.szVideoCardDescrip1, 32)
+        .FixedText(profile.szVideoCardDescrip2, 32)
+        .FixedText(profile.szModemManufacturer, 32)
+        .FixedText(profile.szModemDescrip, 32)
+        .Int16(profile.totalRAMInMB)
+        .Int16(profile.largestPartitionInMB)
+        .Int32(static_cast<uint32_t>(profile.timeZoneBias))
+        .Int32(0)
+        .Int32(0);
 }
 
 void PacketManager::BuildGameServerLogin(uint8_t* packet, uint32_t key, const char* account,
                                          const char* password) {
-    PB::Begin(packet, PKT_GAME_SERVER_LOGIN);
-    PB::PutInt32(packet, key);
-    PB::PutFixedText(packet, account, 30);
-    PB::PutFixedText(packet, password, 30);
+    PW(packet, PKT_GAME_SERVER_LOGIN).Int32(key).FixedText(account, 30).FixedText(password, 30);
 }
 
 void PacketManager::BuildLoginCharacter(uint8_t* packet, const char* name, uint32_t slot,
                                         const char* languageCode, uint32_t ownAddress) {
-    PB::Begin(packet, PKT_LOGIN_CHARACTER);
-    PB::PutInt32(packet, kPacketMarker);
-    PB::PutFixedText(packet, name, 30);
-    PutLanguageField(packet, languageCode);
-    PB::PutInt32(packet, slot);
-    PB::PutInt32(packet, ownAddress);
+    PW w(packet, PKT_LOGIN_CHARACTER);
+    w.Int32(kPacketMarker).FixedText(name, 30);
+    PutLanguageField(w, languageCode);
+    w.Int32(slot).Int32(ownAddress);
 }
 
 void PacketManager::BuildCreateCharacter(uint8_t* packet, const CharacterCreation& c,
                                          const char* name, const char* /*password: not sent*/,
                                          uint32_t slot, const char* languageCode,
                                          uint32_t ownAddress) {
-    PB::Begin(packet, PKT_CREATE_CHARACTER);
-    PB::PutInt32(packet, kPacketMarker);
-    PB::PutInt16(packet, 0xFFFF);
-    PB::PutInt16(packet, 0xFFFF);
-    PB::PutByte(packet, 0);
-    PB::PutFixedText(packet, name, 30);
-    PutLanguageField(packet, languageCode);
-    PB::PutByte(packet, c.female ? 1 : 0);
-    for (uint8_t s : c.stats) PB::PutByte(packet, s);
-    for (int i = 0; i < 3; ++i) {
-        PB::PutByte(packet, c.skillIds[i]);
-        PB::PutByte(packet, c.skillValues[i]);
-    }
-    PB::PutInt16(packet, c.skinHue);
-    PB::PutInt16(packet, c.hairStyle);
-    PB::PutInt16(packet, c.hairHue);
-    PB::PutInt16(packet, c.female ? 0 : c.facialHairStyle);
-    PB::PutInt16(packet, c.facialHairHue);
-    PB::PutByte(packet, c.serverIndex);
-    PB::PutByte(packet, c.cityIndex);
-    PB::PutInt32(packet, slot);
-    PB::PutInt32(packet, ownAddress);
-    PB::PutInt16(packet, c.garmentHues[0]);
-    PB::PutInt16(packet, c.garmentHues[1]);
+    PW w(packet, PKT_CREATE_CHARACTER);
+    w.Int32(kPacketMarker).Int16(0xFFFF).Int16(0xFFFF).Byte(0).FixedText(name, 30);
+    PutLanguageField(w, languageCode);
+    w.Byte(c.female ? 1 : 0);
+    for (uint8_t s : c.stats) w.Byte(s);
+    for (int i = 0; i < 3; ++i) w.Byte(c.skillIds[i]).Byte(c.skillValues[i]);
+    w.Int16(c.skinHue)
+        .Int16(c.hairStyle)
+        .Int16(c.hairHue)
+        .Int16(c.female ? 0 : c.facialHairStyle)
+        .Int16(c.facialHairHue)
+        .Byte(c.serverIndex)
+        .Byte(c.cityIndex)
+        .Int32(slot)
+        .Int32(ownAddress)
+        .Int16(c.garmentHues[0])
+        .Int16(c.garmentHues[1]);
 }
 
 void PacketManager::BuildDeleteCharacter(uint8_t* packet, const char* password, uint32_t slot,
                                          uint32_t ownAddress) {
-    PB::Begin(packet, PKT_DELETE_CHARACTER);
-    PB::PutFixedText(packet, password, 30);
-    PB::PutInt32(packet, slot);
-    PB::PutInt32(packet, ownAddress);
+    PW(packet, PKT_DELETE_CHARACTER).FixedText(password, 30).Int32(slot).Int32(ownAddress);
 }
 
 void PacketManager::BuildDisconnectNotice(uint8_t* packet) {
-    PB::Begin(packet, PKT_DISCONNECT_NOTICE);
-    PB::PutInt32(packet, 0xFFFFFFFFu);
+    PW(packet, PKT_DISCONNECT_NOTICE).Int32(0xFFFFFFFFu);
 }
 
 void PacketManager::BuildTipRequest(uint8_t* packet, uint16_t tip, uint8_t next) {
-    PB::Begin(packet, PKT_TIP_REQUEST);
-    PB::PutInt16(packet, tip);
-    PB::PutByte(packet, next);
+    PW(packet, PKT_TIP_REQUEST).Int16(tip).Byte(next);
 }
 
 void PacketManager::BuildBusinessCard(uint8_t* packet, uint32_t id) {
-    PB::Begin(packet, PKT_MESSENGER_ID);
-    PB::PutInt32(packet, id);
-    PB::PutInt32(packet, id);
+    PW(packet, PKT_MESSENGER_ID).Int32(id).Int32(id);
 }
 
 void PacketManager::BuildClientVersion(uint8_t* packet, const char* version) {
-    PB::Begin(packet, PKT_CLIENT_VERSION);
-    PB::PutText(packet, version, kMaxTextChars);
+    PW(packet, PKT_CLIENT_VERSION).Text(version, kMaxTextChars);
 }
 
 void PacketManager::BuildVersionCheck(uint8_t* packet, uint32_t value, const char* version) {
-    PB::Begin(packet, PKT_VERSION_CHECK);
-    PB::PutInt32(packet, value);
-    PB::PutText(packet, version, kMaxTextChars);
+    PW(packet, PKT_VERSION_CHECK).Int32(value).Text(version, kMaxTextChars);
 }
