@@ -4,14 +4,13 @@
 // shard, and the shard's new message comes back as a line in the thread.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/TextWindowScript.h"
@@ -20,13 +19,6 @@
 namespace {
 using namespace nvtest;
 
-template <class T>
-T* Find(const std::function<bool(T*)>& match = [](T*) { return true; }) {
-    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (auto* t = dynamic_cast<T*>(g); t && match(t)) return t;
-    return nullptr;
-}
-
 std::vector<std::vector<uint8_t>> BoardPackets(const testshard::ShardRecord& r, uint8_t sub) {
     std::vector<std::vector<uint8_t>> out;
     for (const auto& p : r.gamePackets)
@@ -34,25 +26,15 @@ std::vector<std::vector<uint8_t>> BoardPackets(const testshard::ShardRecord& r, 
     return out;
 }
 
-void ClickCentre(ProgramDriver& program, CGump* g) {
-    const ClipRect r = g->ScreenRect();
-    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 TEST(BoardE2E, ReadAMessageAndPostAReply) {
-    ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ProgramDriver program(DemoShardRun());
+    ASSERT_TRUE(StartInWorld(program));
 
     int bx = 0, by = 0;
     ASSERT_TRUE(ScreenPointOfObject(testshard::kBoardSerial, &bx, &by));
     DoubleClickAt(program, bx, by);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CBBGump>() && Find<CBBGump>()->lines.size() == 3; }, 150));
-    CBBGump* board = Find<CBBGump>();
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CBBGump>() && FindGump<CBBGump>()->lines.size() == 3; }, 150));
+    CBBGump* board = FindGump<CBBGump>();
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("board"));
     // Two threads show; the reply waits in the closed thread of the first.
@@ -63,10 +45,10 @@ TEST(BoardE2E, ReadAMessageAndPostAReply) {
     CBBLineGump* first = board->lines[0];
     const ClipRect r = first->ScreenRect();
     DoubleClickAt(program, r.left + 80, (r.top + r.bottom) / 2);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CBBMsgGump>() != nullptr; }, 100));
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CBBMsgGump>() != nullptr; }, 100));
     const auto asked = BoardPackets(program.ShardSeen(), 3);
     ASSERT_EQ(asked.size(), 1u);
-    CBBMsgGump* read = Find<CBBMsgGump>();
+    CBBMsgGump* read = FindGump<CBBMsgGump>();
     EXPECT_FALSE(read->composing);
     EXPECT_EQ(read->body, (std::vector<std::string>{"The fair opens at noon.", "Bring apples."}));
     program.WaitTicks(8);
@@ -78,8 +60,8 @@ TEST(BoardE2E, ReadAMessageAndPostAReply) {
         if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == 2180) reply = b;
     ASSERT_NE(reply, nullptr);
     ClickCentre(program, reply);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CBBMsgGump>([](CBBMsgGump* m) { return m->composing != 0; }); }));
-    CBBMsgGump* compose = Find<CBBMsgGump>([](CBBMsgGump* m) { return m->composing != 0; });
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CBBMsgGump>([](CBBMsgGump* m) { return m->composing != 0; }); }));
+    CBBMsgGump* compose = FindGump<CBBMsgGump>([](CBBMsgGump* m) { return m->composing != 0; });
     ClickAt(program, compose->x + 40, compose->y + 125);
     program.Run({InputStep::Text("Count me in."), InputStep::Wait(2)});
     ASSERT_TRUE(program.SaveFrame("compose"));

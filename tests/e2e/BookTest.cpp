@@ -9,7 +9,7 @@
 
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/TextWindowScript.h"
@@ -45,13 +45,8 @@ bool Inked(const ProgramDriver& program, int x0, int y0, int x1, int y1) {
 }
 
 TEST(BookE2E, ReadPageByPageThenWriteInTheDiary) {
-    ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ProgramDriver program(DemoShardRun());
+    ASSERT_TRUE(StartInWorld(program));
 
     Say(program, "read book");
     ASSERT_TRUE(program.WaitUntil([] { return OpenBook() != nullptr; }));
@@ -107,13 +102,8 @@ TEST(BookE2E, ReadPageByPageThenWriteInTheDiary) {
 }
 
 TEST(BookE2E, ADoubleClickOnTheBookInTheWorldOpensIt) {
-    ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ProgramDriver program(DemoShardRun());
+    ASSERT_TRUE(StartInWorld(program));
     int bx = 0, by = 0;
     ASSERT_TRUE(program.WaitUntil([&] { return ScreenPointOfObject(testshard::kReadBookSerial, &bx, &by); }, 50));
     DoubleClickAt(program, bx, by);

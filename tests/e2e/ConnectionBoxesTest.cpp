@@ -17,7 +17,7 @@
 #include "login/CMainMenuGump.h"
 #include "platform/null/NullBackend.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
 #include "world/CObjectManager.h"
@@ -49,12 +49,6 @@ int AccountLogins(const testshard::ShardRecord& r) {
     return n;
 }
 
-// Account (after Tab from the password field, which has the focus) and password, typed.
-std::vector<InputStep> TypeLogin(const std::string& account, const std::string& password) {
-    return {InputStep::Key(usage::Tab), InputStep::Text(account), InputStep::Key(usage::Tab),
-            InputStep::Text(password), InputStep::Wait(1)};
-}
-
 // A press and release on the box's button, with the pointer jumping there from afar.
 void ClickButtonOf(ProgramDriver& program, CWaitingGump* box) {
     int x = 0, y = 0;
@@ -75,7 +69,7 @@ TEST(ConnectionBoxesE2E, CancelDuringAFailingLoginGivesTheConnectionUp) {
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
     program.WaitTicks(1);
-    program.Run(TypeLogin("hangup", "secret"));
+    program.Run(nvtest::LoginKeys("hangup", "secret"));
     program.Run({InputStep::Key(usage::Enter)});
     // The server hangs up after each account login; the client connects again and asks again.
     ASSERT_TRUE(program.WaitUntil([&] { return AccountLogins(program.ShardSeen()) >= 2; }, 200));
@@ -106,7 +100,7 @@ TEST(ConnectionBoxesE2E, CancelDuringAFailingLoginGivesTheConnectionUp) {
     ASSERT_TRUE(program.SaveFrame("after-cancel"));
 
     // A login tried again connects again.
-    program.Run(TypeLogin("alice", "secret"));
+    program.Run(nvtest::LoginKeys("alice", "secret"));
     program.Run({InputStep::Key(usage::Enter)});
     ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }, 200));
     EXPECT_EQ(program.ShardSeen().loginConnections, atCancel.loginConnections + 1);
@@ -116,8 +110,7 @@ TEST(ConnectionBoxesE2E, CancelDuringAFailingLoginGivesTheConnectionUp) {
 TEST(ConnectionBoxesE2E, ConnectionLostInTheWorldLeadsBackToTheMainMenu) {
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
-    ASSERT_NO_FATAL_FAILURE(nvtest::EnterWorldByKeys(program));
-    program.WaitTicks(3);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     program.Shard()->DropClients();
     ASSERT_TRUE(program.WaitUntil([] { return Waiting() && Waiting()->text == "Connection lost"; }, 100));
     CWaitingGump* box = Waiting();
@@ -139,7 +132,7 @@ TEST(ConnectionBoxesE2E, ConnectionLostInTheWorldLeadsBackToTheMainMenu) {
     EXPECT_EQ(program.ShardSeen().gameConnections + program.ShardSeen().loginConnections, connections);
 
     // From there a login starts afresh.
-    program.Run(TypeLogin("alice", "secret"));
+    program.Run(nvtest::LoginKeys("alice", "secret"));
     program.Run({InputStep::Key(usage::Enter)});
     EXPECT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }, 200));
     EXPECT_EQ(program.Stop(), 0);
@@ -149,7 +142,7 @@ TEST(ConnectionBoxesE2E, TheFieldGivenTheKeysBackByTheWaitingBoxShowsItsCursor) 
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
     program.WaitTicks(1);
-    program.Run(TypeLogin("silent", "secret"));
+    program.Run(nvtest::LoginKeys("silent", "secret"));
     program.WaitTicks(2);
     ASSERT_NE(Panel(), nullptr);
     CLoginField* field = Panel()->passwordField;
@@ -195,7 +188,7 @@ struct RefusedLogin {
 };
 ::testing::AssertionResult Refuse(ProgramDriver& program, RefusedLogin* out) {
     program.WaitTicks(1);
-    program.Run(TypeLogin("alice", "wrong"));
+    program.Run(nvtest::LoginKeys("alice", "wrong"));
     program.WaitTicks(2);
     if (!Panel() || CGumpManager::focusGump != Panel()->passwordField)
         return ::testing::AssertionFailure() << "the password field does not have the keys";
@@ -253,8 +246,7 @@ TEST(ConnectionBoxesE2E, EnterOnTheRefusalBoxAnswersItAndSendsNothing) {
 TEST(ConnectionBoxesE2E, AMobileWithoutAnimationRecordRaisesNoModalBox) {
     ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
-    ASSERT_NO_FATAL_FAILURE(nvtest::EnterWorldByKeys(program));
-    program.WaitTicks(3);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     const size_t boxesBefore = program.Display().boxes.size();
 
     // Body 1000 lies past the animation table: its frames per tile are 0. It steps once.

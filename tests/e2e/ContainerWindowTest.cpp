@@ -75,7 +75,7 @@ struct ContainerE2E : ::testing::Test {
 
     void EnterWorld() {
         ASSERT_TRUE(program.Start());
-        ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+        ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
         ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject && pPlayerObject->GetLayer(21); }, 100))
             << "the shard dresses the player with the backpack";
         program.WaitTicks(3);

@@ -89,7 +89,7 @@ TEST(TipsE2E, ATipAtWorldEntryItsArrowsAndDontShowAgain) {
     o.shard.answerTips = true;
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     ASSERT_TRUE(program.WaitUntil([] { return Tips() != nullptr; }, 100));
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("tip"));

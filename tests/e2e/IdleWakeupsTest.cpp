@@ -55,7 +55,7 @@ TEST(IdleWakeupsE2E, TheWorldWaitsForTheSocketAndTheWindowTogether) {
     o.wholeIdleWaits = true;
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     program.WaitTicks(5);
     const long waits0 = program.WaitsRun(), ticks0 = program.TicksRun();
     const uint32_t t0 = program.ClockNow();
@@ -111,7 +111,7 @@ TEST(IdleWakeupsE2E, TheCursorTimerSlowsWhileThePointerRests) {
 TEST(IdleWakeupsE2E, TheHoverSearchesTheViewOnlyWhenThePointerOrTheViewMoved) {
     nvtest::ProgramDriver program;
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     program.Run({nvtest::InputStep::Move(300, 260), nvtest::InputStep::Wait(3)});
     // The shard's world is not quite still: an object linked or unlinked in the draw table (or
     // a scroll of the view) is a change that the next look must see.

@@ -11,7 +11,7 @@
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
@@ -20,32 +20,9 @@
 namespace {
 using namespace nvtest;
 
-template <class T>
-T* Find() {
-    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (auto* t = dynamic_cast<T*>(g)) return t;
-    return nullptr;
-}
-
-CButtonGump* ButtonWithArt(CGump* owner, int art) {
-    for (CGump* c = owner->firstChild; c; c = c->next)
-        if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == art) return b;
-    return nullptr;
-}
-
-void ClickCentre(ProgramDriver& program, CGump* g) {
-    const ClipRect r = g->ScreenRect();
-    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-}
-
 TEST(JournalE2E, OpenedFromThePaperdollItFollowsAndScrollsBack) {
-    ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ProgramDriver program(DemoShardRun());
+    ASSERT_TRUE(StartInWorld(program));
 
     // Forty lines from the shard into the journal.
     Say(program, "journal lines");
@@ -54,13 +31,13 @@ TEST(JournalE2E, OpenedFromThePaperdollItFollowsAndScrollsBack) {
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CPaperdollGump>() != nullptr; }, 100));
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(2);
-    CButtonGump* journalButton = ButtonWithArt(Find<CPaperdollGump>(), 2012);
+    CButtonGump* journalButton = ChildButtonWithArt(FindGump<CPaperdollGump>(), 2012);
     ASSERT_NE(journalButton, nullptr);
     ClickCentre(program, journalButton);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CTextGump>() != nullptr; }));
-    CTextGump* journal = Find<CTextGump>();
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CTextGump>() != nullptr; }));
+    CTextGump* journal = FindGump<CTextGump>();
     program.WaitTicks(2);
     ASSERT_TRUE(program.SaveFrame("following"));
     EXPECT_EQ(journal->x, 0);

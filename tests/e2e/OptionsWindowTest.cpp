@@ -39,7 +39,7 @@
 #include "gump/CGumpManager.h"
 #include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
 #include "tools/testshard/lib/MediaScript.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -68,7 +68,7 @@ nvtest::ProgramDriver::Options DemoOptions() {
 }
 
 void EnterWorld(nvtest::ProgramDriver& program) {
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject && pPlayerObject->layers[4] != nullptr; }, 200));
     program.WaitTicks(2);
     CGumpManager::KillFocus();

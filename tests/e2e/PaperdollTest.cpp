@@ -17,7 +17,7 @@
 #include "gump/CYesNoGump.h"
 #include "login/CMainMenuGump.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
 #include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/PaperdollScript.h"
@@ -55,7 +55,7 @@ CPaperdollGump* DollOf(uint32_t serial) {
 
 // Into the world; then the equipment of the shard's mobiles has arrived.
 void EnterWorld(nvtest::ProgramDriver& program) {
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject && pPlayerObject->layers[4] != nullptr; }, 200));
     program.WaitTicks(2);
     CGumpManager::KillFocus();

@@ -14,7 +14,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CHelpTextGump.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
 #include "tools/testshard/lib/PopupHelpScript.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -39,7 +39,7 @@ TEST(PopupHelpE2E, HelpShowsForAWorldObjectAfterTheDelayAndGoesWhenThePointerLea
     o.config = {{"PopupHelpEnabled", "on"}, {"PopupHelpPreDelay", "1000"}};
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     ASSERT_TRUE(program.WaitUntil([] { return pPlayerObject != nullptr; }, 100));
     program.WaitTicks(4);
     CGumpManager::KillFocus();

@@ -9,7 +9,7 @@
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
@@ -17,13 +17,6 @@
 
 namespace {
 using namespace nvtest;
-
-template <class T>
-T* Find() {
-    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (auto* t = dynamic_cast<T*>(g)) return t;
-    return nullptr;
-}
 
 std::vector<std::vector<uint8_t>> ProfilePackets(const testshard::ShardRecord& r) {
     std::vector<std::vector<uint8_t>> out;
@@ -39,27 +32,22 @@ std::string Narrow(const uint16_t* text) {
 }
 
 TEST(ProfileE2E, RequestedFromThePaperdollEditedAndSentBack) {
-    ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ProgramDriver program(DemoShardRun());
+    ASSERT_TRUE(StartInWorld(program));
 
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CPaperdollGump>() != nullptr; }, 100));
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(8);  // past the double-click time
-    CPaperdollGump* doll = Find<CPaperdollGump>();
+    CPaperdollGump* doll = FindGump<CPaperdollGump>();
     // The profile scroll lies at 27, 196 of the paperdoll.
     DoubleClickAt(program, doll->x + 27 + 6, doll->y + 196 + 6);
-    ASSERT_TRUE(program.WaitUntil([] { return Find<CProfileGump>() != nullptr; }, 100));
+    ASSERT_TRUE(program.WaitUntil([] { return FindGump<CProfileGump>() != nullptr; }, 100));
     const auto asked = ProfilePackets(program.ShardSeen());
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], (std::vector<uint8_t>{0xB8, 0, 8, 0, 0, 0, 0x10, 0x00}));
-    CProfileGump* profile = Find<CProfileGump>();
+    CProfileGump* profile = FindGump<CProfileGump>();
     EXPECT_TRUE(profile->isOwn);
     EXPECT_EQ(Narrow(profile->profileText), "I write things down.");
     program.WaitTicks(8);

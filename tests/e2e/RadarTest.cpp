@@ -9,7 +9,7 @@
 
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/datagen/lib/WorldWriter.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -38,9 +38,7 @@ TEST(RadarE2E, TheOverviewKeyShowsTheLandAroundThePlayerInItsColours) {
     const fs::path folder = fs::path(program.InstallDir()) / "Desktop" / "alice" / "Norvane Prime" / "Tester";
     fs::create_directories(folder);
     std::ofstream(folder / "macros.txt", std::ios::binary) << "F6 0 0 0\nOpen Overview\n#\n";
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ASSERT_TRUE(EnterWorldByKeys(program));
     program.Run({InputStep::Key(kF6)});
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CRadarGump>() != nullptr; }, 50));
     program.WaitTicks(30);

@@ -10,7 +10,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CResizeGump.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
@@ -20,9 +20,8 @@
 namespace {
 using namespace nvtest;
 
-
-
-void ClickCentre(ProgramDriver& program, CGump* g) {
+// A click in the middle of a window, a tick between each step.
+void ClickCentreSlowly(ProgramDriver& program, CGump* g) {
     const ClipRect r = g->ScreenRect();
     program.Run({InputStep::Move((r.left + r.right) / 2, (r.top + r.bottom) / 2), InputStep::Wait(1),
                  InputStep::Press(), InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
@@ -33,7 +32,7 @@ void ClickCentre(ProgramDriver& program, CGump* g) {
 void ResizeTo(ProgramDriver& program, CGump* window, int sx, int sy, const char* frame) {
     CButtonGump* handle = ChildButtonWithArt(window, 2094);
     ASSERT_NE(handle, nullptr);
-    ClickCentre(program, handle);
+    ClickCentreSlowly(program, handle);
     ASSERT_NE(FindGump<CResizeGump>(), nullptr) << "the button opens the handle";
     program.Run({InputStep::Move(sx, sy), InputStep::Wait(2)});
     ASSERT_TRUE(program.SaveFrame(frame));
@@ -47,15 +46,13 @@ TEST(ResizeHandleE2E, JournalAndSkillsWindowsTakeTheirNewHeightWithinTheirLimits
     o.config = {{"Music", "off"}, {"Sound", "off"}};
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    ASSERT_TRUE(EnterWorldByKeys(program));
     int px = 0, py = 0;
     ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(15);
-    ClickCentre(program, ChildButtonWithArt(FindGump<CPaperdollGump>(), 2012));
+    ClickCentreSlowly(program, ChildButtonWithArt(FindGump<CPaperdollGump>(), 2012));
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CTextGump>() != nullptr; }));
     CTextGump* journal = FindGump<CTextGump>();
     program.WaitTicks(15);
@@ -67,7 +64,7 @@ TEST(ResizeHandleE2E, JournalAndSkillsWindowsTakeTheirNewHeightWithinTheirLimits
     CButtonGump* handle = ChildButtonWithArt(journal, 2094);
     ASSERT_NE(handle, nullptr);
     const int handleY = handle->y;
-    ClickCentre(program, handle);
+    ClickCentreSlowly(program, handle);
     program.Run({InputStep::Move(before.left + width / 2, before.top + target), InputStep::Wait(2)});
     CResizeGump* outline = FindGump<CResizeGump>();
     ASSERT_NE(outline, nullptr);
@@ -91,7 +88,7 @@ TEST(ResizeHandleE2E, JournalAndSkillsWindowsTakeTheirNewHeightWithinTheirLimits
     EXPECT_EQ(journal->height, 220);
 
     // The skills window's button opens the same handle with its own limits.
-    ClickCentre(program, ChildButtonWithArt(FindGump<CPaperdollGump>(), 2015));
+    ClickCentreSlowly(program, ChildButtonWithArt(FindGump<CPaperdollGump>(), 2015));
     ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::skillGump != nullptr; }, 100));
     program.WaitTicks(15);
     CGump* skills = CGumpManager::skillGump;

@@ -54,7 +54,7 @@ TEST(ShardSoundE2E, SoundPacketPlaysOnTheSideOfItsSource) {
     o.config = {{"Music", "off"}, {"SoundVol", "200"}};
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(EnterWorldByKeys(program));
+    ASSERT_TRUE(EnterWorldByKeys(program, {.settle = false}));
     program.WaitTicks(4);
     ASSERT_NE(pPlayerObject, nullptr);
     auto* out = dynamic_cast<nvplatform::NullAudio*>(nvplatform::Current().audio.get());

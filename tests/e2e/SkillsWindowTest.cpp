@@ -16,7 +16,7 @@
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldLogin.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
@@ -78,7 +78,7 @@ void FirstRun(const std::string& folder) {
     o.folder = folder;
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_NO_FATAL_FAILURE(nvtest::EnterWorldByKeys(program));
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     ASSERT_NO_FATAL_FAILURE(OpenSkills(program));
     ASSERT_TRUE(program.SaveFrame("open"));
     ASSERT_EQ(numSkills, 16);
@@ -166,7 +166,7 @@ TEST(SkillsWindowE2E, UseLockAndRenameAGroupThatIsThereAtTheNextLogin) {
         nvtest::ProgramDriver program(o);
         ASSERT_TRUE(program.Start());
         EXPECT_EQ(numSkillGroups, 1);
-        ASSERT_NO_FATAL_FAILURE(nvtest::EnterWorldByKeys(program, false));
+        ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.typeAccount = false}));
         ASSERT_NO_FATAL_FAILURE(OpenSkills(program));
         EXPECT_EQ(numSkillGroups, 2);
         EXPECT_STREQ(skillGroupNames[1], "Crafts");

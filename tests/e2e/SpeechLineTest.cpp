@@ -41,13 +41,8 @@ int LineWidth(const std::string& t) {
 }
 
 TEST(SpeechLineE2E, TypedLinesReachTheShardInTheirModes) {
-    nvtest::ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    nvtest::ProgramDriver program(o);
-    ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
+    nvtest::ProgramDriver program(nvtest::DemoShardRun());
+    ASSERT_TRUE(nvtest::StartInWorld(program));
     ASSERT_NE(pInputWindow, nullptr);
 
     struct Line { std::string typed; uint8_t mode; std::string sent; };

@@ -16,8 +16,9 @@
 #include "gump/CGumpManager.h"
 #include "gump/CInputWindow.h"
 #include "render/ViewRender.h"
+#include "support/EnterWorldByKeys.h"
+#include "support/GumpOnScreen.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
 #include "tools/testshard/lib/SpeechScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "world/CMobile.h"
@@ -25,6 +26,7 @@
 
 namespace {
 using nvtest::InputStep;
+using nvtest::ShownShare;
 namespace usage = nvtest::usage;
 
 std::vector<std::vector<uint8_t>> Seen(const nvtest::ProgramDriver& program, uint8_t id) {
@@ -40,22 +42,6 @@ bool JournalHas(const std::string& line) {
     return false;
 }
 
-// The share of the gump's text pixels that the presented frame shows at the bark's place.
-double ShownShare(nvtest::ProgramDriver& program, const CGump* bark) {
-    if (!bark || !bark->frames || !bark->frames[0].pBMP || !program.ReadFrame()) return 0;
-    const BMP* bmp = bark->frames[0].pBMP;
-    const ClipRect r = bark->ScreenRect();
-    int ink = 0, shown = 0;
-    for (int y = 0; y < bmp->height; ++y)
-        for (int x = 0; x < bmp->width; ++x) {
-            const uint16_t p = bmp->pixels()[y * bmp->width + x];
-            if (!p) continue;
-            ++ink;
-            if (program.Pixel(r.left + x, r.top + y) == p) ++shown;
-        }
-    return ink ? double(shown) / ink : 0;
-}
-
 class SpeechOverHeads : public ::testing::Test {
 protected:
     void Start(bool unicode) {
@@ -64,9 +50,7 @@ protected:
         if (unicode) o.config.push_back({"UnicodeSpeech", "on"});
         program = std::make_unique<nvtest::ProgramDriver>(o);
         ASSERT_TRUE(program->Start());
-        nvtest::EnterWorldByKeys(*program);
-        program->WaitTicks(3);
-        CGumpManager::KillFocus();
+        ASSERT_TRUE(nvtest::EnterWorldByKeys(*program));
         ASSERT_NE(pInputWindow, nullptr);
         ASSERT_EQ(CApp::unicodeSpeech != 0, unicode);
     }

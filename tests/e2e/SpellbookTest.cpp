@@ -15,7 +15,7 @@
 #include "gump/CYesNoGump.h"
 #include "gump/DesktopFile.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldInput.h"
 #include "tools/testshard/lib/ContainerScript.h"
 #include "tools/testshard/lib/SpellbookScript.h"
@@ -122,7 +122,7 @@ TEST(SpellbookE2E, OpenTurnDragAnIconAndCastFromBookAndIcon) {
     o.config = {{"Music", "off"}, {"Sound", "off"}};
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
+    ASSERT_TRUE(EnterWorldByKeys(program, {.settle = false}));
     CSpellbookGump* book = OpenTheSpellbook(program);
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(Seen(program, 0x06).back()[4], uint8_t(testshard::spellbook::kSpellbook & 0xFF));
@@ -212,7 +212,7 @@ TEST(SpellbookE2E, TheIconAndTheBookComeBackAfterLoggingOutAndIn) {
     o.config = {{"Music", "off"}, {"Sound", "off"}};
     ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    EnterWorldByKeys(program);
+    ASSERT_TRUE(EnterWorldByKeys(program, {.settle = false}));
     CSpellbookGump* book = OpenTheSpellbook(program);
     ASSERT_NE(book, nullptr);
     ClickInWindow(program, book, 70, 50);  // Clumsy, on the first circle's page: page 9

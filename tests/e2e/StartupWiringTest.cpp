@@ -126,8 +126,6 @@ TEST(StartupWiring, VerdataLanguageAndRoutesAreConnected) {
     // In the world the same wiring reaches the shard: a Unicode prompt answered by a typed
     // line carries "deu" ...
     ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
-    program.WaitTicks(3);
-    CGumpManager::KillFocus();
     program.Run({InputStep::Text("uask"), InputStep::Key(usage::Enter)});
     ASSERT_TRUE(program.WaitUntil([] { return CInputWindow::promptPending != 0; }));
     program.Run({InputStep::Text("ja"), InputStep::Key(usage::Enter)});

@@ -13,7 +13,7 @@
 #include "gump/CInputControlGump.h"
 #include "gump/CWaitingGump.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 #include "tools/testshard/lib/PaperdollScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
@@ -92,7 +92,7 @@ nvtest::ProgramDriver::Options DemoOptions() {
 TEST(StatusBarE2E, PetRenamedThroughItsBarsNameField) {
     nvtest::ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     program.WaitTicks(2);
     CStatusGump* bar = OpenBar(program, testshard::kPet, "Rex");
     ASSERT_NE(bar, nullptr);
@@ -139,7 +139,7 @@ TEST(StatusBarE2E, PetRenamedThroughItsBarsNameField) {
 TEST(StatusBarE2E, BarsDockSideBySideMoveTogetherAndCloseTogether) {
     nvtest::ProgramDriver program(DemoOptions());
     ASSERT_TRUE(program.Start());
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     program.WaitTicks(2);
     CStatusGump* greta = OpenBar(program, testshard::kDressedMobile, "Greta the Smith");
     ASSERT_NE(greta, nullptr);

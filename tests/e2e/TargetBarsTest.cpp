@@ -10,7 +10,7 @@
 #include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldLogin.h"
+#include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
 #include "tools/testshard/lib/CombatScript.h"
 #include "tools/testshard/lib/InteractScript.h"
@@ -56,8 +56,7 @@ TEST(TargetBarsE2E, LastTargetAndCombatantBarsFollowTheirMobilesAndTheirHits) {
     o.config = {{"Music", "off"}, {"Sound", "off"}};
     nvtest::ProgramDriver program(o);
     ASSERT_TRUE(program.Start());
-    ASSERT_NO_FATAL_FAILURE(nvtest::EnterWorldByKeys(program));
-    CGumpManager::KillFocus();
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
 
     // The last target: Greta (30 of 40 hit points): floor(34 x 0.75) - 1 = 24 columns.
     ASSERT_NO_FATAL_FAILURE(Target(program, testshard::kDressedMobile));

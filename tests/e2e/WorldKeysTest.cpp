@@ -8,7 +8,7 @@
 #include "gump/CInputWindow.h"
 #include "platform/Events.h"
 #include "support/ProgramDriver.h"
-#include "support/WorldEntry.h"
+#include "support/EnterWorldByKeys.h"
 
 namespace {
 using nvtest::InputStep;
@@ -24,7 +24,7 @@ size_t WalkRequests(const nvtest::ProgramDriver& program) {
 TEST(WorldKeysE2E, ArrowsWalkWithAnEmptyLineCtrlQRecallsAndAltF4Quits) {
     nvtest::ProgramDriver program;
     ASSERT_TRUE(program.Start());
-    nvtest::EnterWorldByKeys(program);
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program, {.settle = false}));
     ASSERT_EQ(CGumpManager::focusGump, nullptr) << "in the world no window has the keys";
     ASSERT_NE(pInputWindow, nullptr);
 

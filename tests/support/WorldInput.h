@@ -31,12 +31,22 @@ inline void DoubleClickAt(ProgramDriver& program, int x, int y) {
                  InputStep::Release()});
 }
 
-// The first top-level window of a class, null when none is open.
+// The first top-level window of a class (that the match takes), null when none is open.
+template <class T, class Match>
+T* FindGump(Match match) {
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* t = dynamic_cast<T*>(g); t && match(t)) return t;
+    return nullptr;
+}
 template <class T>
 T* FindGump() {
-    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-        if (auto* t = dynamic_cast<T*>(g)) return t;
-    return nullptr;
+    return FindGump<T>([](T*) { return true; });
+}
+
+// A left click in the middle of a window.
+inline void ClickCentre(ProgramDriver& program, const CGump* g) {
+    const ClipRect r = g->ScreenRect();
+    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 // The owner's child button drawn with the art, null when it has none.
