@@ -17,6 +17,7 @@
 #include "gump/CGumpManager.h"
 #include "net/CGMSSock.h"
 #include "platform/Settings.h"
+#include "support/MessengerInstall.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
 #include "tools/messenger/lib/ScriptedMessenger.h"
@@ -58,26 +59,11 @@ HTMLYesNoGump* Question() {
     return q && q->dialogId == 51 ? q : nullptr;
 }
 
-// The shard gives the player a messenger number; the install has a messenger program (one that
-// ends at once: the test's own messenger already serves the port of the settings).
-nvtest::ProgramDriver::Options WithMessenger(uint16_t port) {
-    nvtest::ProgramDriver::Options o;
-    o.shard = testshard::DemoShardOptions();
-    o.shard.messengerId = 77;
-    o.prepareInstall = [port](const std::string& dir) {
-        const std::string path = dir + "/ktx.exe";
-        std::ofstream(path) << "#!/bin/sh\nexit 0\n";
-        ::chmod(path.c_str(), 0755);
-        nvplatform::Settings::set("Messenger/Port", std::to_string(port));
-    };
-    return o;
-}
-
 TEST(GMChatE2E, AGMsRequestAcceptedRefusedAndEnded) {
     // The messenger runs in the test's own thread: every wait below steps it once a tick.
     messenger::ScriptedMessenger m;
     ASSERT_TRUE(m.Start());
-    nvtest::ProgramDriver program(WithMessenger(m.Port()));
+    nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return messengerLaunchState == 3 && m.Saw(u"/s"); }, 100));

@@ -52,8 +52,8 @@ namespace {
 using nvtest::InputStep;
 
 constexpr uint32_t kPlayer = 0x00001000u;
-// The tooltip frame's fill (Rgb 3, 3, 6 of the data writer) and the default text colour.
-constexpr uint16_t kTooltipFill = uint16_t(3 << 10 | 3 << 5 | 6);
+// The tooltip frame's fill (Rgb 15, 14, 15 of the data writer) and the default text colour.
+constexpr uint16_t kTooltipFill = uint16_t(15 << 10 | 14 << 5 | 15);
 
 template <class T> T* FindGump(const std::function<bool(T*)>& match = [](T*) { return true; }) {
     for (CGump* g = CGumpManager::firstGump; g; g = g->next)
@@ -76,6 +76,8 @@ void EnterWorld(nvtest::ProgramDriver& program) {
 
 // A double click on the player: the shard answers with the paperdoll.
 CPaperdollGump* OpenPaperdollByClicks(nvtest::ProgramDriver& program) {
+    // An open paperdoll may stand over the player: a double click there would reach its mailbag.
+    if (CPaperdollGump* open = FindGump<CPaperdollGump>()) return open;
     int px = 0, py = 0;
     if (!nvtest::ScreenPointOf(kPlayer, &px, &py)) return nullptr;
     program.Run({InputStep::Move(px, py), InputStep::Wait(1), InputStep::Press(), InputStep::Release(),

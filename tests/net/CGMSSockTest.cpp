@@ -421,7 +421,8 @@ TEST_F(Messenger, AMailIsOneCommandSevenWithItsHeaders) {
     EXPECT_EQ(pGMSSock->SendCount(), 0);
     auto* g = dynamic_cast<SendMessageGump*>(CGumpManager::firstGump);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->subject, u"Hi");
+    ASSERT_NE(g->subjectBox, nullptr);
+    EXPECT_EQ(g->subjectBox->EditableText(), u"Hi");
 }
 
 TEST_F(Messenger, AMailDomainSettingThatIsNotADomainIsRefused) {

@@ -22,7 +22,8 @@ void usage() {
                  "  The scripted messenger: listens on 127.0.0.1 (default port 5300) for the client's\n"
                  "  messenger link. SECONDS after the client connects a GM asks for a chat (GM Aldric;\n"
                  "  0: never; default 15); the GM greets the player and answers each line. The client's\n"
-                 "  page window gets a start page with links. It ends LINGER seconds (default 120)\n"
+                 "  page window gets a start page with links, the mail windows a mailbox of four messages\n"
+                 "  and two addresses. It ends LINGER seconds (default 120)\n"
                  "  after its last client left, or when none came.\n"
                  "  -U:, -P:, -D: and -Q: are the switches the client starts it with; the password\n"
                  "  is read and never shown.\n");
@@ -40,6 +41,7 @@ bool parseNumber(const char* text, long lo, long hi, long& out) {
 int main(int argc, char** argv) {
     messenger::MessengerOptions options;
     options.port = messenger::kDefaultPort;
+    options.mail = messenger::DemoMailbox();
     long askAfter = 15, linger = 120;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {

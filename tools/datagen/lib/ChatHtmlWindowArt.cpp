@@ -109,7 +109,8 @@ void AddChatHtmlWindowArt(GumpArtWriter& g) {
     const struct {
         int base;
         const char* label;
-    } labelled[] = {{4002, "New"}, {4005, "Re"}, {4008, "Del"}, {4011, "Snd"}, {4017, "Fwd"}, {4026, "Adr"}, {4029, "Rd"}};
+    } labelled[] = {{4002, "Card"}, {4005, "Fwd"}, {4008, "Adr"}, {4011, "New"},
+                    {4017, "Del"},  {4026, "Edit"}, {4029, "Send"}};
     for (const auto& b : labelled)
         for (int st = 0; st < 3; ++st) Labelled(g, b.base + st, st, b.label);
 }

@@ -34,8 +34,11 @@ void FieldBox(GumpArtWriter& g, int id, int w, int h, bool focused) {
     Put(g, id, c);
 }
 
+// The tooltip frame is also the frame of the one-line HTML boxes (the mail windows' subject and
+// recipient, the description editor): its grey reads at 4.5:1 under both the tooltips' white
+// text and the boxes' black text.
 void TooltipFrame(GumpArtWriter& g) {
-    const uint16_t fill = Rgb(3, 3, 6), rim = Rgb(20, 18, 10);
+    const uint16_t fill = Rgb(15, 14, 15), rim = Rgb(27, 24, 12);
     const int sizes[9][2] = {{4, 4}, {245, 4}, {4, 4}, {4, 244}, {240, 240}, {4, 244}, {4, 4}, {245, 4}, {4, 4}};
     for (int i = 0; i < 9; ++i) {
         Canvas c(sizes[i][0], sizes[i][1], fill);

@@ -57,6 +57,7 @@ struct ScriptedMessenger::Client {
 ScriptedMessenger::ScriptedMessenger(MessengerOptions options)
     : options_(std::move(options)), mailbox_(std::make_unique<Mailbox>(*this)) {
     if (options_.pages.empty()) options_.pages = DemoPages();
+    mailbox_->contents = options_.mail;
     mailbox_->Install();
     InstallGMChatScript(*this);
     InstallPageScript(*this);

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-namespace messenger {
+#include "tools/messenger/lib/Mailbox.h"
 
-class Mailbox;
+namespace messenger {
 
 // The default port of the messenger link.
 constexpr uint16_t kDefaultPort = 5300;
@@ -38,6 +38,8 @@ struct MessengerOptions {
     std::u16string gmReply = u"You said: %s";
     // The pages by address; an address not in the table is answered with "/f".
     std::map<std::u16string, Page> pages;
+    // What the mailbox holds at the start (empty: no mail, no addresses).
+    MailboxContents mail;
 };
 
 // What the messenger saw, for the tests (a copy is taken under its lock).

@@ -258,23 +258,25 @@ bool HTMLBox::inText(int px, int py) const {
 
 bool HTMLBox::HitTest(int px, int py) { return px >= 0 && py >= 0 && px < width && py < height; }
 
-void HTMLBox::Draw(const ClipRect& dirty) {
-    // The buffer goes to the screen with pixel 0 transparent, then the children on top.
-    if (!visible) return;
+void HTMLBox::DrawBuffer(const CGump* g, const BMP* bmp, const ClipRect& dirty) {
     uint16_t* back = CGumpManager::passBackBuffer ? CGumpManager::passBackBuffer : backBufferBits;
-    const BMP* bmp = frames ? frames[0].pBMP : nullptr;
-    if (back && bmp) {
-        ClipRect r = ScreenRect();
-        ClipRect clip{std::max({r.left, dirty.left, 0}), std::max({r.top, dirty.top, 0}),
-                      std::min({r.right, dirty.right, screenWidth}), std::min({r.bottom, dirty.bottom, screenHeight})};
-        clip.right = std::min(clip.right, r.left + int(bmp->width));
-        clip.bottom = std::min(clip.bottom, r.top + int(bmp->height));
-        if (clip.right > clip.left && clip.bottom > clip.top) {
-            const uint16_t* src = bmp->pixels() + size_t(clip.top - r.top) * bmp->width + (clip.left - r.left);
-            uint16_t* dst = back + size_t(clip.top) * screenWidth + clip.left;
-            CopyPixelRows(clip.bottom - clip.top, clip.right - clip.left, dst, src, screenWidth, bmp->width);
-        }
+    if (!back || !bmp) return;
+    ClipRect r = g->ScreenRect();
+    ClipRect clip{std::max({r.left, dirty.left, 0}), std::max({r.top, dirty.top, 0}),
+                  std::min({r.right, dirty.right, screenWidth}), std::min({r.bottom, dirty.bottom, screenHeight})};
+    clip.right = std::min(clip.right, r.left + int(bmp->width));
+    clip.bottom = std::min(clip.bottom, r.top + int(bmp->height));
+    if (clip.right > clip.left && clip.bottom > clip.top) {
+        const uint16_t* src = bmp->pixels() + size_t(clip.top - r.top) * bmp->width + (clip.left - r.left);
+        uint16_t* dst = back + size_t(clip.top) * screenWidth + clip.left;
+        CopyPixelRows(clip.bottom - clip.top, clip.right - clip.left, dst, src, screenWidth, bmp->width);
     }
+}
+
+void HTMLBox::Draw(const ClipRect& dirty) {
+    // The buffer goes to the screen, then the children on top.
+    if (!visible) return;
+    DrawBuffer(this, frames ? frames[0].pBMP : nullptr, dirty);
     for (CGump* c = lastChild; c; c = c->prev) {
         if (!validGump(c)) break;
         c->Draw(dirty);

@@ -42,11 +42,15 @@ public:
     void InsertText(const uint16_t* text);
     void InsertText(const std::u16string& text) { InsertText(reinterpret_cast<const uint16_t*>(text.c_str())); }
 
+    // Empties the editable text when the first click has not done it yet.
+    void ClearPlaceholder() { clearPlaceholder(); }
     // The editable text (empty without a document).
     std::u16string EditableText() const;
     int TextLength() const;
 
     void Draw(const ClipRect& dirty) override;
+    // A gump's buffer copied to the screen at its place, cut to dirty (the boxes and the lists).
+    static void DrawBuffer(const CGump* g, const BMP* bmp, const ClipRect& dirty);
     bool HitTest(int x, int y) override;
     void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;

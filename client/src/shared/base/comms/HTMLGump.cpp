@@ -219,8 +219,9 @@ void HTMLGump::LayoutChildren() {
         UnicodeSetStyle(4);
         CButtonGump* t = buttons[kToggle];
         const ClipRect all{0, 0, width, height};
-        UnicodeDrawString(window_->pixels(), width, toggleLabel, t->x + t->width + 5, t->y,
-                          uint16_t(CApp::chatColorInput), all);
+        // In the window's text colour: the chat's input colour is made for its dark input pane
+        // and does not read on the window's paper.
+        UnicodeDrawString(window_->pixels(), width, toggleLabel, t->x + t->width + 5, t->y, kTextColour, all);
         UnicodeRestoreStyle();
     }
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "comms/HTMLGump.h"
+#include "core/MemoryManager.h"
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "net/CGMSSock.h"
@@ -62,17 +64,9 @@ std::vector<std::u16string> Lines(const std::u16string& s) {
     return out;
 }
 
-std::u16string Decimal(int32_t v) {
-    std::u16string s;
-    for (char c : std::to_string(v)) s.push_back(static_cast<char16_t>(c));
-    return s;
-}
+std::u16string Decimal(int32_t v) { return MailDecimal(v); }
 
-void Send(int code, const std::u16string& argument) {
-    std::vector<uint16_t> units(argument.begin(), argument.end());
-    units.push_back(0);
-    SendMessengerCommand(code, units.data());
-}
+void Send(int code, const std::u16string& argument) { SendMailCommand(code, argument); }
 
 // ---- the date reader
 
@@ -365,6 +359,8 @@ void ParseAddressList(const uint16_t* text) {
                                    });
         addressBook.insert(at, std::move(a));
     }
+    RelayoutMailWindow(CGumpManager::addressBookGump);
+    RelayoutMailWindow(CGumpManager::recipientPickerGump);
 }
 
 int CountUnreadMessages() {
@@ -406,4 +402,58 @@ void RefreshMessengerViews() {
     for (CGump* g = CGumpManager::firstGump; g; g = g->next)
         if (g->IsPaperdollGump())
             if (auto* doll = dynamic_cast<CPaperdollGump*>(g)) doll->Invalidate();
+    RelayoutMailWindow(CGumpManager::messagesGump);
+    RelayoutMailWindow(CGumpManager::readMessageGump);
+    RelayoutMailWindow(CGumpManager::composeMessageGump);
+}
+
+void SendMailCommand(int code, const std::u16string& argument) {
+    std::vector<uint16_t> units(argument.begin(), argument.end());
+    units.push_back(0);
+    SendMessengerCommand(code, units.data());
+}
+
+int FindAddress(const std::u16string& address, const std::u16string* name) {
+    std::lock_guard<std::recursive_mutex> g(messengerLock);
+    for (size_t i = 0; i < addressBook.size(); ++i)
+        if (addressBook[i].address == address && (!name || addressBook[i].name == *name)) return int(i);
+    return -1;
+}
+
+std::u16string MailDecimal(int64_t v) {
+    std::u16string s;
+    for (char c : std::to_string(v)) s.push_back(static_cast<char16_t>(c));
+    return s;
+}
+
+void RelayoutMailWindow(CGump* window) {
+    if (!window || !MemoryManager::isLive(window) || window->magic != MemoryManager::VALID_OBJECT_BIT_PATTERN ||
+        !window->IsHTMLGump())
+        return;
+    static_cast<HTMLGump*>(window)->Relayout(0, 0);
+}
+
+void MarkMessageRead(int index) {
+    int32_t id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> g(messengerLock);
+        if (index < 0 || index >= int(messengerMessages.size())) return;
+        messengerMessages[size_t(index)].read = 1;
+        id = messengerMessages[size_t(index)].id;
+    }
+    SendMailCommand(14, MailDecimal(id) + u" 1");
+    RefreshMessengerViews();
+}
+
+void ForgetCardSender(const std::u16string& fromAddress) {
+    std::u16string line;
+    int entry = -1;
+    {
+        std::lock_guard<std::recursive_mutex> g(messengerLock);
+        entry = FindAddress(fromAddress);
+        if (entry < 0) return;
+        line = AddressLine(addressBook[size_t(entry)]);
+    }
+    SendMailCommand(5, line);
+    RemoveAddress(entry);
 }

@@ -77,3 +77,18 @@ std::u16string MailDateText(const std::tm& t);
 int64_t MailSortTime(const std::tm& t);
 // The address line the client writes for an entry: <address> "name" (description).
 std::u16string AddressLine(const MessengerAddress& a);
+// A messenger command with a UTF-16 argument.
+void SendMailCommand(int code, const std::u16string& argument);
+// The address-book entry with the address (and, when given, the name), else -1.
+int FindAddress(const std::u16string& address, const std::u16string* name = nullptr);
+// The decimal text of a number.
+std::u16string MailDecimal(int64_t v);
+// The open mail window laid out again at its size (nothing when it is not open).
+class CGump;
+void RelayoutMailWindow(CGump* window);
+// A message opened, replied to or forwarded: read, the messenger told (command 14), the views
+// refreshed. An index outside the table is ignored.
+void MarkMessageRead(int index);
+// A greeting card's sender taken out of the address book: the entry with the address, when
+// there is one, goes to the messenger (command 5) and is removed.
+void ForgetCardSender(const std::u16string& fromAddress);

@@ -1,19 +1,18 @@
 #pragma once
-#include "gump/CGump.h"
-#include "gump/CGumpManager.h"
+#include <cstdint>
 
-// The read-message window over its owner. Least form until the mail windows are built.
-class ReadMessageGump : public CGump {
+#include "comms/HTMLGump.h"
+
+// One message with its headers and body: reply, forward, delete, delete the greeting card.
+// Opening it marks the message read. One read window exists at a time.
+class ReadMessageGump : public HTMLGump {
 public:
-    ReadMessageGump(CGump* owner_, int x_, int y_, int w, int h, int messageIndex_)
-        : owner(owner_), messageIndex(messageIndex_) {
-        name = "read message gump";
-        x = x_, y = y_, width = w, height = h;
-        CGumpManager::readMessageGump = this;
-    }
-    ~ReadMessageGump() override {
-        if (CGumpManager::readMessageGump == this) CGumpManager::readMessageGump = nullptr;
-    }
+    ReadMessageGump(CGump* owner, int x, int y, int width, int height, int messageIndex);
+    ~ReadMessageGump() override;
+    void HandleButtonPress(int id) override;
+    bool OnDialogAnswer(int dialogId, const uint16_t* value, int extra) override;
+    void UpdateFrameButtons() override;
+
     CGump* owner = nullptr;
     int messageIndex = -1;
 };

@@ -111,6 +111,9 @@ public:
     // is up) and the web page window (raised, or made and asked for the start page).
     static void OpenGMChatGump();
     static void OpenWebPageGump();
+    // Asks the messenger for the message list and shows the message list window: the open one
+    // restored and raised, else a new one at its kept placement (or 120, 90, 400 x 400).
+    static CGump* OpenMessengerGump();
     static inline CGump* gmChatGump = nullptr;
     static inline CGump* messagesGump = nullptr;
     static inline CGump* readMessageGump = nullptr;

@@ -138,7 +138,8 @@ void OpenWindow(int index) {
             if (CDynamicObj* pack = pPlayerObject->GetLayer(kBackpackLayer)) SendDoubleClick(pack->serial);
         break;
     case 8: CGumpManager::OpenGump(nullptr, 5010, nullptr, 0); break;
-    default: break;  // the messenger's mail list is not built
+    case 9: CGumpManager::OpenMessengerGump(); break;
+    default: break;
     }
 }
 

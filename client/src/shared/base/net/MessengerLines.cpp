@@ -107,16 +107,14 @@ void OnMessageBody(const uint16_t* arg) {
     CGumpManager::bodyRequestFromList = CGumpManager::bodyRequestFromRead = 0;
     if (action == 49) {
         if (!fromList) return;
-        auto* g = new ReadMessageGump(list, 0, 0, list->width, list->height, index);
-        CGumpManager::AddGump(g, nullptr, 0);
+        new ReadMessageGump(list, 0, 0, list->width, list->height, index);
     } else if (action == 7 || action == 10) {
         CGump* owner = nullptr;
         if (fromRead && CGumpManager::readMessageGump) owner = CGumpManager::readMessageGump;
         else if (fromList) owner = list;
         if (!owner) return;
-        auto* g = new ComposeMessageGump(owner, 5, 5, owner->width, owner->height, action == 7 ? index : -1,
-                                         action == 10 ? index : -1);
-        CGumpManager::AddGump(g, nullptr, 0);
+        new ComposeMessageGump(owner, 5, 5, owner->width, owner->height, -1, action == 7 ? index : -1,
+                               action == 10 ? index : -1);
     }
 }
 

@@ -15,38 +15,21 @@ void Put(std::vector<uint16_t>& out, const char* s) {
     if (s)
         for (; *s; ++s) out.push_back(static_cast<uint8_t>(*s));
 }
-void Put(std::vector<uint16_t>& out, const uint16_t* s) {
-    if (s)
-        for (; *s; ++s) out.push_back(*s);
-}
 // A fixed-size 8-bit field of the play state, read up to its end even without a terminator.
 template <size_t N> void PutField(std::vector<uint16_t>& out, const char (&field)[N]) {
     for (size_t i = 0; i < N && field[i]; ++i) out.push_back(static_cast<uint8_t>(field[i]));
 }
+std::u16string Str(const uint16_t* s) {
+    std::u16string out;
+    if (s)
+        for (; *s; ++s) out.push_back(char16_t(*s));
+    return out;
+}
 } // namespace
 
-void SendMessengerMail(int openWindow, const uint16_t* address, const uint16_t* name, int accountAsSender,
-                       int fixedName, const uint16_t* subject, int fixedSubject, const uint16_t* body,
-                       const char* title, const uint16_t* senderId) {
-    if (openWindow || fixedName || fixedSubject) {
-        CGump* list = CGumpManager::messagesGump;
-        int x = list ? list->x + 20 : 20, y = list ? list->y + 20 : 20;
-        auto* g = new SendMessageGump(list, x, y, 400, 300, address, name, subject, body, title);
-        CGumpManager::AddGump(g, nullptr, 0);
-        return;
-    }
+std::u16string MailSenderLine(bool account) {
     std::vector<uint16_t> text;
-    Put(text, "To: <");
-    Put(text, address);
-    Put(text, "> \"");
-    Put(text, name);
-    Put(text, "\" (dummy)\r\nFrom: <");
-    if (senderId && *senderId) Put(text, senderId);
-    else Put(text, std::to_string(CApp::messengerId).c_str());
-    Put(text, "@");
-    Put(text, MessengerMailDomain());
-    Put(text, "> \"");
-    if (accountAsSender) {
+    if (account) {
         PutField(text, CApp::acctID);
     } else {
         const int slot = CApp::defaultChar;
@@ -56,13 +39,37 @@ void SendMessengerMail(int openWindow, const uint16_t* address, const uint16_t* 
         if (CApp::serverName[0]) PutField(text, CApp::serverName);
         else Put(text, "Nowhere");
     }
-    Put(text, "\"\r\nSubject: ");
-    Put(text, subject);
-    Put(text, "\r\n\r\n");
-    Put(text, body);
-    text.push_back(0);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string MailText(const std::u16string& toAddress, const std::u16string& toName,
+                        const std::u16string& description, const std::u16string& senderId,
+                        const std::u16string& sender, const std::u16string& subject, const std::u16string& body) {
+    std::u16string id = senderId;
+    if (id.empty())
+        for (char c : std::to_string(CApp::messengerId)) id.push_back(char16_t(c));
+    std::u16string domain;
+    for (const char* d = MessengerMailDomain(); *d; ++d) domain.push_back(char16_t(uint8_t(*d)));
+    return u"To: <" + toAddress + u"> \"" + toName + u"\" (" + description + u")\r\nFrom: <" + id + u"@" + domain +
+           u"> \"" + sender + u"\"\r\nSubject: " + subject + u"\r\n\r\n" + body;
+}
+
+void SendMessengerMail(int openWindow, const uint16_t* address, const uint16_t* name, int accountAsSender,
+                       int fixedName, const uint16_t* subject, int fixedSubject, const uint16_t* body,
+                       const char* title, const uint16_t* senderId) {
+    if (openWindow || fixedName || fixedSubject) {
+        CGump* list = CGumpManager::messagesGump;
+        int x = list ? list->x + 20 : 20, y = list ? list->y + 20 : 20;
+        // The recipient is chosen in the window when none is given and the name is not fixed.
+        const bool choose = !fixedName && (!address || !*address);
+        new SendMessageGump(list, x, y, 400, 300, choose, address, name, accountAsSender != 0, !fixedSubject, subject,
+                            true, body, title);
+        return;
+    }
+    const std::u16string text = MailText(Str(address), Str(name), u"dummy", Str(senderId),
+                                         MailSenderLine(accountAsSender != 0), Str(subject), Str(body));
     ++messengerMailsSent;
-    if (pGMSSock) SendMessengerCommand(7, text.data());
+    if (pGMSSock) SendMessengerCommand(7, reinterpret_cast<const uint16_t*>(text.c_str()));
 }
 
 void SendMessengerMail(const uint16_t* address, const uint16_t* name, const uint16_t* subject, const uint16_t* body,

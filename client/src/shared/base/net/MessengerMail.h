@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // A mail through the messenger link. With any of the three window flags set it opens a
 // SendMessageGump over the message list window with the fields; otherwise it builds the mail
@@ -14,3 +15,11 @@ void SendMessengerMail(const uint16_t* address, const uint16_t* name, const uint
                        const char* title, const uint16_t* sender);
 // The mails built (tests read it).
 extern int messengerMailsSent;
+// The sender's name in a mail: the account name, or "<character> of <shard>" ("Nowhere"
+// without a shard name).
+std::u16string MailSenderLine(bool account);
+// The whole mail text: To, From (the sender id, else the messenger id, at the mail domain) and
+// Subject headers, a blank line, the body.
+std::u16string MailText(const std::u16string& toAddress, const std::u16string& toName,
+                        const std::u16string& description, const std::u16string& senderId,
+                        const std::u16string& sender, const std::u16string& subject, const std::u16string& body);

@@ -494,8 +494,7 @@ void CPaperdollGump::DoubleClick(int px, int py) {
     if (!item) {
         if (mobile && InArt(kProfileArt, kProfileX, kProfileY, px, py)) SendProfileRequest(mobile->serial);
         else if (isOwn && CApp::enableMessenger && InArt(mailbagArt, kMailbagX, kMailbagY, px, py))
-            NVReport::message("CPaperdollGump::DoubleClick: the messenger's message list is not built; nothing "
-                              "opened.\n");
+            CGumpManager::OpenMessengerGump();
         return;
     }
     if (pPlayerObject && pPlayerObject->IsDead() && item->graphic != 51) {

@@ -1,0 +1,309 @@
+// Mail in the real program with the scripted messenger's mailbox, by input only: the paperdoll's
+// mailbag opens the message list (grouped, the unread mail in italics), a message is opened and
+// read, a reply is written and sent (the messenger sees the exact mail), a message is deleted,
+// and the address book is edited.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "comms/AddressBookGump.h"
+#include "comms/ComposeMessageGump.h"
+#include "comms/EditDescriptionGump.h"
+#include "comms/HTMLBox.h"
+#include "comms/HTMLYesNoGump.h"
+#include "comms/MailListBoxes.h"
+#include "comms/MailWindowText.h"
+#include "comms/MessagesGump.h"
+#include "comms/MessengerStore.h"
+#include "comms/ReadMessageGump.h"
+#include "core/CApp.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGumpManager.h"
+#include "net/CGMSSock.h"
+#include "platform/Settings.h"
+#include "support/FrameContrast.h"
+#include "support/MessengerInstall.h"
+#include "support/ProgramDriver.h"
+#include "support/WorldByKeys.h"
+#include "tools/messenger/lib/ScriptedMessenger.h"
+#include "tools/testshard/lib/PaperdollScript.h"
+#include "tools/testshard/lib/TestShard.h"
+#include "windows/CPaperdollGump.h"
+
+namespace {
+using nvtest::InputStep;
+namespace usage = nvtest::usage;
+
+constexpr uint32_t kPlayer = 0x00001000u;
+
+void ClickAt(nvtest::ProgramDriver& program, int x, int y) {
+    program.Run({InputStep::Move(x, y), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1),
+                 InputStep::Release(), InputStep::Wait(1)});
+}
+
+void ClickCentre(nvtest::ProgramDriver& program, const CGump* g) {
+    ASSERT_NE(g, nullptr);
+    const ClipRect r = g->ScreenRect();
+    ClickAt(program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+void ClickButton(nvtest::ProgramDriver& program, HTMLGump* window, int type) {
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->buttons[type], nullptr) << "button " << type;
+    ASSERT_FALSE(window->buttons[type]->disabled) << "button " << type;
+    ClickCentre(program, window->buttons[type]);
+}
+
+
+MessagesGump* Messages() { return dynamic_cast<MessagesGump*>(CGumpManager::messagesGump); }
+ReadMessageGump* Reader() { return dynamic_cast<ReadMessageGump*>(CGumpManager::readMessageGump); }
+ComposeMessageGump* Composer() { return dynamic_cast<ComposeMessageGump*>(CGumpManager::composeMessageGump); }
+AddressBookGump* Book() { return dynamic_cast<AddressBookGump*>(CGumpManager::addressBookGump); }
+
+// The rows of a list, top to bottom, as the texts of their cells joined by " | ".
+std::vector<std::u16string> RowTexts(const CGump* list) {
+    std::vector<const MailRow*> rows;
+    for (const CGump* c = list ? list->firstChild : nullptr; c; c = c->next)
+        if (auto* r = dynamic_cast<const MailRow*>(c)) rows.push_back(r);
+    std::sort(rows.begin(), rows.end(), [](const MailRow* a, const MailRow* b) { return a->y < b->y; });
+    std::vector<std::u16string> out;
+    for (const MailRow* r : rows) {
+        std::u16string t;
+        for (const HTMLBox* cell : r->cells) {
+            if (!cell) continue;
+            if (!t.empty()) t += u" | ";
+            t += cell->EditableText();
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+const MailRow* RowAt(const CGump* list, size_t n) {
+    std::vector<const MailRow*> rows;
+    for (const CGump* c = list ? list->firstChild : nullptr; c; c = c->next)
+        if (auto* r = dynamic_cast<const MailRow*>(c)) rows.push_back(r);
+    std::sort(rows.begin(), rows.end(), [](const MailRow* a, const MailRow* b) { return a->y < b->y; });
+    return n < rows.size() ? rows[n] : nullptr;
+}
+
+// The dialog a window opened (its child).
+template <class T> T* DialogOf(CGump* window) {
+    for (CGump* c = window ? window->firstChild : nullptr; c; c = c->next)
+        if (auto* d = dynamic_cast<T*>(c)) return d;
+    return nullptr;
+}
+
+TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
+    messenger::MessengerOptions options;
+    options.mail = messenger::DemoMailbox();
+    messenger::ScriptedMessenger m(options);
+    ASSERT_TRUE(m.Start());
+    messenger::Mailbox& box = m.MailboxScript();
+    nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    auto step = [&](auto done, int ticks = 100) {
+        return program.WaitUntil([&] { m.Step(0); return done(); }, ticks);
+    };
+    // The launch asks for the list: one unread message, so the player is told.
+    ASSERT_TRUE(step([&] { return messengerLaunchState == 3 && box.listRequests >= 1 && messengerState == 2; }));
+    EXPECT_EQ(CountUnreadMessages(), 1);
+
+    // The own paperdoll; a double click on its mailbag (press and release in one tick, twice).
+    program.Shard()->SendToGame(testshard::OpenPaperdollPacket(kPlayer, "Tester the Apprentice", 0));
+    CPaperdollGump* doll = nullptr;
+    ASSERT_TRUE(program.WaitUntil([&] {
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
+        return doll != nullptr;
+    }));
+    program.WaitTicks(2);
+    const ClipRect dr = doll->ScreenRect();
+    const int requestsBefore = box.listRequests;
+    program.Run({InputStep::Move(dr.left + 80 + 20, dr.top + 4 + 15), InputStep::Press(), InputStep::Release(),
+                 InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_NE(Messages(), nullptr);
+    ASSERT_TRUE(step([&] { return box.listRequests > requestsBefore && messengerState == 2; }));
+    program.WaitTicks(2);
+    MessagesGump* win = Messages();
+    EXPECT_EQ(win->x, 120);
+    EXPECT_EQ(win->y, 90);
+    EXPECT_EQ(win->width, 400);
+    // Account mail sorts before the character's; the headings only, nothing selected.
+    EXPECT_EQ(RowTexts(win->list), (std::vector<std::u16string>{u"1 Message from Norvane Support",
+                                                                 u"3 Messages for Tester"}));
+    // The character's group holds unread mail: its heading is italic; the account's is not.
+    EXPECT_EQ(RowAt(win->list, 0)->cells[0]->flags, 0x1B7);
+    EXPECT_EQ(RowAt(win->list, 1)->cells[0]->flags, 0x11B7);
+    ASSERT_TRUE(program.SaveFrame("list"));
+    {
+        // The column titles and a heading read well on the paper.
+        const ClipRect l = win->list->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, l.left + win->list->textRect.left, l.top + win->list->textRect.top,
+                                      l.left + win->list->textRect.right, l.top + win->list->textRect.top + 18),
+                  4.5);
+        const ClipRect h = RowAt(win->list, 1)->cells[0]->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, h.left, h.top, h.right, h.bottom), 4.5);
+    }
+
+    // A click on the character's heading opens the group: three rows, oldest first.
+    ClickCentre(program, RowAt(win->list, 1));
+    program.WaitTicks(1);
+    EXPECT_EQ(win->list->selectionStart, 1);
+    EXPECT_EQ(RowTexts(win->list),
+              (std::vector<std::u16string>{u"1 Message from Norvane Support", u"3 Messages for Tester",
+                                           u"Greta the Smith | Your sword is ready | 12/12/26",
+                                           u"Aldric | Guild meeting tonight | 12/14/26",
+                                           u"Mira | Thanks for the herbs | 12/15/26"}));
+    // The selected row (Greta's) is drawn inverted.
+    EXPECT_TRUE(RowAt(win->list, 2)->selected);
+    EXPECT_TRUE(RowAt(win->list, 2)->cells[0]->highlighted);
+    ASSERT_TRUE(program.SaveFrame("group"));
+    {
+        const ClipRect s = RowAt(win->list, 2)->cells[1]->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, s.left, s.top, s.right, s.bottom), 4.5);
+    }
+
+    // Aldric's row: the first click selects it, the second opens it; its body is asked for.
+    ClickCentre(program, RowAt(win->list, 3));
+    EXPECT_EQ(win->list->selectionStart, 2);
+    EXPECT_EQ(Reader(), nullptr);
+    ClickCentre(program, RowAt(win->list, 3));
+    ASSERT_TRUE(step([&] { return Reader() != nullptr; }));
+    EXPECT_EQ(box.bodyRequests, (std::vector<std::u16string>{u"102"}));
+    ReadMessageGump* reader = Reader();
+    EXPECT_EQ(mailtext::FromUnits(reader->fromText), u"Aldric");
+    EXPECT_EQ(mailtext::FromUnits(reader->subjectText), u"Guild meeting tonight");
+    EXPECT_EQ(mailtext::FromUnits(reader->dateText), u"12/14/26");
+    EXPECT_EQ(mailtext::FromUnits(reader->toText), u"Tester");
+    EXPECT_EQ(reader->bodyBox->EditableText(), u"We meet at the old mill after sunset. Bring a torch.\n\nAldric");
+    // Read now: the messenger is told, and nothing is unread.
+    ASSERT_TRUE(step([&] { return !box.readMarks.empty(); }));
+    EXPECT_EQ(box.readMarks, (std::vector<std::u16string>{u"102 1"}));
+    EXPECT_EQ(CountUnreadMessages(), 0);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("read"));
+    {
+        const ClipRect b = reader->bodyBox->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, b.left + 8, b.top + 8, b.right - 24, b.top + 30), 4.5);
+    }
+    ClickButton(program, reader, HTMLGump::kClose);
+    EXPECT_EQ(Reader(), nullptr);
+
+    // Reply to Greta (in the address book): her body is fetched first, then the compose window.
+    ClickCentre(program, RowAt(win->list, 2));
+    ClickButton(program, win, 7);
+    ASSERT_TRUE(step([&] { return Composer() != nullptr; }));
+    ComposeMessageGump* compose = Composer();
+    EXPECT_EQ(mailtext::FromUnits(compose->title), u"Reply To Message");
+    EXPECT_EQ(mailtext::FromUnits(compose->toText), u"Greta the Smith (Smith)");
+    EXPECT_EQ(mailtext::FromUnits(compose->fromText), u"Tester of Norvane Prime");
+    EXPECT_EQ(compose->subjectBox->EditableText(), u"Re: Your sword is ready");
+    // Untouched, it cannot be sent; while it is open the list greys New, Reply and Forward.
+    program.WaitTicks(1);
+    EXPECT_TRUE(compose->buttons[6]->disabled);
+    EXPECT_TRUE(win->buttons[12]->disabled);
+    EXPECT_TRUE(win->buttons[7]->disabled);
+    // The first click in the body empties its placeholder; the text is typed.
+    const ClipRect body = compose->bodyBox->ScreenRect();
+    ClickAt(program, body.left + 30, body.top + 12);
+    program.Run({InputStep::Text("I will come tomorrow."), InputStep::Wait(2)});
+    EXPECT_EQ(compose->bodyBox->EditableText(), u"I will come tomorrow.");
+    // Without the original message only the written text goes.
+    ClickButton(program, compose, 14);
+    EXPECT_EQ(compose->includeQuoted, 0);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("reply"));
+    {
+        // The subject on its one-line box and the toggle's label read well.
+        const ClipRect s = compose->subjectBox->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, s.left + 6, s.top + 6, s.right - 6, s.bottom - 6), 4.5);
+        const ClipRect t = compose->buttons[14]->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, t.right + 5, t.top, t.right + 180, t.top + 18), 4.5);
+    }
+    ClickButton(program, compose, 6);
+    EXPECT_EQ(Composer(), nullptr);
+    ASSERT_TRUE(step([&] { return !box.sentMails.empty(); }));
+    EXPECT_EQ(box.sentMails, (std::vector<std::u16string>{
+                                 u"To: <greta@messenger.norvane.invalid> \"Greta the Smith\" (Smith)\r\n"
+                                 u"From: <77@messenger.norvane.invalid> \"Tester of Norvane Prime\"\r\n"
+                                 u"Subject: Re: Your sword is ready\r\n\r\nI will come tomorrow."}));
+
+    // Mira's message deleted after the question: the messenger is told its id.
+    ClickCentre(program, RowAt(win->list, 4));
+    EXPECT_EQ(win->list->selectionStart, 3);
+    ClickButton(program, win, 8);
+    auto* ask = DialogOf<HTMLYesNoGump>(win);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(mailtext::FromUnits(ask->message), u"Are you sure you want to delete this message?");
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("delete-question"));
+    ClickButton(program, ask, 3);
+    EXPECT_EQ(DialogOf<HTMLYesNoGump>(win), nullptr);
+    ASSERT_TRUE(step([&] { return !box.deleted.empty(); }));
+    EXPECT_EQ(box.deleted, (std::vector<std::u16string>{u"103"}));
+    ASSERT_EQ(messengerMessages.size(), 3u);
+    EXPECT_EQ(RowTexts(win->list)[1], u"2 Messages for Tester");
+
+    // The address book: Mira's description edited, Greta's card deleted.
+    ClickButton(program, win, 13);
+    AddressBookGump* book = Book();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(RowTexts(book->list), (std::vector<std::u16string>{u"Greta the Smith (Smith)", u"Mira (Healer)"}));
+    program.WaitTicks(1);
+    EXPECT_TRUE(book->buttons[11]->disabled);  // nothing selected yet
+    ClickCentre(program, RowAt(book->list, 1));
+    EXPECT_EQ(book->list->selectedEntry, 1);
+    ClickButton(program, book, 11);
+    auto* edit = DialogOf<EditDescriptionGump>(book);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->bodyBox->EditableText(), u"Healer");
+    const ClipRect field = edit->bodyBox->ScreenRect();
+    ClickAt(program, field.left + 20, (field.top + field.bottom) / 2);
+    std::vector<InputStep> keys{InputStep::Key(usage::End)};
+    for (int i = 0; i < 6; ++i) keys.push_back(InputStep::Key(usage::Backspace));
+    keys.push_back(InputStep::Text("Herbalist"));
+    keys.push_back(InputStep::Wait(1));
+    program.Run(keys);
+    EXPECT_EQ(edit->bodyBox->EditableText(), u"Herbalist");
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("edit-description"));
+    ClickButton(program, edit, 3);
+    ASSERT_TRUE(step([&] { return !box.addressChanges.empty(); }));
+    EXPECT_EQ(box.addressChanges, (std::vector<std::u16string>{u"<77@messenger.norvane.invalid> "
+                                                                u"<mira@messenger.norvane.invalid> \"Mira\" (Herbalist)"}));
+    EXPECT_EQ(RowTexts(book->list)[1], u"Mira (Herbalist)");
+
+    ClickCentre(program, RowAt(book->list, 0));
+    ClickButton(program, book, 9);
+    ask = DialogOf<HTMLYesNoGump>(book);
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(mailtext::FromUnits(ask->message),
+              u"This will permanently delete the greeting card you gave Greta the Smith (Smith). Are you sure you "
+              u"want to do this?");
+    const int listsBefore = box.listRequests;
+    ClickButton(program, ask, 3);
+    ASSERT_TRUE(step([&] { return !box.addressRemovals.empty() && box.listRequests > listsBefore; }));
+    EXPECT_EQ(box.addressRemovals,
+              (std::vector<std::u16string>{u"<greta@messenger.norvane.invalid> \"Greta the Smith\" (Smith)"}));
+    EXPECT_EQ(RowTexts(book->list), (std::vector<std::u16string>{u"Mira (Herbalist)"}));
+    ASSERT_EQ(box.contents.addresses.size(), 1u);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("address-book"));
+
+    // Closing the message list (raised by a click on its edge that the address book leaves
+    // free) closes the address book with it and tells the messenger.
+    ClickAt(program, win->x + win->width - 8, win->y + win->height / 2);
+    ClickButton(program, win, HTMLGump::kClose);
+    EXPECT_EQ(Messages(), nullptr);
+    EXPECT_EQ(Book(), nullptr);
+    ASSERT_TRUE(step([&] { return box.closings == 1; }));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+} // namespace
