@@ -102,6 +102,8 @@ bool HasCurrent() {
     return static_cast<bool>(gCurrent);
 }
 
+uint32_t DoubleClickTime() { return HasCurrent() ? Current().clock->doubleClickTime() : 500; }
+
 std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p) {
     std::lock_guard<std::mutex> g(gLock);
     std::swap(gCurrent.p, p);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,8 @@ std::string EnvironmentProblem();
 // The platform in use: made by the first call (ChooseBackend), or the one a test installed.
 Platform& Current();
 bool HasCurrent();
+// The double-click time of the platform in use; 500 ms while none is installed.
+uint32_t DoubleClickTime();
 // Installs a platform (tests install a null one and keep pointers into it); returns the old one.
 std::unique_ptr<Platform> Install(std::unique_ptr<Platform> p);
 

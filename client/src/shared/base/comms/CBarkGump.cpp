@@ -33,10 +33,6 @@ constexpr int kSystemWrapWidth = 320;
 constexpr int kSystemBottomMargin = 45;
 constexpr uint16_t kHoverHue = 53;
 
-uint32_t DoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
-
 // An item lying in a container (not worn): its bark stands over the container's window.
 CContainerObj* HoldingContainer(const CObj* o) {
     if (!o || !o->IsDynamic()) return nullptr;
@@ -347,7 +343,7 @@ void CBarkGump::OnLButtonUp(int, int) {
 }
 
 void CBarkGump::OnMouseTick() {
-    if (clickState != 1 || CApp::TickCount() - firstClickTick <= DoubleClickTime()) return;
+    if (clickState != 1 || CApp::TickCount() - firstClickTick <= nvplatform::DoubleClickTime()) return;
     clickState = 0;
     if (buttonDown) {
         dragging = 1;

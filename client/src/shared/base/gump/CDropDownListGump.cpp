@@ -87,15 +87,11 @@ BMP* CListBoxControlGump::Bitmap() {
 }
 
 int CListBoxControlGump::TopHeight() const {
-    int w = 0, h = 0;
-    GetGumpArtSize(artId, &w, &h);
-    return h;
+    return GumpArtHeight(artId);
 }
 
 int CListBoxControlGump::BottomHeight() const {
-    int w = 0, h = 0;
-    GetGumpArtSize(artId + 4, &w, &h);
-    return h;
+    return GumpArtHeight(artId + 4);
 }
 
 int CListBoxControlGump::MiddleX() const {

@@ -17,8 +17,6 @@ constexpr int kRowFont = 1;
 constexpr int kRowHue = 902;
 constexpr int kSelectedHue = 88;
 constexpr int kRowWidth = 136;
-
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 }  // namespace
 
 template <class Row>
@@ -282,7 +280,7 @@ void EditListBase<Row>::OnLButtonUp(int, int) {
 
 template <class Row>
 void EditListBase<Row>::OnMouseTick() {
-    if (clickState == 1 && CApp::TickCount() - firstClickTick > doubleClickTime()) {
+    if (clickState == 1 && CApp::TickCount() - firstClickTick > nvplatform::DoubleClickTime()) {
         clickState = 0;
         if (buttonDown) dragged = 1;
     }

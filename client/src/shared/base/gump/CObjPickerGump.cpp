@@ -27,8 +27,6 @@ constexpr int kHue = 902;
 // display runs 5-6-5).
 constexpr uint16_t kStripFill = 0x0421;
 
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 const ArtEntry* PictureOf(uint16_t graphic) {
     if (const ArtEntry* a = GetArt(graphic + 0x4000)) return a;
     return GetArt(0x4000);
@@ -205,7 +203,7 @@ void CObjPickerGump::OnDrag(int px, int py) {
     if (click.buttonDown && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
 }
 
-void CObjPickerGump::OnMouseTick() { click.Tick(CApp::TickCount(), doubleClickTime()); }
+void CObjPickerGump::OnMouseTick() { click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()); }
 
 void CObjPickerGump::OnLButtonUp(int px, int py) {
     const bool doubleClick = click.Release() == ClickSequence::Result::DoubleClick;

@@ -25,8 +25,6 @@ int WrappedHeight(const char* text, int width) {
     FontManager::CalcInfoWrap(kFont, text, width, &widest, &total, &base, 0);
     return total;
 }
-
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 }  // namespace
 
 CStringPickerGump::CStringPickerGump(const char* titleText, uint32_t serial, uint16_t menu, int count,
@@ -128,7 +126,7 @@ void CStringPickerGump::OnRButtonUp(int, int) {
     Cancel();
 }
 
-void CStringPickerGump::OnMouseTick() { click.Tick(CApp::TickCount(), doubleClickTime()); }
+void CStringPickerGump::OnMouseTick() { click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()); }
 
 void CStringPickerGump::Update() {
     if (!CGumpManager::modalGump) CGumpManager::modalGump = this;

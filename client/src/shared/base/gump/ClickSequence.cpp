@@ -2,6 +2,4 @@
 
 #include "platform/Platform.h"
 
-uint32_t ClickSequence::SystemDoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
+uint32_t ClickSequence::SystemDoubleClickTime() { return nvplatform::DoubleClickTime(); }

@@ -34,10 +34,6 @@ GumpButtonCallback Callback(void (T::*member)()) {
     return static_cast<GumpButtonCallback>(member);
 }
 
-uint32_t DoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
-
 }  // namespace
 
 bool GetCityText(int city, std::string* text) {
@@ -149,7 +145,7 @@ void CCaldMapGump::OnLButtonDown(int px, int py) {
 }
 
 void CCaldMapGump::OnMouseTick() {
-    if (clickCount == 1 && CApp::TickCount() - clickTime > DoubleClickTime()) {
+    if (clickCount == 1 && CApp::TickCount() - clickTime > nvplatform::DoubleClickTime()) {
         clickCount = 0;
         if (dragging) longPress = 1.0f;
     }

@@ -90,7 +90,7 @@ void CLoginField::OnChar(int code) {
 
 void CLoginField::OnLButtonDown(int, int) {
     const unsigned now = CApp::TickCount();
-    const uint32_t limit = nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
+    const uint32_t limit = nvplatform::DoubleClickTime();
     const bool twice = lastClickTick && now - lastClickTick <= limit;
     lastClickTick = twice ? 0 : now;
     CGump* owner = parent;

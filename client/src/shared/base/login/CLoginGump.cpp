@@ -23,16 +23,6 @@ GumpButtonCallback Callback(void (T::*member)()) {
     return static_cast<GumpButtonCallback>(member);
 }
 constexpr int kSlotY[CLoginGump::kSlots] = {150, 190, 230, 270, 310};
-int ArtWidth(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-int ArtHeight(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
 }  // namespace
 
 CLoginGump::CLoginGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
@@ -144,9 +134,9 @@ void CLoginGump::OnDeleteButton() { OnDeleteCharacter(this); }
 // ---- the delete question
 
 CDeleteCharGump::CDeleteCharGump(const char* charName)
-    : CGump(0, 0, nullptr, nullptr, 1, 2 * ArtWidth(2600) + 268, 2 * ArtHeight(2600) + 124) {
+    : CGump(0, 0, nullptr, nullptr, 1, 2 * GumpArtWidth(2600) + 268, 2 * GumpArtHeight(2600) + 124) {
     name = "delete character gump";
-    const int w1 = ArtWidth(1150), h1 = ArtHeight(1150);
+    const int w1 = GumpArtWidth(1150), h1 = GumpArtHeight(1150);
     x = GraphicManager::getGameplayWindowCenterX() - width / 2;
     y = GraphicManager::getGameplayWindowCenterY() - height / 2;
     BMP* bmp = loginpaint::MakeFrame(*this);
@@ -195,7 +185,7 @@ void CDeleteCharGump::OnYes() { OnDeleteCharYes(this); }
 // ---- the character password box
 
 CPlayCharGump::CPlayCharGump(const char* charName)
-    : CGump(121, 102, nullptr, nullptr, 1, ArtWidth(1140), ArtHeight(1140)) {
+    : CGump(121, 102, nullptr, nullptr, 1, GumpArtWidth(1140), GumpArtHeight(1140)) {
     name = "play character gump";
     BMP* bmp = loginpaint::MakeFrame(*this);
     loginpaint::Art(bmp, 1140, 0, 0);

@@ -30,12 +30,6 @@ GumpButtonCallback Callback(void (T::*member)()) {
     return static_cast<GumpButtonCallback>(member);
 }
 
-uint32_t DoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
-
-int ArtH(int art) { return GumpArtHeight(art); }
-
 CButtonGump* Button(CGump* owner, int x, int y, int art, int hover, GumpButtonCallback callback) {
     auto* b = new CButtonGump(x, y, owner, 0, 0, callback, art, art, 0);
     b->hoverArt = hover;
@@ -82,7 +76,7 @@ CTipsGump::~CTipsGump() {
 }
 
 void CTipsGump::Build() {
-    const int H = ArtH(kResizeArt);
+    const int H = GumpArtHeight(kResizeArt);
     scrollThumb = new CThumbGump(256, 72, 1, height - H - 56, 31);
     CGumpManager::AddGump(scrollThumb, this, 0);
     Button(this, 137, 0, kMinimizeArt, kMinimizeArt, Callback(&CGump::Minimize));
@@ -116,7 +110,7 @@ void CTipsGump::Redraw() {
     BMP* bmp = frames[0].pBMP;
     if (!bmp) return;
     std::fill(bmp->pixels(), bmp->pixels() + size_t(bmp->width) * size_t(bmp->height), uint16_t(0));
-    const int h1 = ArtH(kMinimizeArt), H = ArtH(kResizeArt);
+    const int h1 = GumpArtHeight(kMinimizeArt), H = GumpArtHeight(kResizeArt);
     DrawScrollArt(kScrollArt, 2, bmp, h1 - 1, H);
     if (isTip) loginpaint::Art(bmp, 2506, 127, h1 + 9);
     else loginpaint::Art(bmp, 2514, 112, h1 + 11);
@@ -191,7 +185,7 @@ void CTipsGump::OnRButtonUp(int, int) {
 }
 
 void CTipsGump::OnMouseTick() {
-    if (clickCount == 1 && CApp::TickCount() - clickTime > DoubleClickTime()) {
+    if (clickCount == 1 && CApp::TickCount() - clickTime > nvplatform::DoubleClickTime()) {
         clickCount = 0;
         if (pressed) moved = 1;
     }

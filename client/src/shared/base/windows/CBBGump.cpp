@@ -33,17 +33,9 @@ constexpr int kNameFont = 2, kLineFont = 9, kLabelFont = 6, kLineHue = 902, kCar
 constexpr int kUpArt = 2084, kDownArt = 2085, kResizeArt = 2094, kRuleArt = 2091, kDotsArt = 2101;
 constexpr int kComposeTitle = 2179, kReplyArt = 2180, kRemoveArt = 2181, kPostArt = 2182, kScrollArt = 2080;
 
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 void ArtSize(int art, int& w, int& h) {
     w = h = 0;
     GetGumpArtSize(art, &w, &h);
-}
-
-int ArtHeight(int art) {
-    int w = 0, h = 0;
-    ArtSize(art, w, h);
-    return h;
 }
 
 CObj* ObjectOf(CDrawItem* item) {
@@ -310,7 +302,7 @@ void CBBLineGump::OnLButtonDown(int px, int py) {
 }
 
 void CBBLineGump::OnMouseTick() {
-    if (click.Tick(CApp::TickCount(), doubleClickTime()) == ClickSequence::Result::SingleClick)
+    if (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()) == ClickSequence::Result::SingleClick)
         ToggleThread(click.pressX, click.pressY);
 }
 
@@ -357,7 +349,7 @@ CBBMsgGump::CBBMsgGump(CDrawItem* obj, uint32_t reply, const char* authorText, c
     if (frames && w > 0) frames[0].pBMP = CreateBMP(w, height);
     if (w > 0) background = CreateBMP(w, height);
     PaintBackground();
-    const int h2094 = ArtHeight(kResizeArt);
+    const int h2094 = GumpArtHeight(kResizeArt);
     thumb = new CThumbGump(254, 120, 1, height - h2094 - 50, kThumbArt);
     auto* up = new CButtonGump(246, 106, nullptr, 2, 0, static_cast<GumpButtonCallback>(&CBBMsgGump::ScrollUp), kUpArt,
                                kUpArt, 0);
@@ -415,7 +407,7 @@ uint32_t CBBMsgGump::BoardSerial() const {
     return d && d->parent ? d->parent->serial : 0;
 }
 
-int CBBMsgGump::TextBottom() const { return height - ArtHeight(kResizeArt) - 50; }
+int CBBMsgGump::TextBottom() const { return height - GumpArtHeight(kResizeArt) - 50; }
 int CBBMsgGump::VisibleLines() const { return std::max((TextBottom() - kTextTop) / lineHeight, 1); }
 
 void CBBMsgGump::PaintBackground() {
@@ -423,7 +415,7 @@ void CBBMsgGump::PaintBackground() {
     uint16_t* px = background->pixels();
     const int W = background->width, H = background->height;
     std::fill_n(px, size_t(W) * H, uint16_t(0));
-    const int h2094 = ArtHeight(kResizeArt);
+    const int h2094 = GumpArtHeight(kResizeArt);
     DrawScrollArt(kScrollArt, 2, background, 0, h2094);
     if (composing) DrawGumpArt(SpanCopyTransparent, kComposeTitle, 97, 12, px, W, H);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, 34, px, W, H);

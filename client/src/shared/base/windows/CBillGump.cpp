@@ -27,8 +27,6 @@ constexpr int kFont = 9, kHue = 543, kTotalHue = 902, kSignatureFont = 5;
 constexpr int kClipLeft = 34, kClipTop = 68, kClipRight = 226, kClipBottom = 154;
 constexpr int kLineStep = 28;
 
-uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 int BaseLine(int font) {
     int w = 0, h = 0, base = 0;
     FontManager::CalcInfo(font, "Aq", &w, &h, &base);
@@ -297,7 +295,7 @@ void CBillGump::OnDrag(int px, int py) {
 }
 
 void CBillGump::OnMouseTick() {
-    if (click.Tick(CApp::TickCount(), DoubleClickTime()) == ClickSequence::Result::DragStart) dragging = 1;
+    if (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()) == ClickSequence::Result::DragStart) dragging = 1;
 }
 
 void CBillGump::OnLButtonUp(int, int) {

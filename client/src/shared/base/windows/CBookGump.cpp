@@ -24,8 +24,6 @@ constexpr int kNumberFont = 9;
 constexpr int kTextBottom = 210;
 constexpr int kAreaWidth = 156;
 
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 void playPageSound() { SoundManager::PlaySound(CBookGump::kSound, 0, 0, 0, 0, 0); }
 
 CDynamicObj* DynamicOf(CDrawItem* item) {
@@ -293,7 +291,7 @@ void CBookGump::OnDrag(int px, int py) {
 }
 
 void CBookGump::OnMouseTick() {
-    if (click.Tick(CApp::TickCount(), doubleClickTime()) == ClickSequence::Result::SingleClick)
+    if (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()) == ClickSequence::Result::SingleClick)
         OnClick(click.pressX, click.pressY);
 }
 

@@ -49,20 +49,8 @@ void PlayOnce(int sound) {
     if (sound >= 0) SoundManager::PlaySound(sound, 0, 0, 0, 0, 0);
 }
 
-int ArtWidth(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return w;
-}
-int ArtHeight(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h + (art == 2330 ? 20 : 0);
-}
-
-uint32_t DoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
+// Art 2330's window is 20 pixels taller than its picture.
+int WindowHeight(int art) { return GumpArtHeight(art) + (art == 2330 ? 20 : 0); }
 
 // Hair and facial hair are worn items that a container never shows.
 bool IsHair(const CObj* o) {
@@ -82,7 +70,7 @@ CContainerGump::CContainerGump(int gx, int gy, CDrawItem* container, int frameCo
 }
 
 CContainerGump::CContainerGump(CDrawItem* container, int art)
-    : CContainerGump(0, 0, container, art == 60 ? 2 : 1, ArtWidth(art), ArtHeight(art), art) {}
+    : CContainerGump(0, 0, container, art == 60 ? 2 : 1, GumpArtWidth(art), WindowHeight(art), art) {}
 
 void CContainerGump::Build(CDrawItem* container, int art, int frameCount) {
     name = "container gump";
@@ -322,7 +310,7 @@ void CContainerGump::SingleClick(CObj* item) {
 }
 
 void CContainerGump::OnMouseTick() {
-    if (clickState != 1 || CApp::TickCount() - clickTime <= DoubleClickTime()) return;
+    if (clickState != 1 || CApp::TickCount() - clickTime <= nvplatform::DoubleClickTime()) return;
     clickState = 0;
     CObj* item = HoverItem();
     if (leftDown) {

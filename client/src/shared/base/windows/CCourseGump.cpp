@@ -346,7 +346,7 @@ void CCourseGump::OnLButtonDown(int px, int py) {
 
 void CCourseGump::OnMouseTick() {
     if (clickState != 1) return;
-    const uint32_t wait = nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
+    const uint32_t wait = nvplatform::DoubleClickTime();
     if (CApp::TickCount() - clickTime <= wait) return;
     clickState = 0;
     if (buttonDown) {

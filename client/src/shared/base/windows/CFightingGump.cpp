@@ -20,8 +20,6 @@ namespace {
 constexpr int kWindowArt = 2110, kMinimizedArt = 2131, kSliderArt = 2117;
 constexpr int kTrackStart = 92, kTrackEnd = 197;
 
-uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 CButtonGump* AddButton(CGump* owner, int x, int y, int mode, int firstFrame, GumpButtonCallback cb, int art,
                        int pressed, int hover) {
     auto* b = new CButtonGump(x, y, owner, mode, firstFrame, cb, art, pressed, 0);
@@ -160,7 +158,7 @@ void CFightingGump::OnDrag(int px, int py) {
 }
 
 void CFightingGump::OnMouseTick() {
-    if (click.Tick(CApp::TickCount(), DoubleClickTime()) == ClickSequence::Result::DragStart) moving = 1;
+    if (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()) == ClickSequence::Result::DragStart) moving = 1;
 }
 
 void CFightingGump::OnLButtonUp(int, int) {

@@ -92,8 +92,6 @@ CInputControlGump* Field(CGump* owner, int x, int y, int art, int mode, int maxL
     return f;
 }
 
-uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 }  // namespace
 
 std::string MacroArgumentLabel(int type, int index) {
@@ -341,7 +339,7 @@ void CMacroListGump::OnDrag(int px, int py) {
 }
 
 void CMacroListGump::OnMouseTick() {
-    if (clickState == 1 && CApp::TickCount() - clickTime > DoubleClickTime()) {
+    if (clickState == 1 && CApp::TickCount() - clickTime > nvplatform::DoubleClickTime()) {
         clickState = 0;
         if (held) dragged = 1;
     }

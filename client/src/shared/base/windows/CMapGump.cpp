@@ -19,8 +19,6 @@
 #include "world/PlayerWalk.h"
 
 namespace {
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 bool movedFrom(int x, int y, int fromX, int fromY) { return std::abs(x - fromX) > 4 || std::abs(y - fromY) > 4; }
 
 constexpr uintptr_t kFreed = MemoryManager::FREED_MEMORY_PATTERN;
@@ -107,7 +105,7 @@ void CMapGump::OnMouseTick() {
         const int dir = MouseManager::GetWalkDirection(1);
         if (dir >= 0) MouseWalk(dir, -1);
     }
-    const uint32_t now = CApp::TickCount(), limit = doubleClickTime();
+    const uint32_t now = CApp::TickCount(), limit = nvplatform::DoubleClickTime();
     if (rightClickState == 1 && now - rightClickTime > limit) rightClickState = 0;
     if (clickState == 1 && now - clickTime > limit) {
         clickState = 0;

@@ -53,10 +53,6 @@ bool Valid(const CGump* g) {
     return g && MemoryManager::isLive(g) && g->magic == MemoryManager::VALID_OBJECT_BIT_PATTERN;
 }
 
-uint32_t DoubleClickTime() {
-    return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
-}
-
 // The animation id of a graphic's paperdoll picture, 0 when it has none.
 int PictureAnimation(int graphic) {
     const int anim = CObjectManager::ItemTile(graphic).animation;
@@ -402,7 +398,7 @@ void CPaperdollGump::OnDrag(int px, int py) {
 }
 
 void CPaperdollGump::Update() {
-    if (clickState != 1 || CApp::TickCount() - clickTime <= DoubleClickTime()) return;
+    if (clickState != 1 || CApp::TickCount() - clickTime <= nvplatform::DoubleClickTime()) return;
     clickState = 0;
     if (leftDown) {
         dragged = 1;

@@ -26,14 +26,6 @@ constexpr int kTitleColour = 0x0860;
 constexpr int kProfileFont = 1;
 constexpr uint8_t kProfilePacket = 0xB8;
 
-int ArtHeight(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 uint16_t DisplayColour(int c15) {
     uint16_t c = static_cast<uint16_t>(c15 & 0x7FFF);
     if (CApp::use565) c = static_cast<uint16_t>(((c >> 5) << 6) | (c & 0x1F));
@@ -82,10 +74,10 @@ CProfileGump::CProfileGump(const char* titleText, const uint16_t* staticIn, cons
             DrawGumpArt(SpanCopyTransparent, kMinimizedArt, 0, 0, frames[1].pBMP->pixels(), mw, mh);
         }
     }
-    thumb = new CThumbGump(256, 72, 1, height - ArtHeight(kResizeArt) - 56, kThumbArt);
+    thumb = new CThumbGump(256, 72, 1, height - GumpArtHeight(kResizeArt) - 56, kThumbArt);
     auto* minimize = new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize),
                                      kMinimizeArt, kMinimizeArt, 0);
-    auto* resize = new CButtonGump(137, height - ArtHeight(kResizeArt) - 3, nullptr, 0, 0,
+    auto* resize = new CButtonGump(137, height - GumpArtHeight(kResizeArt) - 3, nullptr, 0, 0,
                                    static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
                                    kResizeArt, 0);
     resize->hoverArt = kResizeArt + 1;
@@ -153,7 +145,7 @@ void CProfileGump::RenderOnce(bool& again) {
     uint16_t* px = bmp->pixels();
     const int W = bmp->width;
     std::fill_n(px, size_t(W) * bmp->height, uint16_t(0));
-    DrawScrollArt(kScrollArt, 2, bmp, ArtHeight(kMinimizeArt) - 1, ArtHeight(kResizeArt));
+    DrawScrollArt(kScrollArt, 2, bmp, GumpArtHeight(kMinimizeArt) - 1, GumpArtHeight(kResizeArt));
     ClipRect clip{90, 60, width - 70, height - 70};
     UnicodeDrawStringWrap(px, width - 160, W, title, 90, 56 - scrollOffset, DisplayColour(kTitleColour), clip, 0);
     clip.left = 40;
@@ -217,7 +209,7 @@ void CProfileGump::OnLButtonDown(int px, int py) {
 
 void CProfileGump::OnLButtonUp(int, int) {
     buttonDown = 0;
-    const bool doubleClick = clickState == 2 && CApp::TickCount() - firstClickTick <= doubleClickTime();
+    const bool doubleClick = clickState == 2 && CApp::TickCount() - firstClickTick <= nvplatform::DoubleClickTime();
     if (clickState == 2) clickState = 0;
     if (doubleClick && minimized) {
         Restore();

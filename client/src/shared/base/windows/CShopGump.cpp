@@ -33,8 +33,6 @@ constexpr int kTextX = 82, kWrap = 100, kMinRow = 44, kSeparator = 18;
 // The most rows a shop lists: far beyond any vendor, and a bound on a hostile contents list.
 constexpr size_t kMaxRows = 1000;
 
-uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 std::string RowText(const CShopGump::Row& r) {
     char text[320];
     std::snprintf(text, sizeof text, "%s at %dgp", r.name.c_str(), r.price);
@@ -408,7 +406,7 @@ void CShopGump::OnDrag(int px, int py) {
 }
 
 void CShopGump::OnMouseTick() {
-    switch (click.Tick(CApp::TickCount(), DoubleClickTime())) {
+    switch (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime())) {
     case ClickSequence::Result::DragStart: dragging = 1; break;
     case ClickSequence::Result::SingleClick:
         // A row of the buy list given to a waiting target cursor.

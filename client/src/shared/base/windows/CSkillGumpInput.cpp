@@ -15,8 +15,6 @@
 
 namespace {
 constexpr int kDeleteKey = 0xE000 + 0x2E;
-
-uint32_t DoubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 }  // namespace
 
 CSkillGump::Hit CSkillGump::HitAt(int px, int py) const {
@@ -115,7 +113,7 @@ void CSkillGump::OnDrag(int px, int py) {
 }
 
 void CSkillGump::OnMouseTick() {
-    if (clickState == 1 && CApp::TickCount() - firstClickTime > DoubleClickTime()) {
+    if (clickState == 1 && CApp::TickCount() - firstClickTime > nvplatform::DoubleClickTime()) {
         clickState = 0;
         if (buttonDown) StartDrag();
         else SingleClick();

@@ -13,7 +13,6 @@
 #include "windows/SpellTable.h"
 
 namespace {
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 }  // namespace
 
 CSpellIconGump::CSpellIconGump(int gx, int gy, int spellIndex)
@@ -61,7 +60,7 @@ void CSpellIconGump::OnDrag(int px, int py) {
     if (px != click.pressX || py != click.pressY) MoveBy(px - click.pressX, py - click.pressY, 1);
 }
 
-void CSpellIconGump::OnMouseTick() { click.Tick(CApp::TickCount(), doubleClickTime()); }
+void CSpellIconGump::OnMouseTick() { click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()); }
 
 void CSpellIconGump::OnLButtonUp(int, int) {
     const ClickSequence::Result r = click.Release();

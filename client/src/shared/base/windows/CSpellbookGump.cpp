@@ -27,7 +27,6 @@ constexpr int kTitleFont = 6, kLineFont = 9, kWordsFont = 8;
 constexpr int kInkHue = 0, kLineHue = 648;
 constexpr int kWrapStep = 14;
 
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
 void playPageSound() { SoundManager::PlaySound(CBookGump::kSound, 0, 0, 0, 0, 0); }
 
 void ArtSize(int id, int* w, int* h) {
@@ -376,7 +375,7 @@ void CSpellbookGump::OnDrag(int px, int py) {
 }
 
 void CSpellbookGump::OnMouseTick() {
-    if (click.Tick(CApp::TickCount(), doubleClickTime()) == ClickSequence::Result::SingleClick)
+    if (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime()) == ClickSequence::Result::SingleClick)
         OnClick(click.pressX, click.pressY);
 }
 

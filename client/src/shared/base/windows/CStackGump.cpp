@@ -19,16 +19,7 @@
 
 namespace {
 constexpr int kFont = 1, kHue = 902;
-int ArtWidth8() {
-    int w = 0, h = 0;
-    GetGumpArtSize(CStackGump::kArt, &w, &h);
-    return (w + 7) & ~7;
-}
-int ArtHeight() {
-    int w = 0, h = 0;
-    GetGumpArtSize(CStackGump::kArt, &w, &h);
-    return h;
-}
+int ArtWidth8() { return (GumpArtWidth(CStackGump::kArt) + 7) & ~7; }
 CDynamicObj* PileOf(CDrawItem* o) {
     if (!o || !MemoryManager::isLive(o) || o->validityWord != MemoryManager::VALID_OBJECT_BIT_PATTERN ||
         !o->IsObject() || !o->IsDynamic())
@@ -37,7 +28,7 @@ CDynamicObj* PileOf(CDrawItem* o) {
 }
 }  // namespace
 
-CStackGump::CStackGump(int gx, int gy, CDrawItem* pile) : CGump(gx, gy, nullptr, pile, 1, ArtWidth8(), ArtHeight()) {
+CStackGump::CStackGump(int gx, int gy, CDrawItem* pile) : CGump(gx, gy, nullptr, pile, 1, ArtWidth8(), GumpArtHeight(kArt)) {
     name = "stack gump";
     CDynamicObj* item = PileOf(pile);
     amount = maxAmount = item ? item->amount : 0;

@@ -331,7 +331,7 @@ void CStatusGump::OnDrag(int px, int py) {
 }
 
 void CStatusGump::Update() {
-    uint32_t limit = nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500;
+    uint32_t limit = nvplatform::DoubleClickTime();
     if (clickState != 1 || CApp::TickCount() - clickTime <= limit) return;
     clickState = 0;
     if (held) dragged = 1;

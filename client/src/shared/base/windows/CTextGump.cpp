@@ -23,14 +23,6 @@ constexpr int kResizeArt = 2094, kMinimizedArt = 2096, kUpArt = 2084, kDownArt =
 constexpr int kStep = 6;
 constexpr int kTrackPage = 10;
 
-int ArtHeight(int art) {
-    int w = 0, h = 0;
-    GetGumpArtSize(art, &w, &h);
-    return h;
-}
-
-uint32_t doubleClickTime() { return nvplatform::HasCurrent() ? nvplatform::Current().clock->doubleClickTime() : 500; }
-
 const JournalLine& Line(int line) { return TextManager::journal[size_t(line)]; }
 const uint16_t* Units(const JournalLine& l) { return reinterpret_cast<const uint16_t*>(l.wideText.c_str()); }
 }  // namespace
@@ -70,7 +62,7 @@ void CTextGump::SetTextArea() {
 }
 
 void CTextGump::Layout() {
-    const int h2094 = ArtHeight(kResizeArt);
+    const int h2094 = GumpArtHeight(kResizeArt);
     thumb = new CThumbGump(256, 72, 1, height - h2094 - 56, kThumbArt);
     auto* minimize =
         new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize), kMinimizeArt,
@@ -119,7 +111,7 @@ void CTextGump::Redraw() {
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
     std::fill_n(px, size_t(bmp->width) * bmp->height, uint16_t(0));
-    const int h2093 = ArtHeight(kMinimizeArt), h2094 = ArtHeight(kResizeArt);
+    const int h2093 = GumpArtHeight(kMinimizeArt), h2094 = GumpArtHeight(kResizeArt);
     DrawScrollArt(kScrollArt, 2, bmp, h2093 - 1, h2094);
     DrawGumpArt(SpanCopyTransparent, kTitleArt, 111, h2093 + 10, px, bmp->width, bmp->height);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, h2093 + 34, px, bmp->width, bmp->height);
@@ -342,7 +334,7 @@ void CTextGump::OnMouseTick() {
         repeatCounter = 0;
         PageOnTrack(pressX, pressY);
     }
-    if (clickState == 1 && CApp::TickCount() - firstClickTick > doubleClickTime()) {
+    if (clickState == 1 && CApp::TickCount() - firstClickTick > nvplatform::DoubleClickTime()) {
         clickState = 0;
         if (buttonDown) dragging = 1;
     }
