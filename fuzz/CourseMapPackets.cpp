@@ -80,7 +80,7 @@ CCourseGump* FrontCourse() {
 
 // The settle of a pending click: past the double-click time, then the window's tick.
 void Settle(CCourseGump* g) {
-    g->clickTime = CApp::TickCount() - 100000;
+    g->click.firstClickTick = CApp::TickCount() - 100000;
     g->OnMouseTick();
 }
 

@@ -284,7 +284,7 @@ TEST_F(WorldInputE2E, HoldingStillOnAMobileTearsOffItsHealthBar) {
     auto* bar = dynamic_cast<CStatusGump*>(MouseManager::pCapture);
     ASSERT_NE(bar, nullptr) << "the torn-off bar holds the pointer";
     EXPECT_EQ(bar->object, CObjectManager::GetObjectBySerial(kWanderer));
-    EXPECT_EQ(bar->held, 1);
+    EXPECT_EQ(bar->click.buttonDown, 1);
     EXPECT_EQ(statusInfo.requestedMobile, bar->object);
     program->Run({InputStep::Move(x + 60, y + 40), InputStep::Wait(2), InputStep::Release(), InputStep::Wait(2)});
     ASSERT_TRUE(program->SaveFrame("bar"));

@@ -333,33 +333,22 @@ void CCourseGump::EraseRubberBand() {
 void CCourseGump::OnLButtonDown(int px, int py) {
     pressX = px;
     pressY = py;
-    buttonDown = 1;
     BringToFront(0);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
     pressPin = editMode ? PinAt(px, py) : -1;
 }
 
 void CCourseGump::OnMouseTick() {
-    if (clickState != 1) return;
-    const uint32_t wait = nvplatform::DoubleClickTime();
-    if (CApp::TickCount() - clickTime <= wait) return;
-    clickState = 0;
-    if (buttonDown) {
-        moved = 1;
-        StartPinDrag(pressX, pressY);
-    } else {
-        AddPin(pressX, pressY);
+    switch (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime())) {
+    case ClickSequence::Result::DragStart: StartPinDrag(pressX, pressY); break;
+    case ClickSequence::Result::SingleClick: AddPin(pressX, pressY); break;
+    default: break;
     }
 }
 
 void CCourseGump::OnDrag(int px, int py) {
     if (!dragging) {
-        if (buttonDown && pressPin < 0 && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
+        if (click.buttonDown && pressPin < 0 && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
     } else {
         EraseRubberBand();
         if (Inside(px, py)) {
@@ -375,21 +364,13 @@ void CCourseGump::OnDrag(int px, int py) {
             if (backupFrame) std::memcpy(backupFrame->pixels(), frameTable[0].pBMP->pixels(), backupFrame->pixelCount() * 2);
         }
     }
-    if (buttonDown && clickState == 1 && (std::abs(px - pressX) > 4 || std::abs(py - pressY) >= 5)) {
-        moved = 1;
-        clickState = 0;
+    // Only the first press of a click starts a pin drag by moving.
+    if (click.clickState == ClickSequence::Waiting && click.Move(px, py) == ClickSequence::Result::DragStart)
         StartPinDrag(px, py);
-    }
 }
 
 void CCourseGump::OnLButtonUp(int px, int py) {
-    buttonDown = 0;
-    if (moved) {
-        moved = 0;
-        clickState = 0;
-    } else if (clickState == 2) {
-        clickState = 0;  // a double click does nothing
-    }
+    click.Release();  // a double click does nothing
     if (dragging) {
         CCourseMapObj* m = Map();
         if (!Inside(px, py)) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
 class CButtonGump;
 class CCourseMapObj;
@@ -52,9 +53,7 @@ public:
 
     CCourseMapObj* Map() const;
 
-    int moved = 0, buttonDown = 0;
-    uint32_t clickTime = 0;
-    int clickState = 0;
+    ClickSequence click;
     // The pin under the press (0-based) and, while it is dragged, its old place and neighbours.
     int pressPin = -1;
     bool dragging = false;

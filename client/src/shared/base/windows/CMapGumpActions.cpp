@@ -97,7 +97,7 @@ void tearOffHealthBar(CMobile* mobile) {
     if (!g->IsStatusGump() || !g->name || strcasecmp(g->name, "status gump") != 0) return;
     auto* bar = static_cast<CStatusGump*>(g);
     // Held at the middle of the bar, also when it shows the full form.
-    bar->held = 1;
+    bar->click.buttonDown = 1;
     bar->pressX = bar->BarWidth() / 2;
     bar->pressY = bar->BarHeight() / 2;
     MouseManager::SetCapture(bar);

@@ -370,16 +370,10 @@ void CPaperdollGump::OnMouseOver(int, int) {
 }
 
 void CPaperdollGump::OnLButtonDown(int px, int py) {
-    leftDown = 1;
     pressX = px;
     pressY = py;
     BringToFront(0);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
     pressedLayer = LayerAt(px, py, 0);
     if (pressedLayer == -1 && isOwn && CApp::enableMessenger && InArt(mailbagArt, kMailbagX, kMailbagY, px, py)) {
         pressedLayer = kMailbagLayer;
@@ -388,40 +382,29 @@ void CPaperdollGump::OnLButtonDown(int px, int py) {
 }
 
 void CPaperdollGump::OnDrag(int px, int py) {
-    if (leftDown && clickState > 0 && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
-        dragged = 1;
-        clickState = 0;
+    if (click.Move(px, py) == ClickSequence::Result::DragStart) {
         StartItemDrag();
         if (!Valid(this)) return;
     }
-    if (leftDown && pressedLayer == -1 && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
+    if (click.buttonDown && pressedLayer == -1 && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
 }
 
 void CPaperdollGump::Update() {
-    if (clickState != 1 || CApp::TickCount() - clickTime <= nvplatform::DoubleClickTime()) return;
-    clickState = 0;
-    if (leftDown) {
-        dragged = 1;
-        StartItemDrag();
-    } else {
-        SingleClick(pressX, pressY);
+    switch (click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime())) {
+    case ClickSequence::Result::DragStart: StartItemDrag(); break;
+    case ClickSequence::Result::SingleClick: SingleClick(pressX, pressY); break;
+    default: break;
     }
 }
 
 void CPaperdollGump::OnLButtonUp(int px, int py) {
-    if (dragged) {
-        dragged = 0;
-        clickState = 0;
-    } else if (clickState == 2) {
-        clickState = 0;
-        leftDown = 0;
+    if (click.Release() == ClickSequence::Result::DoubleClick) {
         pressedLayer = -1;
         mailbagPressed = 0;
         MouseManager::SetCapture(nullptr);
         DoubleClick(px, py);  // may close the paperdoll (a logout, a used item)
         return;
     }
-    leftDown = 0;
     pressedLayer = -1;
     mailbagPressed = 0;
     MouseManager::SetCapture(nullptr);
@@ -439,7 +422,7 @@ void CPaperdollGump::StartItemDrag() {
             if (holdingItem && Valid(heldItem.dragGump) && heldItem.dragGump->IsDragGump())
                 static_cast<CDragGump*>(heldItem.dragGump)->hoverPaperdoll = this;
             needsRebuild = 1;
-            leftDown = dragged = clickState = 0;
+            click = ClickSequence{};
         }
         return;
     }

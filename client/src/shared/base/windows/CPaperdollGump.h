@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 #include "windows/HeldItemDrop.h"
 
 class CButtonGump;
@@ -72,9 +73,7 @@ public:
     CButtonGump* chatButton = nullptr;
     int32_t pressedLayer = -1;
     int32_t mailbagPressed = 0;
-    int32_t leftDown = 0, dragged = 0;
-    uint32_t clickTime = 0;
-    int32_t clickState = 0;
+    ClickSequence click;
     int32_t mailbagArt = 4000;
     CGump* mailbagDragGump = nullptr;
     int32_t needsRebuild = 1;

@@ -265,35 +265,20 @@ bool CRadarGump::HitTest(int px, int py) {
 void CRadarGump::OnLButtonDown(int px, int py) {
     pressX = px;
     pressY = py;
-    buttonDown = 1;
     BringToFront(0);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
 }
 
 void CRadarGump::OnDrag(int px, int py) {
-    if (!buttonDown) return;
-    if (clickState && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
-        moved = 1;
-        clickState = 0;
-    }
-    if (!moved) return;
+    if (!click.buttonDown) return;
+    click.Move(px, py);
+    if (!click.heldPastDoubleClick) return;
     const int nx = std::clamp(x + px - pressX, 160 - width, screenWidth - 160);
     const int ny = std::clamp(y + py - pressY, 160 - height, screenHeight - 160);
     if (nx != x || ny != y) MoveBy(nx - x, ny - y, 0);
 }
 
 void CRadarGump::OnLButtonUp(int, int) {
-    buttonDown = 0;
-    if (moved) {
-        moved = 0;
-        clickState = 0;
-    } else if (clickState == 2) {
-        clickState = 0;  // a double click does nothing
-    }
+    click.Release();
     MouseManager::SetCapture(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
 #include <cstdint>
 
@@ -42,9 +43,7 @@ public:
 
     static inline int renders = 0;  // counted for tests
 
-    int moved = 0, buttonDown = 0;
-    uint32_t clickTime = 0;
-    int clickState = 0;
+    ClickSequence click;  // a drag moves the window; single and double clicks do nothing
     uint16_t radarColors[65536] = {};
     int16_t mapWidth = 0, mapHeight = 0;
     BMP* rotatedFrame = nullptr;

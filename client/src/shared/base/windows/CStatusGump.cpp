@@ -277,7 +277,6 @@ void CStatusGump::RestoreForm() {
 // ------------------------------------------------------------------ the mouse
 
 void CStatusGump::OnLButtonDown(int px, int py) {
-    held = 1;
     pressX = px;
     pressY = py;
     if (CApp::targeting) PacketManager::SendTargetForObject(object);
@@ -287,20 +286,12 @@ void CStatusGump::OnLButtonDown(int px, int py) {
     } else {
         BringToFront(0);
     }
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        clickTime = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
 }
 
 void CStatusGump::OnDrag(int px, int py) {
-    if (!held) return;
-    if (clickState > 0 && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
-        dragged = 1;
-        clickState = 0;
-    }
+    if (!click.buttonDown) return;
+    click.Move(px, py);
     if (px == pressX && py == pressY) return;
     const int oldX = x, oldY = y;
     MoveBy(px - pressX, py - pressY, 1);
@@ -331,10 +322,7 @@ void CStatusGump::OnDrag(int px, int py) {
 }
 
 void CStatusGump::Update() {
-    uint32_t limit = nvplatform::DoubleClickTime();
-    if (clickState != 1 || CApp::TickCount() - clickTime <= limit) return;
-    clickState = 0;
-    if (held) dragged = 1;
+    click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime());
 }
 
 void CStatusGump::OnLButtonUp(int, int) {
@@ -343,14 +331,7 @@ void CStatusGump::OnLButtonUp(int, int) {
         snapTarget = nullptr;
     }
     MouseManager::SetCapture(nullptr);
-    held = 0;
-    if (dragged) {
-        dragged = 0;
-        clickState = 0;
-    } else if (clickState == 2) {
-        clickState = 0;
-        DoubleClick();
-    }
+    if (click.Release() == ClickSequence::Result::DoubleClick) DoubleClick();
 }
 
 void CStatusGump::OnRButtonUp(int, int) {

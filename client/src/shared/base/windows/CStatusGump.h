@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 #include "windows/StatusInfo.h"
 
 class CInputControlGump;
@@ -49,9 +50,7 @@ public:
     bool IsPlayerGump() const;
 
     StatusInfo info;
-    int32_t held = 0, dragged = 0;
-    uint32_t clickTime = 0;
-    int32_t clickState = 0;
+    ClickSequence click;
     CStatusGump* group = nullptr;
     CStatusGump* nextInGroup = nullptr;
     CStatusGump* snapTarget = nullptr;
