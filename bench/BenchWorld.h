@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "BenchInstall.h"
 #include "core/CApp.h"
 #include "core/CDHDCache.h"
 #include "core/FileManager.h"
@@ -26,24 +27,12 @@ namespace nvbench {
 struct World {
     std::string dir;
     World() {
-        dir = (std::filesystem::temp_directory_path() / ("nv-bench-world-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        // Its own lock folder: copies of the program running beside it take no slot from it.
-        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
+        dir = FreshDataFolder("world");
         datagen::WriteCacheDataFiles(dir);
         datagen::WriteArtFiles(dir);
         datagen::WriteTexmapFiles(dir);
         datagen::WriteWorldFiles(dir);
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
-        nvplatform::Settings::set("ExePath", dir + "/");
-        CApp::hdConfig = 1;
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
+        StartReadingData(dir);
         CObjectManager::landTileData = new LandTileData[CObjectManager::kTileRecords]();
         CObjectManager::itemTileData = new StaticTileData[CObjectManager::kTileRecords]();
         // Textured grass and dirt, so the hills and banks are stretched tiles.
@@ -59,10 +48,7 @@ struct World {
     ~World() {
         Clear();
         CObjectManager::FreeTileData();
-        CDHDCache::shutdown();
-        FileManager::shutdown();
-        nvplatform::Settings::setPathForTests("");
-        std::filesystem::remove_all(dir);
+        StopReadingData(dir);
     }
     // Everything gone, as after a teleport far away.
     static void Clear() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchInstall.h"
 #include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/CDHDCache.h"
@@ -37,24 +38,12 @@ struct Scene {
     std::vector<uint16_t> back = std::vector<uint16_t>(800 * 600, 0x2345);
     CContainerObj* backpack = nullptr;
     Scene() {
-        dir = (std::filesystem::temp_directory_path() / ("nv-bench-container-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        // Its own lock folder: copies of the program running beside it take no slot from it.
-        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
+        dir = nvbench::FreshDataFolder("container");
         datagen::WriteCacheDataFiles(dir);
         datagen::WriteArtFiles(dir);
         datagen::WriteGumpArtFiles(dir);
         datagen::WriteTileData(dir);
-        NVReport::setLogFolder("/tmp");
-        NVReport::setSink([](NVReportLevel, const std::string&) {});
-        NVReport::setBoxHook([](const std::string&, const std::string&) {});
-        nvplatform::Settings::setPathForTests(dir + "/settings.ini");
-        nvplatform::Settings::set("ExePath", dir + "/");
-        CApp::hdConfig = 1;
-        FileManager::startup();
-        CDHDCache::startup();
-        CDHDCache::Init();
+        nvbench::StartReadingData(dir);
         CObjectManager::LoadTileData();
         screenWidth = 800;
         screenHeight = 600;
@@ -71,10 +60,7 @@ struct Scene {
         while (CGumpManager::firstGump) delete CGumpManager::firstGump;
         backpack->Release();
         CObjectManager::FreeTileData();
-        CDHDCache::shutdown();
-        FileManager::shutdown();
-        nvplatform::Settings::setPathForTests("");
-        std::filesystem::remove_all(dir);
+        nvbench::StopReadingData(dir);
     }
     // 1,000 items over the backpack's item area, of every kind (piles drawn twice, hued ones).
     void Fill() {

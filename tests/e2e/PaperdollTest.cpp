@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <map>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CYesNoGump.h"
 #include "login/CMainMenuGump.h"
+#include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
 #include "support/EnterWorldByKeys.h"
 #include "support/WorldPoints.h"
@@ -82,19 +82,6 @@ int Red(uint16_t p) { return (p >> 10) & 31; }
 int Green(uint16_t p) { return (p >> 5) & 31; }
 int Blue(uint16_t p) { return p & 31; }
 
-// The contrast ratio of two 5-5-5 colours, from their relative luminance (sRGB channels).
-double Luminance(uint16_t p) {
-    auto lin = [](int c5) {
-        const double c = c5 / 31.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(Red(p)) + 0.7152 * lin(Green(p)) + 0.0722 * lin(Blue(p));
-}
-double Contrast(uint16_t a, uint16_t b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Text in a rectangle of the frame read last: its most common colour is the background, the
 // most common other colour the text's; their contrast.
 double TextContrast(const nvtest::ProgramDriver& program, int x0, int y0, int x1, int y1) {
@@ -105,7 +92,7 @@ double TextContrast(const nvtest::ProgramDriver& program, int x0, int y0, int x1
     for (const auto& [colour, n] : count) byCount.push_back({n, colour});
     std::sort(byCount.rbegin(), byCount.rend());
     if (byCount.size() < 2) return 1;
-    return Contrast(byCount[0].second, byCount[1].second);
+    return nvtest::Contrast555(byCount[0].second, byCount[1].second);
 }
 
 nvtest::ProgramDriver::Options DemoOptions() {
