@@ -20,18 +20,19 @@
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
 #include "world/CObj.h"
-#include "windows/Skills.h"
+#include "windows/ScrollWindow.h"
 #include "world/CObjectManager.h"
 
 int32_t bbPendingValue = 0;
 int32_t bbRequestPending = 0;
 
 namespace {
-constexpr int kBoardArt = 2170, kThumbArt = 2088, kLineIcon = 5411, kMarkerArea = 5401;
+using namespace scrollwindow;
+constexpr int kBoardArt = 2170, kLineIcon = 5411, kMarkerArea = 5401;
 constexpr int kClosedMarker = 55, kOpenMarker = 56;
 constexpr int kNameFont = 2, kLineFont = 9, kLabelFont = 6, kLineHue = 902, kCaretHue = 8;
-constexpr int kUpArt = 2084, kDownArt = 2085, kResizeArt = 2094, kRuleArt = 2091, kDotsArt = 2101;
-constexpr int kComposeTitle = 2179, kReplyArt = 2180, kRemoveArt = 2181, kPostArt = 2182, kScrollArt = 2080;
+constexpr int kDotsArt = 2101;
+constexpr int kComposeTitle = 2179, kReplyArt = 2180, kRemoveArt = 2181, kPostArt = 2182;
 
 void ArtSize(int art, int& w, int& h) {
     w = h = 0;
@@ -349,7 +350,7 @@ CBBMsgGump::CBBMsgGump(CDrawItem* obj, uint32_t reply, const char* authorText, c
     if (frames && w > 0) frames[0].pBMP = CreateBMP(w, height);
     if (w > 0) background = CreateBMP(w, height);
     PaintBackground();
-    const int h2094 = GumpArtHeight(kResizeArt);
+    const int h2094 = ResizeHeight();
     thumb = new CThumbGump(254, 120, 1, height - h2094 - 50, kThumbArt);
     auto* up = new CButtonGump(246, 106, nullptr, 2, 0, static_cast<GumpButtonCallback>(&CBBMsgGump::ScrollUp), kUpArt,
                                kUpArt, 0);
@@ -407,16 +408,15 @@ uint32_t CBBMsgGump::BoardSerial() const {
     return d && d->parent ? d->parent->serial : 0;
 }
 
-int CBBMsgGump::TextBottom() const { return height - GumpArtHeight(kResizeArt) - 50; }
+int CBBMsgGump::TextBottom() const { return height - ResizeHeight() - 50; }
 int CBBMsgGump::VisibleLines() const { return std::max((TextBottom() - kTextTop) / lineHeight, 1); }
 
 void CBBMsgGump::PaintBackground() {
     if (!background) return;
     uint16_t* px = background->pixels();
     const int W = background->width, H = background->height;
-    std::fill_n(px, size_t(W) * H, uint16_t(0));
-    const int h2094 = GumpArtHeight(kResizeArt);
-    DrawScrollArt(kScrollArt, 2, background, 0, h2094);
+    const int h2094 = ResizeHeight();
+    PaintScroll(background, 0);
     if (composing) DrawGumpArt(SpanCopyTransparent, kComposeTitle, 97, 12, px, W, H);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, 34, px, W, H);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, H - h2094 - 48, px, W, H);

@@ -18,10 +18,12 @@
 #include "platform/Platform.h"
 #include "render/SpanOps.h"
 #include "render/UnicodeFont.h"
+#include "windows/ScrollWindow.h"
 #include "windows/Skills.h"
 
 namespace {
-constexpr int kScrollArt = 2080, kMinimizeArt = 2093, kResizeArt = 2094, kMinimizedArt = 2516, kThumbArt = 2088;
+using namespace scrollwindow;
+constexpr int kMinimizedArt = 2516;
 constexpr int kTitleColour = 0x0860;
 constexpr int kProfileFont = 1;
 constexpr uint8_t kProfilePacket = 0xB8;
@@ -65,25 +67,11 @@ CProfileGump::CProfileGump(const char* titleText, const uint16_t* staticIn, cons
     CopyUnits(profileAsReceived, profileIn);
     editText = profileText;
     cursor = TextLength(profileText);
-    if (frames) {
-        if (width > 0) frames[0].pBMP = CreateBMP(width, height);
-        int mw = 0, mh = 0;
-        GetGumpArtSize(kMinimizedArt, &mw, &mh);
-        if (mw > 0 && mh > 0) {
-            frames[1].pBMP = CreateBMP(mw, mh);
-            DrawGumpArt(SpanCopyTransparent, kMinimizedArt, 0, 0, frames[1].pBMP->pixels(), mw, mh);
-        }
-    }
-    thumb = new CThumbGump(256, 72, 1, height - GumpArtHeight(kResizeArt) - 56, kThumbArt);
-    auto* minimize = new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize),
-                                     kMinimizeArt, kMinimizeArt, 0);
-    auto* resize = new CButtonGump(137, height - GumpArtHeight(kResizeArt) - 3, nullptr, 0, 0,
-                                   static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
-                                   kResizeArt, 0);
-    resize->hoverArt = kResizeArt + 1;
+    MakeFrames(*this, kMinimizedArt);
+    thumb = NewThumb(height);
     CGumpManager::AddGump(thumb, this);
-    CGumpManager::AddGump(minimize, this);
-    CGumpManager::AddGump(resize, this);
+    CGumpManager::AddGump(NewMinimizeButton(), this);
+    CGumpManager::AddGump(NewResizeButton(height), this);
     Render();
     CGumpManager::AddGump(this, nullptr);
 }
@@ -144,8 +132,7 @@ void CProfileGump::RenderOnce(bool& again) {
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
     const int W = bmp->width;
-    std::fill_n(px, size_t(W) * bmp->height, uint16_t(0));
-    DrawScrollArt(kScrollArt, 2, bmp, GumpArtHeight(kMinimizeArt) - 1, GumpArtHeight(kResizeArt));
+    PaintScroll(bmp, TopUnderMinimize());
     ClipRect clip{90, 60, width - 70, height - 70};
     UnicodeDrawStringWrap(px, width - 160, W, title, 90, 56 - scrollOffset, DisplayColour(kTitleColour), clip, 0);
     clip.left = 40;
@@ -182,8 +169,7 @@ void CProfileGump::RenderOnce(bool& again) {
 }
 
 void CProfileGump::Draw(const ClipRect& dirty) {
-    curFrame = minimized ? 1 : 0;
-    for (CGump* c = firstChild; c; c = c->next) c->visible = minimized ? 0 : 1;
+    ShowForm(*this);
     CGump::Draw(dirty);
 }
 
@@ -278,20 +264,7 @@ void CProfileGump::OnChar(int code) {
 }
 
 void CProfileGump::Resize(int newWidth, int newHeight, int) {
-    const int oldWidth = width, oldHeight = height;
-    const int dw = newWidth - oldWidth, dh = newHeight - oldHeight;
-    for (CGump* c = firstChild; c; c = c->next) {
-        if (c == thumb) {
-            thumb->x += dw;
-            thumb->minX += dw;
-            thumb->maxX += dw;
-            thumb->maxY = std::max(thumb->minY, thumb->maxY + dh);
-            thumb->y = std::min(thumb->y, thumb->maxY);
-            continue;
-        }
-        if (c->x > oldWidth / 2) c->x += dw;
-        if (c->y > oldHeight / 2) c->y += dh;
-    }
+    FollowResize(*this, thumb, nullptr, newWidth, newHeight);
     height = newHeight;
     if (frames) {
         FreeBMP(frames[0].pBMP);

@@ -15,11 +15,11 @@
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
 #include "render/UnicodeFont.h"
-#include "windows/Skills.h"
+#include "windows/ScrollWindow.h"
 
 namespace {
-constexpr int kScrollArt = 2080, kTitleArt = 2090, kRuleArt = 2091, kEndArt = 2092, kMinimizeArt = 2093;
-constexpr int kResizeArt = 2094, kMinimizedArt = 2096, kUpArt = 2084, kDownArt = 2085, kThumbArt = 2088;
+using namespace scrollwindow;
+constexpr int kTitleArt = 2090, kEndArt = 2092, kMinimizedArt = 2096;
 constexpr int kStep = 6;
 constexpr int kTrackPage = 10;
 
@@ -34,15 +34,7 @@ CTextGump::CTextGump(int gx, int gy) : CGump(gx, gy, nullptr, nullptr, 2, 0, 0) 
     width = (w + 7) & ~7;
     height = kDefaultHeight;
     pitch = width;
-    if (frames) {
-        if (width > 0) frames[0].pBMP = CreateBMP(width, height);
-        int mw = 0, mh = 0;
-        GetGumpArtSize(kMinimizedArt, &mw, &mh);
-        if (mw > 0 && mh > 0) {
-            frames[1].pBMP = CreateBMP(mw, mh);
-            DrawGumpArt(SpanCopyTransparent, kMinimizedArt, 0, 0, frames[1].pBMP->pixels(), mw, mh);
-        }
-    }
+    MakeFrames(*this, kMinimizedArt);
     SetTextArea();
     lastCount = LineCount();
     Layout();
@@ -62,11 +54,9 @@ void CTextGump::SetTextArea() {
 }
 
 void CTextGump::Layout() {
-    const int h2094 = GumpArtHeight(kResizeArt);
-    thumb = new CThumbGump(256, 72, 1, height - h2094 - 56, kThumbArt);
-    auto* minimize =
-        new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize), kMinimizeArt,
-                        kMinimizeArt, 0);
+    const int h2094 = ResizeHeight();
+    thumb = NewThumb(height);
+    CButtonGump* minimize = NewMinimizeButton();
     endButton = new CButtonGump(233, height - h2094 - 52, nullptr, 1, 0,
                                 static_cast<GumpButtonCallback>(&CTextGump::OnEndButton), 0, kEndArt, 0);
     endButton->shapedHit = 0;
@@ -74,10 +64,7 @@ void CTextGump::Layout() {
                               kUpArt, 0);
     downArrow = new CButtonGump(249, height - h2094 - 52, nullptr, 2, 0,
                                 static_cast<GumpButtonCallback>(&CTextGump::ScrollDown), kDownArt, kDownArt, 0);
-    auto* resize = new CButtonGump(137, height - h2094 - 3, nullptr, 0, 0,
-                                   static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
-                                   kResizeArt, 0);
-    resize->hoverArt = kResizeArt + 1;
+    CButtonGump* resize = NewResizeButton(height);
     for (CGump* child : {static_cast<CGump*>(thumb), static_cast<CGump*>(minimize), static_cast<CGump*>(endButton),
                          static_cast<CGump*>(upArrow), static_cast<CGump*>(downArrow), static_cast<CGump*>(resize)})
         CGumpManager::AddGump(child, this);
@@ -110,9 +97,8 @@ void CTextGump::Redraw() {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
-    std::fill_n(px, size_t(bmp->width) * bmp->height, uint16_t(0));
-    const int h2093 = GumpArtHeight(kMinimizeArt), h2094 = GumpArtHeight(kResizeArt);
-    DrawScrollArt(kScrollArt, 2, bmp, h2093 - 1, h2094);
+    const int h2093 = GumpArtHeight(kMinimizeArt), h2094 = ResizeHeight();
+    PaintScroll(bmp, TopUnderMinimize());
     DrawGumpArt(SpanCopyTransparent, kTitleArt, 111, h2093 + 10, px, bmp->width, bmp->height);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, h2093 + 34, px, bmp->width, bmp->height);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 31, height - h2094 - 48, px, bmp->width, bmp->height);
@@ -134,9 +120,7 @@ void CTextGump::Redraw() {
 }
 
 void CTextGump::Draw(const ClipRect& dirty) {
-    curFrame = minimized ? 1 : 0;
-    // The minimised form shows no controls.
-    for (CGump* c = firstChild; c; c = c->next) c->visible = minimized ? 0 : 1;
+    ShowForm(*this);
     CGump::Draw(dirty);
 }
 
@@ -362,23 +346,7 @@ void CTextGump::OnLButtonUp(int, int) {
 }
 
 void CTextGump::Resize(int newWidth, int newHeight, int) {
-    const int oldWidth = width, oldHeight = height;
-    const int dw = newWidth - oldWidth, dh = newHeight - oldHeight;
-    for (CGump* c = firstChild; c; c = c->next) {
-        if (c == thumb) {
-            thumb->x += dw;
-            thumb->minX += dw;
-            thumb->maxX += dw;
-            thumb->maxY = std::max(thumb->minY, thumb->maxY + dh);
-            thumb->y = std::min(thumb->y, thumb->maxY);
-        } else if (c == endButton) {
-            c->x += dw;
-            c->y += dh;
-        } else {
-            if (c->x > oldWidth / 2) c->x += dw;
-            if (c->y > oldHeight / 2) c->y += dh;
-        }
-    }
+    FollowResize(*this, thumb, endButton, newWidth, newHeight);
     width = newWidth;
     height = newHeight;
     pitch = (newWidth + 7) & ~7;

@@ -1,0 +1,78 @@
+#include "windows/ScrollWindow.h"
+
+#include <algorithm>
+
+#include "render/Bmp.h"
+#include "gump/CButtonGump.h"
+#include "gump/CGump.h"
+#include "gump/CThumbGump.h"
+#include "gump/GumpArt.h"
+#include "render/SpanOps.h"
+#include "windows/Skills.h"
+
+namespace scrollwindow {
+
+int ResizeHeight() { return GumpArtHeight(kResizeArt); }
+
+int TopUnderMinimize() { return GumpArtHeight(kMinimizeArt) - 1; }
+
+void PaintScroll(BMP* bitmap, int topY) {
+    if (!bitmap) return;
+    std::fill_n(bitmap->pixels(), size_t(bitmap->width) * bitmap->height, uint16_t(0));
+    DrawScrollArt(kScrollArt, 2, bitmap, topY, ResizeHeight());
+}
+
+void MakeFrames(CGump& window, int minimizedArt) {
+    if (!window.frames) return;
+    if (window.width > 0) window.frames[0].pBMP = CreateBMP(window.width, window.height);
+    int mw = 0, mh = 0;
+    GetGumpArtSize(minimizedArt, &mw, &mh);
+    if (mw > 0 && mh > 0) {
+        window.frames[1].pBMP = CreateBMP(mw, mh);
+        DrawGumpArt(SpanCopyTransparent, minimizedArt, 0, 0, window.frames[1].pBMP->pixels(), mw, mh);
+    }
+}
+
+void ShowForm(CGump& window) {
+    window.curFrame = window.minimized ? 1 : 0;
+    for (CGump* c = window.firstChild; c; c = c->next) c->visible = window.minimized ? 0 : 1;
+}
+
+CThumbGump* NewThumb(int windowHeight) {
+    return new CThumbGump(256, 72, 1, windowHeight - ResizeHeight() - 56, kThumbArt);
+}
+
+CButtonGump* NewMinimizeButton() {
+    return new CButtonGump(137, 0, nullptr, 0, 0, static_cast<GumpButtonCallback>(&CGump::Minimize), kMinimizeArt,
+                           kMinimizeArt, 0);
+}
+
+CButtonGump* NewResizeButton(int windowHeight) {
+    auto* resize = new CButtonGump(137, windowHeight - ResizeHeight() - 3, nullptr, 0, 0,
+                                   static_cast<GumpButtonCallback>(&CGump::OpenHeightResizeGump), kResizeArt,
+                                   kResizeArt, 0);
+    resize->hoverArt = kResizeArt + 1;
+    return resize;
+}
+
+void FollowResize(CGump& window, CThumbGump* thumb, CGump* corner, int newWidth, int newHeight) {
+    const int oldWidth = window.width, oldHeight = window.height;
+    const int dw = newWidth - oldWidth, dh = newHeight - oldHeight;
+    for (CGump* c = window.firstChild; c; c = c->next) {
+        if (c == thumb) {
+            thumb->x += dw;
+            thumb->minX += dw;
+            thumb->maxX += dw;
+            thumb->maxY = std::max(thumb->minY, thumb->maxY + dh);
+            thumb->y = std::min(thumb->y, thumb->maxY);
+        } else if (c == corner) {
+            c->x += dw;
+            c->y += dh;
+        } else {
+            if (c->x > oldWidth / 2) c->x += dw;
+            if (c->y > oldHeight / 2) c->y += dh;
+        }
+    }
+}
+
+}  // namespace scrollwindow
