@@ -25,11 +25,10 @@ uint16_t Shade(uint16_t c, int percent) {
 void Button3(GumpArtWriter& g, int firstId, int w, int h, uint16_t face, const std::string& label, int textSize = 12) {
     const int percent[3] = {100, 125, 70};
     for (int s = 0; s < 3; ++s) {
-        Canvas c(w, h, Shade(face, percent[s]));
-        c.Border(0, 0, w, h, kDark);
+        Canvas c = FramedPanel(w, h, Shade(face, percent[s]), kDark);
         c.Border(1, 1, w - 2, h - 2, Shade(face, 150));
         c.Text(label, s == 2 ? 1 : 0, s == 2 ? 1 : 0, w, h, kInk, textSize);
-        g.setImage(firstId + s, w, h, c.pixels);
+        c.Put(g, firstId + s);
     }
 }
 
@@ -81,6 +80,29 @@ void Canvas::Border(int x, int y, int w, int h, uint16_t colour) {
     Rect(x, y + h - 1, w, 1, colour);
     Rect(x, y, 1, h, colour);
     Rect(x + w - 1, y, 1, h, colour);
+}
+
+void Canvas::Panel(int x, int y, int w, int h, uint16_t fill, uint16_t edge) {
+    Rect(x, y, w, h, fill);
+    Border(x, y, w, h, edge);
+}
+
+void Canvas::Put(GumpArtWriter& g, int id) const { g.setImage(id, width, height, pixels); }
+
+Canvas FramedPanel(int w, int h, uint16_t fill, uint16_t edge, const std::string& label, uint16_t ink, int pixelSize) {
+    Canvas c(w, h, fill);
+    c.Border(0, 0, w, h, edge);
+    if (!label.empty()) c.Text(label, 0, 0, w, h, ink, pixelSize);
+    return c;
+}
+
+Canvas OpenBook(int w, int h, uint16_t cover, uint16_t coverEdge, Area leftPage, Area rightPage, uint16_t page,
+                uint16_t pageEdge, Area spine, uint16_t spineColour) {
+    Canvas c = FramedPanel(w, h, cover, coverEdge);
+    for (const Area& p : {leftPage, rightPage}) c.Rect(p.x, p.y, p.w, p.h, page);
+    c.Rect(spine.x, spine.y, spine.w, spine.h, spineColour);
+    for (const Area& p : {leftPage, rightPage}) c.Border(p.x, p.y, p.w, p.h, pageEdge);
+    return c;
 }
 
 void Canvas::Arrow(int x, int y, int w, int h, int dir, uint16_t colour) {
@@ -194,82 +216,56 @@ void AddLoginArt(GumpArtWriter& g) {
     // 1417: the name plate under the shard list; 1140: the character password box with its
     // field (1141-1143) and OK / cancel buttons (1147-1149, 1144-1146).
     {
-        Canvas c(260, 40, Shade(kStone, 80));
-        c.Border(0, 0, 260, 40, kGold);
-        g.setImage(1417, 260, 40, c.pixels);
-        Canvas box(400, 240, kPaper);
-        box.Border(0, 0, 400, 240, Rgb(20, 15, 8));
+        FramedPanel(260, 40, Shade(kStone, 80), kGold).Put(g, 1417);
+        Canvas box = FramedPanel(400, 240, kPaper, Rgb(20, 15, 8));
         box.Border(2, 2, 396, 236, Rgb(12, 9, 5));
-        g.setImage(1140, 400, 240, box.pixels);
+        box.Put(g, 1140);
         const uint16_t fields[3] = {Rgb(31, 31, 29), Rgb(28, 28, 26), Rgb(31, 31, 31)};
-        for (int i = 0; i < 3; ++i) {
-            Canvas f(280, 28, fields[i]);
-            f.Border(0, 0, 280, 28, Rgb(20, 15, 8));
-            g.setImage(1141 + i, 280, 28, f.pixels);
-        }
+        for (int i = 0; i < 3; ++i) FramedPanel(280, 28, fields[i], Rgb(20, 15, 8)).Put(g, 1141 + i);
     }
     {
         const int percent[3] = {100, 70, 125};  // normal, pressed, hover: the box's own order
         for (int s = 0; s < 3; ++s) {
-            Canvas ok(72, 26, Shade(Rgb(8, 14, 8), percent[s]));
-            ok.Border(0, 0, 72, 26, kDark);
-            ok.Text("OK", 0, 0, 72, 26, kInk);
-            g.setImage(1147 + s, 72, 26, ok.pixels);
-            Canvas no(72, 26, Shade(Rgb(16, 8, 6), percent[s]));
-            no.Border(0, 0, 72, 26, kDark);
-            no.Text("Cancel", 0, 0, 72, 26, kInk);
-            g.setImage(1144 + s, 72, 26, no.pixels);
+            FramedPanel(72, 26, Shade(Rgb(8, 14, 8), percent[s]), kDark, "OK", kInk).Put(g, 1147 + s);
+            FramedPanel(72, 26, Shade(Rgb(16, 8, 6), percent[s]), kDark, "Cancel", kInk).Put(g, 1144 + s);
         }
     }
     // The scroll track: 250/251 up, 252/253 down, 254 thumb, 255 foot, 256 middle, 257 head.
     {
         const uint16_t track = Rgb(6, 7, 9), arrow = Rgb(20, 20, 24);
-        for (int s = 0; s < 2; ++s) {
-            Canvas up(16, 16, s ? Shade(track, 150) : track);
-            up.Border(0, 0, 16, 16, kDark);
-            up.ArrowV(3, 4, 10, 8, -1, arrow);
-            g.setImage(250 + s, 16, 16, up.pixels);
-            Canvas down(16, 16, s ? Shade(track, 150) : track);
-            down.Border(0, 0, 16, 16, kDark);
-            down.ArrowV(3, 4, 10, 8, 1, arrow);
-            g.setImage(252 + s, 16, 16, down.pixels);
-        }
-        Canvas thumb(14, 14, Rgb(18, 16, 10));
-        thumb.Border(0, 0, 14, 14, kDark);
-        g.setImage(254, 14, 14, thumb.pixels);
+        for (int s = 0; s < 2; ++s)
+            for (int down = 0; down < 2; ++down) {
+                Canvas c = FramedPanel(16, 16, s ? Shade(track, 150) : track, kDark);
+                c.ArrowV(3, 4, 10, 8, down ? 1 : -1, arrow);
+                c.Put(g, 250 + 2 * down + s);
+            }
+        FramedPanel(14, 14, Rgb(18, 16, 10), kDark).Put(g, 254);
         for (int id : {255, 256, 257}) {
             Canvas piece(16, 16, track);
             piece.Rect(7, 0, 2, 16, Shade(track, 60));
-            g.setImage(id, 16, 16, piece.pixels);
+            piece.Put(g, id);
         }
     }
     // The shard list: sort markers 2360-2362 and sort buttons 2363-2371.
     {
         const uint16_t marks[3] = {Rgb(8, 20, 31), Rgb(31, 20, 6), Rgb(8, 28, 10)};
         for (int i = 0; i < 3; ++i) {
-            Canvas m(10, 10);
-            m.Rect(1, 1, 8, 8, marks[i]);
-            m.Border(0, 0, 10, 10, kDark);
-            g.setImage(2360 + i, 10, 10, m.pixels);
+            FramedPanel(10, 10, marks[i], kDark).Put(g, 2360 + i);
         }
         const char* labels[3] = {"Time zone", "Load", "Ping"};
         const int percent[3] = {100, 70, 125};  // normal, pressed, hover
         for (int b = 0; b < 3; ++b)
             for (int s = 0; s < 3; ++s) {
-                Canvas c(100, 22, Shade(Rgb(8, 10, 14), percent[s]));
-                c.Border(0, 0, 100, 22, marks[b]);
-                c.Text(labels[b], 0, 0, 100, 22, kInk, 11);
-                g.setImage(2363 + 3 * b + s, 100, 22, c.pixels);
+                FramedPanel(100, 22, Shade(Rgb(8, 10, 14), percent[s]), marks[b], labels[b], kInk, 11)
+                    .Put(g, 2363 + 3 * b + s);
             }
     }
     // The Save Password check box: 210 clear, 211 ticked.
     {
-        Canvas off(18, 18, Rgb(2, 2, 3)), on(18, 18, Rgb(2, 2, 3));
-        off.Border(0, 0, 18, 18, kGold);
-        on.Border(0, 0, 18, 18, kGold);
+        Canvas on = FramedPanel(18, 18, Rgb(2, 2, 3), kGold);
+        FramedPanel(18, 18, Rgb(2, 2, 3), kGold).Put(g, 210);
         on.Rect(4, 4, 10, 10, Rgb(8, 26, 8));
-        g.setImage(210, 18, 18, off.pixels);
-        g.setImage(211, 18, 18, on.pixels);
+        on.Put(g, 211);
     }
     // The slider: track pieces 213 (left), 214 (middle), 215 (right) and the thumb 216. The
     // track is opaque over its whole height: a press reaches the thumb only where the track

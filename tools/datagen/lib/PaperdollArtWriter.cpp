@@ -1,5 +1,6 @@
 #include "PaperdollArtWriter.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -95,15 +96,23 @@ Figure Pants() {
     return f;
 }
 
-Figure Boots() {
+// A figure of plain boxes, each of its own colour, drawn in order, in an outline.
+struct ColouredBox {
+    int x, y, w, h;
+    uint16_t colour;
+};
+Figure Boxes(std::initializer_list<ColouredBox> boxes, uint16_t outline) {
     Figure f;
-    const uint16_t leather = Rgb(10, 6, 2);
-    f.Rect(58, 196, 26, 34, leather);
-    f.Rect(86, 196, 26, 34, leather);
-    f.Rect(54, 222, 30, 10, leather);
-    f.Rect(86, 222, 30, 10, leather);
-    f.Outline(Rgb(3, 2, 1));
+    for (const ColouredBox& b : boxes) f.Rect(b.x, b.y, b.w, b.h, b.colour);
+    f.Outline(outline);
     return f;
+}
+
+Figure Boots() {
+    const uint16_t leather = Rgb(10, 6, 2);
+    return Boxes({{58, 196, 26, 34, leather}, {86, 196, 26, 34, leather}, {54, 222, 30, 10, leather},
+                  {86, 222, 30, 10, leather}},
+                 Rgb(3, 2, 1));
 }
 
 Figure Hat() {
@@ -132,73 +141,62 @@ Figure Robe() {
 }
 
 Figure Sword() {
-    Figure f;
-    f.Rect(138, 24, 7, 104, Rgb(25, 25, 27));
-    f.Rect(140, 24, 3, 104, Rgb(30, 30, 31));
-    f.Rect(128, 128, 27, 5, Rgb(20, 16, 4));
-    f.Rect(138, 133, 7, 18, Rgb(10, 6, 2));
-    f.Outline(Rgb(6, 6, 8));
-    return f;
+    return Boxes({{138, 24, 7, 104, Rgb(25, 25, 27)},
+                  {140, 24, 3, 104, Rgb(30, 30, 31)},
+                  {128, 128, 27, 5, Rgb(20, 16, 4)},
+                  {138, 133, 7, 18, Rgb(10, 6, 2)}},
+                 Rgb(6, 6, 8));
 }
 
 Figure Dagger() {
-    Figure f;
-    f.Rect(126, 112, 5, 36, Rgb(27, 27, 29));
-    f.Rect(121, 148, 15, 4, Rgb(24, 20, 4));
-    f.Rect(126, 152, 5, 10, Rgb(12, 6, 2));
-    f.Outline(Rgb(6, 6, 8));
-    return f;
+    return Boxes({{126, 112, 5, 36, Rgb(27, 27, 29)}, {121, 148, 15, 4, Rgb(24, 20, 4)}, {126, 152, 5, 10, Rgb(12, 6, 2)}},
+                 Rgb(6, 6, 8));
 }
 
 Figure Backpack() {
-    Figure f;
-    f.Rect(147, 60, 22, 44, Rgb(16, 10, 4));
-    f.Rect(147, 60, 22, 10, Rgb(20, 13, 6));
-    f.Outline(Rgb(5, 3, 1));
-    return f;
+    return Boxes({{147, 60, 22, 44, Rgb(16, 10, 4)}, {147, 60, 22, 10, Rgb(20, 13, 6)}}, Rgb(5, 3, 1));
 }
 
-void Put(GumpArtWriter& g, int id, const Canvas& c) { g.setImage(id, c.width, c.height, c.pixels); }
+// A window's sheet: the tint in a double brown frame.
+Canvas Sheet(int w, int h, uint16_t tint) {
+    Canvas c = FramedPanel(w, h, tint, kBrown);
+    c.Border(2, 2, w - 4, h - 4, kBrown);
+    return c;
+}
+
+// The minimise corner of w x h at x, y: a dark parchment square with a stroke.
+void MinimiseCorner(Canvas& c, int x, int y, int w, int h, int strokeSize) {
+    c.Panel(x, y, w, h, kDarkParchment, kBrown);
+    c.Text("_", x, y - 2, w, w, kInk, strokeSize);
+}
 
 // The paperdoll frame: a parchment panel with the figure's niche and the name plate.
 Canvas Frame(uint16_t tint, const std::string& title) {
-    Canvas c(262, 324, tint);
-    c.Border(0, 0, 262, 324, kBrown);
-    c.Border(2, 2, 258, 320, kBrown);
+    Canvas c = Sheet(262, 324, tint);
     c.Rect(8, 19, kFigW, kFigH, Rgb(24, 21, 15));
     c.Border(7, 18, kFigW + 2, kFigH + 2, Rgb(16, 12, 7));
-    c.Rect(36, 260, 184, 40, Rgb(29, 27, 21));
-    c.Border(36, 260, 184, 40, kBrown);
+    c.Panel(36, 260, 184, 40, Rgb(29, 27, 21), kBrown);
     c.Text(title, 180, 4, 80, 14, kInk, 10);
-    // The minimise corner at 223, 258 - 245, 280.
-    c.Rect(223, 258, 23, 23, kDarkParchment);
-    c.Border(223, 258, 23, 23, kBrown);
-    c.Text("_", 223, 256, 23, 23, kInk, 12);
+    MinimiseCorner(c, 223, 258, 23, 23, 12);  // 223, 258 - 245, 280
     return c;
 }
 
 }  // namespace
 
 void AddPaperdollArt(GumpArtWriter& g) {
-    Put(g, 2000, Frame(kParchment, "Paperdoll"));
-    Put(g, 2001, Frame(kDarkParchment, "Paperdoll"));
+    Frame(kParchment, "Paperdoll").Put(g, 2000);
+    Frame(kDarkParchment, "Paperdoll").Put(g, 2001);
     // 10 and 11: the size the open-paperdoll packet places the window by.
-    Put(g, 10, Frame(kParchment, ""));
-    Put(g, 11, Frame(kDarkParchment, ""));
-    Put(g, 12, Body(false));
-    Put(g, 13, Body(true));
+    Frame(kParchment, "").Put(g, 10);
+    Frame(kDarkParchment, "").Put(g, 11);
+    Body(false).Put(g, 12);
+    Body(true).Put(g, 13);
     {
-        Canvas c(30, 36, Rgb(29, 26, 18));
-        c.Border(0, 0, 30, 36, kBrown);
+        Canvas c = FramedPanel(30, 36, Rgb(29, 26, 18), kBrown);
         for (int y = 8; y < 30; y += 5) c.Rect(5, y, 20, 1, kInk);
-        Put(g, 2002, c);
+        c.Put(g, 2002);
     }
-    {
-        Canvas c(80, 24, kParchment);
-        c.Border(0, 0, 80, 24, kBrown);
-        c.Text("Paperdoll", 0, 0, 80, 24, kInk, 11);
-        Put(g, 2030, c);
-    }
+    FramedPanel(80, 24, kParchment, kBrown, "Paperdoll", kInk, 11).Put(g, 2030);
     struct Button {
         int art;
         const char* label;
@@ -214,29 +212,26 @@ void AddPaperdollArt(GumpArtWriter& g) {
         ButtonArt(g, ids, 68, 22, b.face, b.label);
     }
     for (int unread = 0; unread < 2; ++unread) {
-        Canvas c(24, 20, Rgb(18, 12, 5));
-        c.Border(0, 0, 24, 20, kBrown);
+        Canvas c = FramedPanel(24, 20, Rgb(18, 12, 5), kBrown);
         c.Rect(4, 4, 16, 2, kBrown);
         if (unread) c.Rect(16, 10, 5, 5, Rgb(31, 2, 2));
-        Put(g, unread ? 4000 : 4001, c);
+        c.Put(g, unread ? 4000 : 4001);
     }
-    Put(g, 50000 + equipment::kShirt.animation, Shirt(false));
-    Put(g, 60000 + equipment::kShirt.animation, Shirt(true));
-    Put(g, 50000 + equipment::kPants.animation, Pants());
-    Put(g, 50000 + equipment::kBoots.animation, Boots());
-    Put(g, 50000 + equipment::kHat.animation, Hat());
-    Put(g, 50000 + equipment::kCloak.animation, Cloak());
-    Put(g, 50000 + equipment::kRobe.animation, Robe());
-    Put(g, 50000 + equipment::kSword.animation, Sword());
-    Put(g, 50000 + equipment::kBackpack.animation, Backpack());
-    Put(g, 50000 + equipment::kDagger.animation, Dagger());
+    Shirt(false).Put(g, 50000 + equipment::kShirt.animation);
+    Shirt(true).Put(g, 60000 + equipment::kShirt.animation);
+    Pants().Put(g, 50000 + equipment::kPants.animation);
+    Boots().Put(g, 50000 + equipment::kBoots.animation);
+    Hat().Put(g, 50000 + equipment::kHat.animation);
+    Cloak().Put(g, 50000 + equipment::kCloak.animation);
+    Robe().Put(g, 50000 + equipment::kRobe.animation);
+    Sword().Put(g, 50000 + equipment::kSword.animation);
+    Backpack().Put(g, 50000 + equipment::kBackpack.animation);
+    Dagger().Put(g, 50000 + equipment::kDagger.animation);
 }
 
 void AddStatusArt(GumpArtWriter& g) {
     {
-        Canvas c(272, 140, kParchment);
-        c.Border(0, 0, 272, 140, kBrown);
-        c.Border(2, 2, 268, 136, kBrown);
+        Canvas c = Sheet(272, 140, kParchment);
         c.Text("Status", 0, 6, 272, 20, kInk, 13);
         struct Label {
             const char* text;
@@ -246,14 +241,11 @@ void AddStatusArt(GumpArtWriter& g) {
                                 {"Sex", 40, 88},   {"AR", 40, 100},  {"Hits", 124, 52}, {"Mana", 124, 64},
                                 {"Stam", 124, 76}, {"Gold", 124, 88}, {"Wt", 124, 100}};
         for (const Label& l : labels) c.Text(l.text, l.x, l.y, 40, 14, kBrown, 10);
-        c.Rect(240, 112, 24, 25, kDarkParchment);
-        c.Border(240, 112, 24, 25, kBrown);
-        c.Text("_", 240, 110, 24, 24, kInk, 14);
-        Put(g, 2050, c);
+        MinimiseCorner(c, 240, 112, 24, 25, 14);
+        c.Put(g, 2050);
     }
     auto bar = [&](int id, uint16_t face, bool player) {
-        Canvas c(150, 54, face);
-        c.Border(0, 0, 150, 54, kBrown);
+        Canvas c = FramedPanel(150, 54, face, kBrown);
         c.Border(1, 1, 148, 52, Rgb(25, 23, 18));
         if (player) {
             c.Text("H", 18, 12, 14, 11, kInk, 9);
@@ -262,21 +254,17 @@ void AddStatusArt(GumpArtWriter& g) {
         } else {
             c.Text("H", 18, 38, 14, 11, kInk, 9);
         }
-        Put(g, id, c);
+        c.Put(g, id);
     };
     bar(2051, Rgb(22, 20, 14), true);
     bar(2055, Rgb(24, 8, 6), true);
     bar(2052, Rgb(20, 20, 20), false);  // grey: the notoriety hue tints it
-    {
-        Canvas c(109, 11, Rgb(6, 5, 4));
-        c.Border(0, 0, 109, 11, Rgb(2, 2, 2));
-        Put(g, 2053, c);
-    }
+    FramedPanel(109, 11, Rgb(6, 5, 4), Rgb(2, 2, 2)).Put(g, 2053);
     const int fills[3][4] = {{2054, 4, 8, 28}, {2056, 4, 26, 6}, {2057, 28, 26, 4}};
     for (const auto& f : fills) {
         Canvas c(109, 11, Rgb(f[1], f[2], f[3]));
         c.Rect(0, 0, 109, 3, Rgb(f[1] + 3, f[2] + 3, f[3] + 3));
-        Put(g, f[0], c);
+        c.Put(g, f[0]);
     }
 }
 

@@ -28,44 +28,31 @@ const char* const kInitials[64] = {"Cl", "CF", "Fe", "He", "MA", "NS", "RA", "We
                                    "SC", "Di", "EB", "Ex", "Iv", "Mk", "MC", "PZ", "Rv", "CL", "EF", "FS", "GT",
                                    "MV", "MX", "MS", "Pm", "Eq", "EV", "Rs", "AE", "SD", "EE", "FE", "WE"};
 
-void Put(GumpArtWriter& g, int id, const Canvas& c) { g.setImage(id, c.width, c.height, c.pixels); }
-
 }  // namespace
 
 void AddSpellbookArt(GumpArtWriter& g) {
     {
-        Canvas c(370, 200, kCover);
-        c.Border(0, 0, 370, 200, kCoverEdge);
-        c.Rect(48, 4, 143, 169, kPage);
-        c.Rect(208, 4, 149, 169, kPage);
-        c.Border(48, 4, 143, 169, kPageEdge);
-        c.Border(208, 4, 149, 169, kPageEdge);
-        c.Rect(193, 2, 13, 174, kCoverEdge);
+        Canvas c = OpenBook(370, 200, kCover, kCoverEdge, {48, 4, 143, 169}, {208, 4, 149, 169}, kPage, kPageEdge,
+                            {193, 2, 13, 174}, kCoverEdge);
         // The minimise knob on the left edge (3,100 - 21,118).
-        c.Rect(4, 101, 17, 17, kGold);
-        c.Border(4, 101, 17, 17, kInk);
-        Put(g, 2220, c);
+        c.Panel(4, 101, 17, 17, kGold, kInk);
+        c.Put(g, 2220);
     }
     for (int side = 0; side < 2; ++side) {
-        Canvas top(8, 10, kRibbon);
-        Put(g, 2221 + side, top);
+        Canvas(8, 10, kRibbon).Put(g, 2221 + side);
         Canvas tail(8, 16, kRibbon);
         for (int y = 12; y < 16; ++y)
             for (int x = 16 - y; x < y - 8; ++x) tail.pixels[size_t(y) * 8 + x] = 0;  // the notch
-        Put(g, 2223 + side, tail);
+        tail.Put(g, 2223 + side);
     }
     for (int k = 0; k < 8; ++k) {
-        Canvas tab(30, 18, kCircleColours[k]);
-        tab.Border(0, 0, 30, 18, kInk);
-        tab.Text(std::to_string(k + 1), 0, 0, 30, 18, kPage, 12);
-        Put(g, 2225 + k, tab);
+        FramedPanel(30, 18, kCircleColours[k], kInk, std::to_string(k + 1), kPage, 12).Put(g, 2225 + k);
     }
     {
-        Canvas c(40, 48, kCover);
-        c.Border(0, 0, 40, 48, kCoverEdge);
+        Canvas c = FramedPanel(40, 48, kCover, kCoverEdge);
         c.Rect(34, 2, 4, 44, kPage);
         c.Text("Sp", 0, 0, 34, 48, kGold, 14);
-        Put(g, 2234, c);
+        c.Put(g, 2234);
     }
     for (int side = 0; side < 2; ++side) {
         Canvas k(24, 24, 0);
@@ -73,14 +60,13 @@ void AddSpellbookArt(GumpArtWriter& g) {
             for (int x = 0; x < 24; ++x)
                 if (side == 0 ? x + y < 24 : (23 - x) + y < 24) k.pixels[size_t(y) * 24 + x] = kPageEdge;
         k.Arrow(side == 0 ? 2 : 13, 2, 8, 8, side == 0 ? -1 : 1, kInk);
-        Put(g, 2235 + side, k);
+        k.Put(g, 2235 + side);
     }
     for (int i = 0; i < 64; ++i) {
-        Canvas icon(44, 44, kCircleColours[i / 8]);
-        icon.Border(0, 0, 44, 44, kInk);
+        Canvas icon = FramedPanel(44, 44, kCircleColours[i / 8], kInk);
         icon.Border(2, 2, 40, 40, kGold);
         icon.Text(kInitials[i], 0, 0, 44, 44, kPage, 16);
-        Put(g, 2240 + i, icon);
+        icon.Put(g, 2240 + i);
     }
 }
 
