@@ -31,23 +31,23 @@ public:
     OptionsGump* owner = nullptr;
 };
 
+// The steps every item kind gives, declared once for all of them.
+#define NV_OPTION_ITEM_STEPS                                          \
+    int Measure() override;                                           \
+    void Draw(BMP* picture, int y, const ClipRect& clip) override;    \
+    void Apply() override;                                            \
+    int OnClick(int x, int y, int itemTop) override;                  \
+    void RestoreDefault() override
+
 class CheckboxOptionItem : public OptionItem {
 public:
-    int Measure() override;
-    void Draw(BMP* picture, int y, const ClipRect& clip) override;
-    void Apply() override;
-    int OnClick(int x, int y, int itemTop) override;
-    void RestoreDefault() override;
+    NV_OPTION_ITEM_STEPS;
     uint8_t value = 0;
 };
 
 class ColorOptionItem : public OptionItem {
 public:
-    int Measure() override;
-    void Draw(BMP* picture, int y, const ClipRect& clip) override;
-    void Apply() override;
-    int OnClick(int x, int y, int itemTop) override;
-    void RestoreDefault() override;
+    NV_OPTION_ITEM_STEPS;
     // The swatch's colour as the display shows it.
     uint16_t DisplayColour() const;
     int32_t value = 0;
@@ -57,11 +57,7 @@ public:
 class RadioOptionItem : public OptionItem {
 public:
     static constexpr int kMaxChoices = 12;
-    int Measure() override;
-    void Draw(BMP* picture, int y, const ClipRect& clip) override;
-    void Apply() override;
-    int OnClick(int x, int y, int itemTop) override;
-    void RestoreDefault() override;
+    NV_OPTION_ITEM_STEPS;
     // Takes the text (the first choice when it is none of them, letter case ignored).
     void Choose(const std::string& text);
     std::vector<std::u16string> choices;
@@ -70,21 +66,13 @@ public:
 
 class UnifontOptionItem : public OptionItem {
 public:
-    int Measure() override;
-    void Draw(BMP* picture, int y, const ClipRect& clip) override;
-    void Apply() override;
-    int OnClick(int x, int y, int itemTop) override;
-    void RestoreDefault() override;
+    NV_OPTION_ITEM_STEPS;
     int32_t value = 0;
 };
 
 class SliderOptionItem : public OptionItem {
 public:
-    int Measure() override;
-    void Draw(BMP* picture, int y, const ClipRect& clip) override;
-    void Apply() override;
-    int OnClick(int x, int y, int itemTop) override;
-    void RestoreDefault() override;
+    NV_OPTION_ITEM_STEPS;
     static int TrackWidth();
     int32_t value = 0, minValue = 0, maxValue = 0;
 };
