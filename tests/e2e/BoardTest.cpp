@@ -31,7 +31,7 @@ TEST(BoardE2E, ReadAMessageAndPostAReply) {
     ASSERT_TRUE(StartInWorld(program));
 
     int bx = 0, by = 0;
-    ASSERT_TRUE(ScreenPointOfObject(testshard::kBoardSerial, &bx, &by));
+    ASSERT_TRUE(ScreenPointOf(testshard::kBoardSerial, &bx, &by));
     DoubleClickAt(program, bx, by);
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CBBGump>() && FindGump<CBBGump>()->lines.size() == 3; }, 150));
     CBBGump* board = FindGump<CBBGump>();

@@ -105,7 +105,7 @@ TEST(BookE2E, ADoubleClickOnTheBookInTheWorldOpensIt) {
     ProgramDriver program(DemoShardRun());
     ASSERT_TRUE(StartInWorld(program));
     int bx = 0, by = 0;
-    ASSERT_TRUE(program.WaitUntil([&] { return ScreenPointOfObject(testshard::kReadBookSerial, &bx, &by); }, 50));
+    ASSERT_TRUE(program.WaitUntil([&] { return ScreenPointOf(testshard::kReadBookSerial, &bx, &by); }, 50));
     DoubleClickAt(program, bx, by);
     ASSERT_TRUE(program.WaitUntil([] { return OpenBook() != nullptr; }));
     EXPECT_EQ(OpenBook()->title, "The Norvane Primer");

@@ -29,7 +29,7 @@ TEST(JournalE2E, OpenedFromThePaperdollItFollowsAndScrollsBack) {
     ASSERT_TRUE(program.WaitUntil([] { return TextManager::journal.size() >= 40; }, 200));
 
     int px = 0, py = 0;
-    ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
+    ASSERT_TRUE(ScreenPointOf(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(2);

@@ -36,7 +36,7 @@ TEST(ProfileE2E, RequestedFromThePaperdollEditedAndSentBack) {
     ASSERT_TRUE(StartInWorld(program));
 
     int px = 0, py = 0;
-    ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
+    ASSERT_TRUE(ScreenPointOf(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(8);  // past the double-click time

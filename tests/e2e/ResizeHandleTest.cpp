@@ -48,7 +48,7 @@ TEST(ResizeHandleE2E, JournalAndSkillsWindowsTakeTheirNewHeightWithinTheirLimits
     ASSERT_TRUE(program.Start());
     ASSERT_TRUE(EnterWorldByKeys(program));
     int px = 0, py = 0;
-    ASSERT_TRUE(ScreenPointOfObject(CApp::playerSerial, &px, &py));
+    ASSERT_TRUE(ScreenPointOf(CApp::playerSerial, &px, &py));
     DoubleClickAt(program, px, py);
     ASSERT_TRUE(program.WaitUntil([] { return FindGump<CPaperdollGump>() != nullptr; }, 100));
     program.WaitTicks(15);

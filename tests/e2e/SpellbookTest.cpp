@@ -82,7 +82,7 @@ CSpellbookGump* OpenTheSpellbook(ProgramDriver& program) {
     program.WaitTicks(3);
     CGumpManager::KillFocus();
     int px = 0, py = 0;
-    if (!ScreenPointOfObject(CApp::playerSerial, &px, &py)) {
+    if (!ScreenPointOf(CApp::playerSerial, &px, &py)) {
         ADD_FAILURE() << "the player is on the screen";
         return nullptr;
     }

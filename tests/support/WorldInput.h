@@ -10,6 +10,7 @@
 #include "render/CDrawItem.h"
 #include "render/ViewRender.h"
 #include "support/ProgramDriver.h"
+#include "support/WorldPoints.h"
 #include "world/CObj.h"
 #include "world/CObjectManager.h"
 
@@ -54,23 +55,6 @@ inline CButtonGump* ChildButtonWithArt(CGump* owner, int art) {
     for (CGump* c = owner ? owner->firstChild : nullptr; c; c = c->next)
         if (auto* b = dynamic_cast<CButtonGump*>(c); b && b->artId == art) return b;
     return nullptr;
-}
-
-// A screen point on the object's own picture, where the world view finds it.
-inline bool ScreenPointOfObject(uint32_t serial, int* sx, int* sy) {
-    CObj* o = CObjectManager::GetObjectBySerial(serial);
-    if (!o || !o->inDrawList) return false;
-    const ClipRect r = o->screenRect;
-    const int cx = (r.left + r.right) / 2 - viewScreenOffsetX, cy = (r.top + r.bottom) / 2 - viewScreenOffsetY;
-    for (int ring = 0; ring < 40; ++ring)
-        for (int dy = -ring; dy <= ring; ++dy)
-            for (int dx = -ring; dx <= ring; ++dx)
-                if (CObjectManager::GetObjAtScreenLoc(cx + dx, cy + dy) == o) {
-                    *sx = cx + dx + gumpOffsetX;
-                    *sy = cy + dy + gumpOffsetY;
-                    return true;
-                }
-    return false;
 }
 
 }  // namespace nvtest
