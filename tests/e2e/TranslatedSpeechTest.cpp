@@ -1,0 +1,153 @@
+// Speech translated through the whole program: nv.cfg turns the translation link on and points
+// it at a scripted translation server (standing in for the translation program, which does not
+// exist here), the program finds the server by its lock and connects at start-up, the shard's
+// speaker says a line in German, and what is drawn over its head is the server's translation
+// (automatic translation), or the line as it came until a click on it asks (manual).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "comms/CUnicodeBarkGump.h"
+#include "comms/LanguageTranslationServer.h"
+#include "core/CApp.h"
+#include "support/EnterWorldByKeys.h"
+#include "support/GumpOnScreen.h"
+#include "support/ProgramDriver.h"
+#include "support/ScriptedTranslationServer.h"
+#include "support/WorldInput.h"
+#include "tools/testshard/lib/SpeechScript.h"
+#include "tools/testshard/lib/TestShard.h"
+#include "tools/testshard/lib/WorldScript.h"
+#include "world/CObjectManager.h"
+
+namespace {
+using LTS = LanguageTranslationServer;
+using Server = nvtest::ScriptedTranslationServer;
+
+constexpr const char16_t* kGerman = u"Guten Tag, Fremder";
+
+class TranslatedSpeech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/nvxlat-e2e-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        dir = folder;
+        // The program's runtime folder: the server's lock there tells the program that a
+        // translation server runs, so it connects instead of starting the missing program.
+        ::setenv("NORVANE_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    void TearDown() override {
+        if (program) {
+            EXPECT_EQ(program->Stop(), 0);
+        }
+        program.reset();
+        server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void Start(bool automatic) {
+        server = std::make_unique<Server>(Server::Mode::InOrder);
+        ASSERT_TRUE(server->Start(LTS::lockName));
+        nvtest::ProgramDriver::Options o = nvtest::DemoShardRun();
+        o.folder = dir;
+        o.config = {{"TranslationServer", "on"},
+                    {"TranslationServerIPAddress", "127.0.0.1," + std::to_string(server->Port())},
+                    {"TranslationServerAutomatic", automatic ? "on" : "off"}};
+        program = std::make_unique<nvtest::ProgramDriver>(o);
+        ASSERT_TRUE(nvtest::StartInWorld(*program));
+        ASSERT_EQ(LTS::serverRunning, 1) << "found by its lock";
+        ASSERT_EQ(LTS::serverProcess, -1) << "nothing started";
+        ASSERT_TRUE(program->WaitUntil([] { return LTS::connected == 1; }));
+        ASSERT_EQ(CApp::translationServerAutomatic != 0, automatic);
+    }
+    // The shard's first mobile says the line in German.
+    CObj* SpeakGerman() {
+        const testshard::WorldScene scene = testshard::DefaultWorldScene();
+        const testshard::WorldScene::Mobile& m = scene.mobiles.front();
+        program->Shard()->SendToGame(
+            testshard::UnicodeSpeechPacket(m.serial, m.body, 0, 0x0035, 3, "DEU", testshard::kSpeakerName, kGerman));
+        return CObjectManager::GetObjectBySerial(m.serial);
+    }
+    // The server runs on a thread of its own: the program waits (not running) until it has
+    // answered, a bounded wait on the server's own count.
+    bool ServerAnswered(int n) {
+        for (int i = 0; i < 20000 && server->AnswersSent() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server->AnswersSent() >= n;
+    }
+    static const CUnicodeBarkGump* NewestBark(const CObj* speaker) {
+        return speaker ? dynamic_cast<const CUnicodeBarkGump*>(speaker->barks) : nullptr;
+    }
+    // The speaker's line that says the text, null when none does.
+    static const CUnicodeBarkGump* BarkSaying(const CObj* speaker, const std::u16string& text) {
+        for (const CBarkGump* b = speaker ? speaker->barks : nullptr; b; b = b->older)
+            if (auto* u = dynamic_cast<const CUnicodeBarkGump*>(b); u && u->wideText == text) return u;
+        return nullptr;
+    }
+    // What the server was asked: the text, and the languages' third letters (bits 16-23).
+    void ExpectAsked(size_t n) {
+        const std::vector<Server::Request> seen = server->Seen();
+        ASSERT_EQ(seen.size(), n);
+        EXPECT_EQ(seen.back().text, kGerman);
+        EXPECT_EQ(seen.back().source >> 16 & 0xFF, uint32_t('U')) << "from DEU";
+        EXPECT_EQ(seen.back().target >> 16 & 0xFF, uint32_t('u')) << "into the user's enu";
+        EXPECT_EQ(seen.back().source & 0xFF00FF00u, 0u);
+    }
+
+    std::string dir;
+    std::unique_ptr<Server> server;
+    std::unique_ptr<nvtest::ProgramDriver> program;
+};
+
+TEST_F(TranslatedSpeech, AutomaticForeignSpeechIsShownTranslated) {
+    ASSERT_NO_FATAL_FAILURE(Start(true));
+    CObj* speaker = SpeakGerman();
+    ASSERT_NE(speaker, nullptr);
+    // Asked for, and shown only once translated.
+    ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
+    EXPECT_EQ(NewestBark(speaker), nullptr) << "nothing shown before the translation";
+    ASSERT_TRUE(ServerAnswered(1));
+    ASSERT_TRUE(program->WaitUntil([&] { return NewestBark(speaker) != nullptr; }, 50));
+    ExpectAsked(1);
+    const CUnicodeBarkGump* bark = NewestBark(speaker);
+    EXPECT_EQ(bark->wideText, Server::Translate(kGerman));
+    EXPECT_EQ(bark->older, nullptr) << "the German line is not shown beside it";
+    EXPECT_TRUE(LTS::pending.empty());
+    program->WaitTicks(2);
+    EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
+    ASSERT_TRUE(program->SaveFrame("translated"));
+}
+
+TEST_F(TranslatedSpeech, ManualAClickOnTheLineShowsItTranslated) {
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    CObj* speaker = SpeakGerman();
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_TRUE(program->WaitUntil([&] { return NewestBark(speaker) != nullptr; }));
+    const CUnicodeBarkGump* german = NewestBark(speaker);
+    EXPECT_EQ(german->wideText, kGerman) << "shown as it came";
+    EXPECT_TRUE(LTS::pending.empty()) << "nothing asked before the click";
+    program->WaitTicks(2);
+    EXPECT_GT(nvtest::ShownShare(*program, german), 0.9);
+    ASSERT_TRUE(program->SaveFrame("as-it-came"));
+
+    // One click on the line (it acts once the double-click time has passed).
+    const ClipRect r = german->ScreenRect();
+    nvtest::ClickAt(*program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
+    ASSERT_TRUE(ServerAnswered(1));
+    ASSERT_TRUE(program->WaitUntil([&] { return BarkSaying(speaker, Server::Translate(kGerman)) != nullptr; }, 50));
+    ExpectAsked(1);
+    const CUnicodeBarkGump* bark = BarkSaying(speaker, Server::Translate(kGerman));
+    EXPECT_TRUE(LTS::pending.empty());
+    program->WaitTicks(2);
+    EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
+    ASSERT_TRUE(program->SaveFrame("translated"));
+}
+
+}  // namespace
