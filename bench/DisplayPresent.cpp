@@ -20,6 +20,7 @@
 #include "gump/MouseManager.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlBackend.h"
+#include "render/Bmp.h"
 #include "render/ViewRing.h"
 #include "render/FontManager.h"
 #include "tools/datagen/lib/FontWriter.h"
@@ -138,8 +139,8 @@ struct ProgramDisplay {
 
 // The frame as the program presents it (PresentFrame: the cursor drawn in, the ring shown
 // through the SDL window, the cursor taken out), after the frame was drawn in one of three
-// ways. Argument 0: every pixel changed (two pictures in turn); 1: nothing changed; 2: a
-// 32 x 32 square changed. Counter "x memcpy": the present's processor time over that of a
+// ways, each named as the program's frame names what it changes. Argument 0: every pixel
+// changed (two pictures in turn); 1: nothing changed; 2: a 32 x 32 square changed. Counter "x memcpy": the present's processor time over that of a
 // memcpy of the same 16-bit frame (960,000 bytes), both timed in the same loop on the frame
 // just drawn; on the dummy driver unless SDL_VIDEODRIVER names another (x11 under Xvfb).
 void BM_PresentFrame(benchmark::State& state) {
@@ -159,17 +160,24 @@ void BM_PresentFrame(benchmark::State& state) {
     for (uint16_t& v : pictures[1]) v ^= 0x2945; // differs from the first in every pixel
     std::vector<uint16_t> copy(size_t(W) * H);
     std::memcpy(backBufferBits, pictures[0].data(), copy.size() * 2);
+    // The frames are drawn as the program's frame draws them: naming what they change.
+    BeginFrameChanges(1);
     PresentFrame();
     double presentNs = 0, copyNs = 0;
     long n = 0;
+    const size_t total = size_t(W) * H;
     for (auto _ : state) {
         // The drawing of the frame (not timed).
+        BeginFrameChanges(1);
         if (kind == 0) {
             std::memcpy(backBufferBits, pictures[++n & 1].data(), copy.size() * 2);
+            NoteWholeFrameChanged();
         } else if (kind == 2) {
+            // The square at screen (200, 100): through the ring, where the view draws it.
             const uint16_t v = uint16_t(++n * 977) & 0x7FFF;
             for (int y = 100; y < 132; ++y)
-                for (int x = 200; x < 232; ++x) backBufferBits[size_t(y) * W + x] = v;
+                for (int x = 200; x < 232; ++x) backBufferBits[(size_t(ring) + size_t(y) * W + x) % total] = v;
+            NoteFrameChanged(ClipRect{200, 100, 232, 132});
         }
         const double t0 = ThreadNanos();
         std::memcpy(copy.data(), backBufferBits, copy.size() * 2);
@@ -190,7 +198,6 @@ void BM_PresentFrame(benchmark::State& state) {
     if (!program.display->readBack(back, bw, bh) || bw != W || bh != H) {
         state.SkipWithError("the frame cannot be read back");
     } else {
-        const size_t total = size_t(W) * H;
         for (size_t i = 0; i < total; ++i) {
             const int x = int(i % W), y = int(i / W);
             const bool underCursor = x >= 399 && x < 431 && y >= 299 && y < 331;

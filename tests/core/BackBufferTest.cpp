@@ -11,6 +11,7 @@
 #include "gump/CGumpManager.h"
 #include "platform/Platform.h"
 #include "platform/null/NullBackend.h"
+#include "render/Bmp.h"
 #include "render/HueManager.h"
 #include "render/ViewRing.h"
 
@@ -280,3 +281,66 @@ TEST_F(BackBufferDisplay, ScreenRectanglesLandWhereTheRingShowsThem) {
 }
 
 }  // namespace
+
+// The frame's account of what it changed reaches the window as the places to look, frame after
+// frame: the places it named, the ones the last frame put back after it, all of it when the
+// view scrolled; it is trusted only from the second such frame on, and not after a present
+// that did not account for itself. The null display counts the pixels that changed outside
+// the places named.
+TEST_F(BackBufferDisplay, AFramesNamedChangesChainFromFrameToFrame) {
+    screenWidth = 16;
+    screenHeight = 8;
+    CreateBackBuffer();
+    const auto pic = numbered(16, 8);
+    std::copy(pic.begin(), pic.end(), backBufferBits);
+    auto at = [](int x, int y) -> uint16_t& { return backBufferBits[size_t(y) * 16 + x]; };
+    auto frame = [](auto draw) {
+        BeginFrameChanges(1);
+        draw();
+        PresentFrame();
+        EndFrameChanges();
+    };
+    frame([] {});
+    EXPECT_EQ(display->namedChangePresents, 0) << "the first frame is compared whole";
+
+    frame([&] {
+        at(5, 5) = 0x7C00;
+        NoteFrameChanged(ClipRect{4, 4, 8, 8});
+    });
+    EXPECT_EQ(display->namedChangePresents, 1);
+    EXPECT_EQ(display->pixelsChangedOutsideNamed, 0u);
+
+    // A window's place, put back after the frame as the pixels under windows are: named again
+    // at the next frame.
+    const uint16_t under = at(10, 2);
+    frame([&] {
+        at(10, 2) = 0x001F;
+        NoteFrameChangedUntilNext(ClipRect{9, 1, 12, 3});
+    });
+    at(10, 2) = under;
+    frame([] {});
+    EXPECT_EQ(display->namedChangePresents, 3);
+    EXPECT_EQ(display->pixelsChangedOutsideNamed, 0u) << "the place put back was named";
+    EXPECT_EQ(shown(), [&] {
+        std::vector<uint16_t> v(backBufferBits, backBufferBits + 16 * 8);
+        return v;
+    }());
+
+    // The view scrolls: every pixel moved on the screen.
+    viewRingOffset = 16;
+    frame([] {});
+    EXPECT_EQ(display->pixelsChangedOutsideNamed, 0u);
+
+    // A change not named is a fault the display sees.
+    frame([&] { at(0, 7) ^= 1; });
+    EXPECT_EQ(display->pixelsChangedOutsideNamed, 1u);
+
+    // A present that accounts for nothing breaks the chain: the next frame is compared whole.
+    PresentFrame();
+    const int named = display->namedChangePresents;
+    frame([&] { at(1, 1) ^= 1; });
+    EXPECT_EQ(display->namedChangePresents, named);
+    frame([] {});
+    EXPECT_EQ(display->namedChangePresents, named + 1);
+    viewRingOffset = 0;
+}

@@ -120,4 +120,62 @@ TEST(ChangedPresent, NamedRectanglesAreTakenAndTheRestKept) {
     EXPECT_FALSE(d.presentRects(other.data(), W, H, W, PixelFormat::RGB565, rects, 1));
 }
 
+// A frame whose changed places are named is compared only there; the changed runs are found
+// whichever order the rectangles come in, and every changed row lies in a rectangle the take
+// reports (a later rectangle higher up in the same band of rows included).
+TEST(ChangedPresent, NamedChangesAreComparedOnlyThereInAnyOrder) {
+    FrameShadow shadow;
+    auto f = Frame(11);
+    ASSERT_TRUE(shadow.takeFrame(f.data(), W, H, W, 0, PixelFormat::RGB555, nullptr, nullptr));
+    // Rows 9..14 at columns 2..4, then rows 8..9 at columns 30..31 (both in the band of rows
+    // 8..15), and one pixel outside both rectangles that the caller did not name.
+    for (int y = 9; y < 15; ++y)
+        for (int x = 2; x < 5; ++x) f[size_t(y) * W + x] ^= 0x0421;
+    f[size_t(8) * W + 30] ^= 1;
+    f[size_t(9) * W + 31] ^= 1;
+    f[size_t(20) * W + 20] ^= 1;
+    const Rect named[2] = {{0, 9, 10, 6}, {28, 8, 6, 2}};
+    EXPECT_TRUE(shadow.takeChanged(f.data(), W, H, W, 0, PixelFormat::RGB555, named, 2, nullptr, nullptr));
+    EXPECT_EQ(shadow.changedPixels(), size_t(6 * 3 + 1 + 1));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool unnamed = x == 20 && y == 20;
+            ASSERT_EQ(shadow.pixels()[size_t(y) * W + x], unnamed ? f[size_t(y) * W + x] ^ 1 : f[size_t(y) * W + x])
+                << x << "," << y;
+        }
+    auto covered = [&](int x, int y) {
+        for (const Rect& r : shadow.changedRects())
+            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+        return false;
+    };
+    for (int y = 9; y < 15; ++y) EXPECT_TRUE(covered(2, y)) << "row " << y;
+    EXPECT_TRUE(covered(30, 8));
+    EXPECT_TRUE(covered(31, 9));
+}
+
+// The null display takes a named frame whole, as a window that compares everything would, and
+// counts the pixels that changed outside the names: a frame that named too little.
+TEST(ChangedPresent, ChangesOutsideTheNamedRectanglesAreCounted) {
+    NullDisplay d;
+    auto f = Frame(5);
+    const Rect none{};
+    d.presentRingChanged(f.data(), W, H, 0, PixelFormat::RGB555, &none, 0);
+    EXPECT_EQ(d.pixelsChangedOutsideNamed, 0u) << "the first frame has nothing to differ from";
+    f[size_t(3) * W + 3] ^= 1;
+    const Rect named{2, 2, 4, 4};
+    d.presentRingChanged(f.data(), W, H, 0, PixelFormat::RGB555, &named, 1);
+    EXPECT_EQ(d.pixelsChangedOutsideNamed, 0u);
+    // Two pixels outside, one inside.
+    f[size_t(3) * W + 4] ^= 1;
+    f[size_t(3) * W + 7] ^= 1;
+    f[size_t(29) * W + 39] ^= 1;
+    d.presentRingChanged(f.data(), W, H, 0, PixelFormat::RGB555, &named, 1);
+    EXPECT_EQ(d.pixelsChangedOutsideNamed, 2u);
+    std::vector<uint16_t> back;
+    int w = 0, h = 0;
+    ASSERT_TRUE(d.readBack(back, w, h));
+    EXPECT_EQ(back, f) << "the whole frame is shown all the same";
+    EXPECT_EQ(d.namedChangePresents, 3);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/sdl/SdlBackend.h"
@@ -31,13 +32,29 @@ std::vector<uint16_t> Shown(SdlDisplay& d, int w, int h) {
     return back;
 }
 
-TEST(SdlPresent, EveryPixelReachesTheWindowWhicheverWayItGoes) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (!SdlAcquireVideo()) GTEST_SKIP() << "SDL has no dummy video driver";
+// A W x H window on SDL's dummy driver, for the length of a test.
+class SdlPresent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        video = SdlAcquireVideo();
+        if (!video) GTEST_SKIP() << "SDL has no dummy video driver";
+        display = std::make_unique<SdlDisplay>();
+        ASSERT_TRUE(display->createWindow("present", W, H));
+        display->show();
+    }
+    void TearDown() override {
+        if (display) display->destroyWindow();
+        display.reset();
+        if (video) SdlReleaseVideo();
+    }
+    bool video = false;
+    std::unique_ptr<SdlDisplay> display;
+};
+
+TEST_F(SdlPresent, EveryPixelReachesTheWindowWhicheverWayItGoes) {
+    SdlDisplay& d = *display;
     {
-        SdlDisplay d;
-        ASSERT_TRUE(d.createWindow("present", W, H));
-        d.show();
         for (PixelFormat f : {PixelFormat::RGB555, PixelFormat::RGB565}) {
             SCOPED_TRACE(f == PixelFormat::RGB555 ? "5-5-5" : "5-6-5");
             const auto ring = Picture(W, H, f);
@@ -74,21 +91,15 @@ TEST(SdlPresent, EveryPixelReachesTheWindowWhicheverWayItGoes) {
             d.presentRing(ring.data(), W, H, int(offset), f);
             EXPECT_EQ(Shown(d, W, H), unrolled);
         }
-        d.destroyWindow();
     }
-    SdlReleaseVideo();
 }
 
 // Frames that change in a few places and cursor-sized rectangles: what the window shows is
 // always the last frame given, the rectangles taken from their buffer and the rest kept, on
 // the window's own surface and after a frame that went through the texture.
-TEST(SdlPresent, ChangedPartsAndNamedRectanglesLeaveTheWholeFrameRight) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (!SdlAcquireVideo()) GTEST_SKIP() << "SDL has no dummy video driver";
+TEST_F(SdlPresent, ChangedPartsAndNamedRectanglesLeaveTheWholeFrameRight) {
+    SdlDisplay& d = *display;
     {
-        SdlDisplay d;
-        ASSERT_TRUE(d.createWindow("present", W, H));
-        d.show();
         const PixelFormat f = PixelFormat::RGB555;
         auto frame = Picture(W, H, f);
         d.present(frame.data(), W, H, W, f);
@@ -125,9 +136,70 @@ TEST(SdlPresent, ChangedPartsAndNamedRectanglesLeaveTheWholeFrameRight) {
         for (int y = 20; y < 52; ++y)
             for (int x = 10; x < 42; ++x) expect[size_t(y) * W + x] = 0x03E0;
         EXPECT_EQ(Shown(d, W, H), expect);
-        d.destroyWindow();
     }
-    SdlReleaseVideo();
+}
+
+// Frames whose changed places are named: a frame named changed everywhere goes straight into
+// the window's surface with no kept copy, and what comes after it (the cursor's rectangles, the
+// rectangles read back for it, a frame changed in a named place, a frame compared whole, a
+// window that took another size) still shows exactly the last frame given.
+TEST_F(SdlPresent, FramesNamedChangedEverywhereAndWhatComesAfterThem) {
+    SdlDisplay& d = *display;
+    {
+        for (PixelFormat f : {PixelFormat::RGB555, PixelFormat::RGB565}) {
+            SCOPED_TRACE(f == PixelFormat::RGB555 ? "5-5-5" : "5-6-5");
+            const size_t offset = size_t(W) * 200 + 7, total = size_t(W) * H;
+            auto unroll = [&](const std::vector<uint16_t>& ring) {
+                std::vector<uint16_t> v(total);
+                for (size_t i = 0; i < total; ++i) v[i] = ring[(i + offset) % total];
+                return v;
+            };
+            auto ring = Picture(W, H, f);
+            d.presentRing(ring.data(), W, H, int(offset), f);
+            for (uint16_t& v : ring) v ^= f == PixelFormat::RGB555 ? 0x2945 : 0xA945;
+            const Rect everything{0, 0, W, H};
+            d.presentRingChanged(ring.data(), W, H, int(offset), f, &everything, 1);
+            EXPECT_EQ(Shown(d, W, H), unroll(ring)) << "every pixel named";
+            int fw = 0, fh = 0;
+            PixelFormat ff = PixelFormat::RGB555;
+            ASSERT_TRUE(d.presentedFrame(fw, fh, ff));
+            EXPECT_EQ(ff, f);
+            uint16_t px[3] = {};
+            ASSERT_TRUE(d.readBackRect(Rect{W - 3, H - 1, 3, 1}, px, 3));
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(px[i], unroll(ring)[total - 3 + i]) << "read back from the surface";
+
+            // A cursor's rectangle over it.
+            const std::vector<uint16_t> other(total, f == PixelFormat::RGB555 ? 0x03E0 : 0x07E0);
+            const Rect cursor{100, 50, 32, 32};
+            ASSERT_TRUE(d.presentRects(other.data(), W, H, W, f, &cursor, 1));
+            auto expect = unroll(ring);
+            for (int y = 50; y < 82; ++y)
+                for (int x = 100; x < 132; ++x) expect[size_t(y) * W + x] = other[0];
+            EXPECT_EQ(Shown(d, W, H), expect) << "a rectangle laid over it";
+
+            // Then a frame changed in one named place (the cursor's gone from the frame too:
+            // its place named as well), and one compared whole.
+            for (int y = 300; y < 310; ++y)
+                for (int x = 10; x < 20; ++x) ring[(offset + size_t(y) * W + x) % total] = 0x001F;
+            const Rect named[2] = {{10, 300, 10, 10}, cursor};
+            d.presentRingChanged(ring.data(), W, H, int(offset), f, named, 2);
+            EXPECT_EQ(Shown(d, W, H), unroll(ring)) << "a named change after it";
+            ring[5] ^= 1;
+            d.presentRing(ring.data(), W, H, int(offset), f);
+            EXPECT_EQ(Shown(d, W, H), unroll(ring)) << "compared whole";
+
+            // Named whole again, then the window's size changes and comes back: the frame
+            // is kept to be shown again.
+            for (uint16_t& v : ring) v ^= 0x0842;
+            d.presentRingChanged(ring.data(), W, H, int(offset), f, &everything, 1);
+            d.setClientSize(W + 4, H);
+            d.refresh();
+            EXPECT_EQ(Shown(d, W, H), unroll(ring)) << "a resized window";
+            d.setClientSize(W, H);
+            d.presentRing(ring.data(), W, H, int(offset), f);
+            EXPECT_EQ(Shown(d, W, H), unroll(ring));
+        }
+    }
 }
 
 } // namespace

@@ -244,6 +244,10 @@ int ProgramDriver::Stop() {
         if (running_) ADD_FAILURE() << "the program did not end after the window was closed";
     }
     nvSetExitHook(nullptr);
+    // The frames whose changed places the drawing code named changed nowhere else.
+    if (display_ && display_->pixelsChangedOutsideNamed)
+        ADD_FAILURE() << display_->pixelsChangedOutsideNamed << " pixels of the " << display_->namedChangePresents
+                      << " frames presented with their changes named changed outside them";
     if (oldPlatform_) nvplatform::Install(std::move(oldPlatform_));
     if (!oldCwd_.empty() && ::chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
     oldCwd_.clear();

@@ -58,6 +58,14 @@ public:
     // (ringOffset + k) mod (width x height). Backends that can copy the two halves straight to
     // the screen do so; this one composes the frame first.
     virtual void presentRing(const uint16_t* buffer, int width, int height, int ringOffset, PixelFormat format);
+    // Shows a ring frame as presentRing does, where the caller knows that nothing outside the
+    // given rectangles differs from the last frame presented (count 0: nothing changed; one
+    // rectangle over the whole frame: every pixel may have). Backends that keep the last frame
+    // look only inside them; this one shows the frame as presentRing does.
+    virtual void presentRingChanged(const uint16_t* buffer, int width, int height, int ringOffset, PixelFormat format,
+                                    const Rect* changed, size_t count) {
+        presentRing(buffer, width, height, ringOffset, format);
+    }
     // Shows a frame of which only the given rectangles differ from the last one presented (a
     // cursor moved): the window takes over those and keeps the rest. False, with nothing shown,
     // when the frame's size or format is not the last one's or the backend cannot do it.

@@ -22,6 +22,11 @@ public:
     // Returns whether anything changed.
     bool takeFrame(const uint16_t* src, int w, int h, int pitch, int ringOffset, PixelFormat f, SpanFn onSpan,
                    void* context);
+    // The same, comparing only inside the given rectangles (cut to the frame): the caller knows
+    // that nothing outside them differs from the last frame. A frame of another size or format,
+    // or the first one, is taken whole.
+    bool takeChanged(const uint16_t* src, int w, int h, int pitch, int ringOffset, PixelFormat f, const Rect* rects,
+                     size_t n, SpanFn onSpan, void* context);
     // Takes over only the given rectangles (cut to the frame) of a frame of the shadow's own
     // size and format; false, with nothing taken, when there is no such frame yet.
     bool takeRects(const uint16_t* src, int w, int h, int pitch, PixelFormat f, const Rect* rects, size_t n,
@@ -40,9 +45,20 @@ public:
     int height() const { return h_; }
     PixelFormat format() const { return format_; }
     const uint16_t* pixels() const { return pixels_.data(); }
+    // Makes the kept frame w x h in format f for the caller to fill in whole (from a copy the
+    // window holds); its pixels, rows w apart.
+    uint16_t* overwrite(int w, int h, PixelFormat f);
 
 private:
     void beginTake();
+    // Row y of a frame as takeFrame reads it (the ring's wrapping row put together).
+    const uint16_t* frameRow(const uint16_t* src, int w, int h, int pitch, size_t ring, int y);
+    // Columns [x0, x1) of row y: the run that differs from the kept row is taken (all of it
+    // when whole).
+    void takeRow(const uint16_t* row, int y, int x0, int x1, bool whole, SpanFn onSpan, void* context);
+    // Starts a take of a w x h frame in format f: true when it is taken whole (a new frame).
+    bool startFrame(int w, int h, PixelFormat f);
+    void finishFrame();
     void addSpan(int y, int x0, int x1, SpanFn onSpan, void* context);
     void endTake();
 

@@ -37,6 +37,31 @@ void NullDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffs
     recordShown();
 }
 
+void NullDisplay::presentRingChanged(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f,
+                                     const Rect* changed, size_t count) {
+    if (!buffer || w <= 0 || h <= 0) return;
+    const bool same = frame_.valid() && frame_.width() == w && frame_.height() == h && frame_.format() == f;
+    std::vector<uint16_t> before;
+    if (same) before.assign(frame_.pixels(), frame_.pixels() + size_t(w) * h);
+    frame_.takeFrame(buffer, w, h, w, ringOffset, f, nullptr, nullptr);
+    recordShown();
+    ++namedChangePresents;
+    if (!same) return;
+    std::vector<uint8_t> named(size_t(w) * h, 0);
+    for (size_t i = 0; changed && i < count; ++i) {
+        const int x0 = std::max(changed[i].x, 0), y0 = std::max(changed[i].y, 0);
+        const int x1 = std::min(changed[i].x + changed[i].w, w), y1 = std::min(changed[i].y + changed[i].h, h);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) named[size_t(y) * w + x] = 1;
+    }
+    for (const Rect& r : frame_.changedRects())
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const size_t i = size_t(y) * w + x;
+                if (!named[i] && before[i] != frame_.pixels()[i]) ++pixelsChangedOutsideNamed;
+            }
+}
+
 bool NullDisplay::presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
                                size_t count) {
     if (!frame_.takeRects(pixels, w, h, pitch, f, rects, count, nullptr, nullptr)) return false;

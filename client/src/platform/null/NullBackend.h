@@ -43,6 +43,10 @@ public:
     bool isMaximized() const override { return maximized; }
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
     void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
+    // Takes the whole frame as presentRing does, and counts the pixels that changed outside the
+    // rectangles the caller named: a window that looks only inside them would miss those.
+    void presentRingChanged(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f, const Rect* changed,
+                            size_t count) override;
     bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
                       size_t count) override;
     bool presentedFrame(int& w, int& h, PixelFormat& f) const override;
@@ -70,6 +74,10 @@ public:
     // (all presents together) and the rectangles of the last present (none when nothing changed).
     size_t pixelsShown = 0;
     std::vector<Rect> lastRects;
+    // Frames presented with their changed rectangles named, and the pixels of those frames
+    // that changed outside them (a fault of whoever named them).
+    int namedChangePresents = 0;
+    size_t pixelsChangedOutsideNamed = 0;
     bool boxesToStderr = true;
     std::vector<Box> boxes;
 

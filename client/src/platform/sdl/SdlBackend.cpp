@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/InputEvents.h"
 #include "platform/sdl/SdlWindowSystem.h"
@@ -105,6 +106,8 @@ void SdlDisplay::releaseRenderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     presented_ = false;
+    if (shadowStale_) shadow_.invalidate();
+    shadowStale_ = false;
     direct_ = software_ = false;
     surfaceSynced_ = false;
     lastW_ = lastH_ = 0;
@@ -287,49 +290,59 @@ uint32_t widenOne(uint32_t p) {
     return (r << 3 | r >> 2) << 16 | g8 << 8 | (b << 3 | b >> 2);
 }
 
-// The SIMD form takes each channel with one multiply: the channel masked in place times a
-// constant gives, in the product's high half, the channel shifted up with its top bits
-// repeated below (for 5 bits (v * 33) >> 2, for 6 bits (v * 65) >> 4).
+// The SIMD form takes each channel with one multiply: the channel shifted or masked in place
+// times a constant gives, in the product's high half, the channel at the bottom with its top
+// bits repeated below (5 bits at bit 11 times 264, at bit 10 times 528; 6 bits at bit 5 times
+// 8320). Green is kept in place with a low multiply and a mask (5 bits at bit 5 times 66, the
+// low byte cleared). The one loop, for each vector width: P and S are the intrinsics' prefix
+// and register suffix, ORDER puts the pixels' 64-bit quarters in the order that the unpacking
+// within 128-bit lanes leaves in order. It converts whole steps and returns how far it came.
+#define NV_WIDEN_LOOP(P, S, ORDER)                                                                       \
+    do {                                                                                               \
+        const auto mr = P##_set1_epi16(short(From555 ? 0x7C00 : 0xF800));                              \
+        const auto kr = P##_set1_epi16(From555 ? 528 : 264);                                           \
+        const auto mg = P##_set1_epi16(From555 ? 0x03E0 : 0x07E0);                                     \
+        const auto kg = P##_set1_epi16(From555 ? 66 : 8320), kb = P##_set1_epi16(264);                 \
+        const auto low = P##_set1_epi16(short(0xFF00));                                                \
+        using V = std::remove_const_t<decltype(mr)>;                                                   \
+        constexpr size_t step = sizeof(V) / 2;                                                         \
+        for (; i + step <= n; i += step) {                                                             \
+            const auto p = ORDER(P##_loadu_##S(reinterpret_cast<const V*>(src + i)));                 \
+            const auto r = P##_mulhi_epu16(P##_and_##S(p, mr), kr);                                     \
+            const auto gm = P##_and_##S(p, mg);                                                        \
+            const auto g = From555 ? P##_and_##S(P##_mullo_epi16(gm, kg), low)                          \
+                                   : P##_slli_epi16(P##_mulhi_epu16(gm, kg), 8);                        \
+            const auto gb = P##_or_##S(g, P##_mulhi_epu16(P##_slli_epi16(p, 11), kb));                  \
+            P##_storeu_##S(reinterpret_cast<V*>(dst + i), P##_unpacklo_epi16(gb, r));                  \
+            P##_storeu_##S(reinterpret_cast<V*>(dst + i + step / 2), P##_unpackhi_epi16(gb, r));       \
+        }                                                                                              \
+    } while (0)
+
 #if defined(__SSE2__)
-// Both return how many pixels they converted (a whole number of steps).
+#define NV_WIDEN_IN_ORDER(x) (x)
 template <bool From555>
 size_t widenSse2(uint32_t* dst, const uint16_t* src, size_t n, size_t i) {
-    const __m128i mr = _mm_set1_epi16(short(From555 ? 0x7C00 : 0xF800)), mg = _mm_set1_epi16(From555 ? 0x03E0 : 0x07E0);
-    const __m128i kr = _mm_set1_epi16(From555 ? 528 : 264), kg = _mm_set1_epi16(From555 ? 16896 : 8320);
-    const __m128i mb = _mm_set1_epi16(0x1F), kb = _mm_set1_epi16(33);
-    for (; i + 8 <= n; i += 8) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, mr), kr);
-        const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, mg), kg);
-        const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(p, mb), kb), 2);
-        const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi16(gb, r));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4), _mm_unpackhi_epi16(gb, r));
-    }
+    NV_WIDEN_LOOP(_mm, si128, NV_WIDEN_IN_ORDER);
     return i;
 }
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#define NV_WIDEN_AVX2 1
-// Sixteen pixels at a time where the processor has AVX2 (chosen when the program runs).
+#define NV_WIDEN_WIDE 1
+// Sixteen pixels at a time where the processor has AVX2, thirty-two with AVX-512 (chosen when
+// the program runs).
+#define NV_WIDEN_ORDER_256(x) _mm256_permute4x64_epi64(x, 0xD8)
+// (the masked form: the plain one trips GCC 12's uninitialised-value warning)
+#define NV_WIDEN_ORDER_512(x) _mm512_maskz_permutexvar_epi64(0xFF, _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0), x)
 template <bool From555>
 __attribute__((target("avx2"))) size_t widenAvx2(uint32_t* dst, const uint16_t* src, size_t n, size_t i) {
-    const __m256i mr = _mm256_set1_epi16(short(From555 ? 0x7C00 : 0xF800)),
-                  mg = _mm256_set1_epi16(From555 ? 0x03E0 : 0x07E0);
-    const __m256i kr = _mm256_set1_epi16(From555 ? 528 : 264), kg = _mm256_set1_epi16(From555 ? 16896 : 8320);
-    const __m256i mb = _mm256_set1_epi16(0x1F), kb = _mm256_set1_epi16(33);
-    for (; i + 16 <= n; i += 16) {
-        // The unpacking below works within each 128-bit half: the quarters are put in the order
-        // that leaves the sixteen results in order.
-        const __m256i p = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), 0xD8);
-        const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, mr), kr);
-        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(p, mg), kg);
-        const __m256i b = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(p, mb), kb), 2);
-        const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_unpacklo_epi16(gb, r));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_unpackhi_epi16(gb, r));
-    }
+    NV_WIDEN_LOOP(_mm256, si256, NV_WIDEN_ORDER_256);
+    return i;
+}
+template <bool From555>
+__attribute__((target("avx512f,avx512bw"))) size_t widenAvx512(uint32_t* dst, const uint16_t* src, size_t n,
+                                                                 size_t i) {
+    NV_WIDEN_LOOP(_mm512, si512, NV_WIDEN_ORDER_512);
     return i;
 }
 #endif
@@ -337,8 +350,10 @@ __attribute__((target("avx2"))) size_t widenAvx2(uint32_t* dst, const uint16_t* 
 template <bool From555>
 void widen(uint32_t* dst, const uint16_t* src, size_t n) {
     size_t i = 0;
-#if defined(NV_WIDEN_AVX2)
+#if defined(NV_WIDEN_WIDE)
+    static const bool avx512 = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f");
     static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx512) i = widenAvx512<From555>(dst, src, n, i);
     if (avx2) i = widenAvx2<From555>(dst, src, n, i);
 #endif
 #if defined(__SSE2__)
@@ -366,9 +381,33 @@ struct SurfaceWriter {
     }
 };
 
+// Reads n surface pixels back into the frame's format: the exact inverse of writePixels, which
+// only repeats each channel's top bits below it.
+void readPixels(const uint8_t* in, int bytes, uint16_t* dst, size_t n, bool to555) {
+    if (bytes == 4) {
+        const auto* px = reinterpret_cast<const uint32_t*>(in);
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t p = px[i];
+            dst[i] = to555 ? uint16_t((p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x1F))
+                           : uint16_t((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x1F));
+        }
+        return;
+    }
+    std::memcpy(dst, in, n * 2);
+    if (to555)
+        for (size_t i = 0; i < n; ++i) dst[i] = uint16_t((dst[i] >> 1 & 0x7FE0) | (dst[i] & 0x1F));
+}
+
 // Marks a window surface as holding the kept frame; a surface SDL makes anew (after a size
 // change) starts without the mark.
 int gSurfaceMark;
+
+bool coversFrame(const Rect* rects, size_t n, int w, int h) {
+    for (size_t i = 0; i < n; ++i)
+        if (rects[i].x <= 0 && rects[i].y <= 0 && rects[i].x + rects[i].w >= w && rects[i].y + rects[i].h >= h)
+            return true;
+    return false;
+}
 } // namespace
 
 SDL_Surface* SdlDisplay::directSurface(int w, int h, int& bytes) {
@@ -384,8 +423,39 @@ SDL_Surface* SdlDisplay::directSurface(int w, int h, int& bytes) {
     return bytes ? s : nullptr;
 }
 
+SDL_Surface* SdlDisplay::keptSurface(int& bytes) {
+    bytes = 0;
+    if (!window_ || !software_ || fullScreen_) return nullptr;
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s || s->userdata != &gSurfaceMark || s->w != directW_ || s->h != directH_ || !s->pixels) return nullptr;
+    const Uint32 fmt = s->format->format;
+    bytes = fmt == SDL_PIXELFORMAT_RGB888 || fmt == SDL_PIXELFORMAT_ARGB8888 ? 4 : fmt == SDL_PIXELFORMAT_RGB565 ? 2 : 0;
+    return bytes ? s : nullptr;
+}
+
+bool SdlDisplay::readSurface(const Rect& r, uint16_t* out, int outPitch) {
+    int bytes = 0;
+    SDL_Surface* s = keptSurface(bytes);
+    if (!s || r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.x + r.w > s->w || r.y + r.h > s->h) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const auto* px = static_cast<const uint8_t*>(s->pixels);
+    for (int y = 0; y < r.h; ++y)
+        readPixels(px + size_t(r.y + y) * s->pitch + size_t(r.x) * bytes, bytes, out + size_t(y) * outPitch,
+                   size_t(r.w), frameFormat_ == PixelFormat::RGB555);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
+void SdlDisplay::syncShadow() {
+    if (!shadowStale_) return;
+    shadowStale_ = false;
+    const int w = directW_, h = directH_;
+    // Read back from the window's surface; a surface SDL made anew holds nothing of it.
+    if (!readSurface(Rect{0, 0, w, h}, shadow_.overwrite(w, h, frameFormat_), w)) shadow_.invalidate();
+}
+
 void SdlDisplay::presentFrame(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f,
-                              const Rect* rects, size_t count) {
+                              const Rect* rects, size_t count, RectsAre use) {
     int bytes = 0;
     SDL_Surface* s = directSurface(w, h, bytes);
     if (s) {
@@ -396,8 +466,13 @@ void SdlDisplay::presentFrame(const uint16_t* src, int srcPitch, int w, int h, i
     }
     if (!s) {
         // Through the texture: the kept frame goes up whole when anything changed.
-        const bool changed = (rects && shadow_.takeRects(src, w, h, srcPitch, f, rects, count, nullptr, nullptr)) ||
-                              shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, nullptr, nullptr);
+        syncShadow();
+        bool changed = false;
+        if (use == RectsAre::Taken) changed = shadow_.takeRects(src, w, h, srcPitch, f, rects, count, nullptr, nullptr);
+        else if (use == RectsAre::Changed)
+            changed = shadow_.takeChanged(src, w, h, srcPitch, ringOffset, f, rects, count, nullptr, nullptr);
+        else changed = shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, nullptr, nullptr);
+        if (!shadow_.valid()) return;
         surfaceSynced_ = false;
         if (changed || !presented_ || direct_) {
             upload(shadow_.pixels(), w, w, h, 0, f);
@@ -407,41 +482,85 @@ void SdlDisplay::presentFrame(const uint16_t* src, int srcPitch, int w, int h, i
     }
     // Straight into the window's surface: only the runs that differ from what it holds.
     SurfaceWriter out{static_cast<uint8_t*>(s->pixels), s->pitch, bytes, f == PixelFormat::RGB555};
-    bool whole = false;
-    if (!surfaceSynced_ || s->userdata != &gSurfaceMark) {
-        // The surface does not hold the kept frame: it is written whole (a frame of a few
-        // rectangles fills the rest from the kept one).
-        whole = true;
-        if (rects && shadow_.valid()) {
-            for (int y = 0; y < shadow_.height(); ++y)
-                SurfaceWriter::write(&out, y, 0, w, shadow_.pixels() + size_t(y) * w);
-        } else {
-            shadow_.invalidate();
-        }
+    const bool everything = use == RectsAre::Changed && coversFrame(rects, count, w, h);
+    const bool held = surfaceSynced_ && s->userdata == &gSurfaceMark;
+    if (!held && shadowStale_) {
+        // The surface was made anew: the frame it held is gone.
+        shadowStale_ = false;
+        shadow_.invalidate();
     }
-    if (!rects || !shadow_.takeRects(src, w, h, srcPitch, f, rects, count, &SurfaceWriter::write, &out))
-        shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, &SurfaceWriter::write, &out);
+    if (!held && use == RectsAre::Taken && shadow_.valid()) {
+        // The surface does not hold the kept frame: a frame of a few rectangles fills the rest
+        // from the kept one.
+        for (int y = 0; y < shadow_.height(); ++y) SurfaceWriter::write(&out, y, 0, w, shadow_.pixels() + size_t(y) * w);
+    } else if (!held) {
+        shadow_.invalidate();
+    }
+    if (use == RectsAre::Taken && !shadow_.valid() && !shadowStale_) {
+        // Rectangles of a frame the window no longer has: nothing to lay them on.
+        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+        return;
+    }
+    bool whole = !held;
+    const std::vector<Rect>* changed = &shadow_.changedRects();
+    if (everything) {
+        // Every pixel may be new: the frame goes straight into the surface, with no compare and
+        // no kept copy; a later frame that needs one reads it back from the surface.
+        const size_t total = size_t(w) * h;
+        const size_t ring = srcPitch == w && ringOffset > 0 && size_t(ringOffset) < total ? size_t(ringOffset) : 0;
+        for (int y = 0; y < h; ++y) {
+            const size_t p = srcPitch == w ? (ring + size_t(y) * w) % total : size_t(y) * srcPitch;
+            const int first = srcPitch == w ? int(std::min(size_t(w), total - p)) : w;
+            uint8_t* row = out.pixels + size_t(y) * out.pitch;
+            writePixels(row, bytes, src + p, size_t(first), out.from555);
+            if (first < w) writePixels(row + size_t(first) * bytes, bytes, src, size_t(w - first), out.from555);
+        }
+        shadowStale_ = true;
+        whole = true;
+    } else if (shadowStale_ && use == RectsAre::Taken) {
+        // A few rectangles over a frame the kept copy does not have: straight into the surface.
+        updateRects_.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const int x0 = std::max(rects[i].x, 0), y0 = std::max(rects[i].y, 0);
+            const int x1 = std::min(rects[i].x + rects[i].w, w), y1 = std::min(rects[i].y + rects[i].h, h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            for (int y = y0; y < y1; ++y) SurfaceWriter::write(&out, y, x0, x1, src + size_t(y) * srcPitch);
+            updateRects_.push_back({x0, y0, x1 - x0, y1 - y0});
+        }
+        changed = nullptr;
+    } else {
+        if (shadowStale_) {
+            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+            syncShadow();
+            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        }
+        if (use == RectsAre::Taken) shadow_.takeRects(src, w, h, srcPitch, f, rects, count, &SurfaceWriter::write, &out);
+        else if (use == RectsAre::Changed)
+            shadow_.takeChanged(src, w, h, srcPitch, ringOffset, f, rects, count, &SurfaceWriter::write, &out);
+        else shadow_.takeFrame(src, w, h, srcPitch, ringOffset, f, &SurfaceWriter::write, &out);
+    }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     s->userdata = &gSurfaceMark;
     surfaceSynced_ = true;
-    const std::vector<Rect>& changed = shadow_.changedRects();
-    if (whole) {
-        SDL_UpdateWindowSurface(window_);
-    } else if (!changed.empty()) {
-        updateRects_.resize(changed.size());
-        for (size_t i = 0; i < changed.size(); ++i) updateRects_[i] = {changed[i].x, changed[i].y, changed[i].w, changed[i].h};
-        SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), int(updateRects_.size()));
-    }
     direct_ = true;
     directW_ = w;
     directH_ = h;
     frameFormat_ = f;
+    if (whole) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (changed) {
+        updateRects_.resize(changed->size());
+        for (size_t i = 0; i < changed->size(); ++i)
+            updateRects_[i] = {(*changed)[i].x, (*changed)[i].y, (*changed)[i].w, (*changed)[i].h};
+    }
+    if (!whole && !updateRects_.empty()) SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), int(updateRects_.size()));
 }
 
 void SdlDisplay::keepFrame() {
     std::lock_guard<std::recursive_mutex> g(lock_);
     // The window's surface goes with its size: the kept frame moves into the texture, so that it
     // can be shown again (scaled) until the next one comes.
+    syncShadow();
     surfaceSynced_ = false;
     if (!direct_ || !renderer_ || !shadow_.valid()) return;
     upload(shadow_.pixels(), shadow_.width(), shadow_.width(), shadow_.height(), 0, shadow_.format());
@@ -511,28 +630,39 @@ void SdlDisplay::show_locked() {
 void SdlDisplay::present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !pixels || w <= 0 || h <= 0 || pitch < w) return;
-    presentFrame(pixels, pitch, w, h, 0, f, nullptr, 0);
+    presentFrame(pixels, pitch, w, h, 0, f, nullptr, 0, RectsAre::None);
 }
 
 void SdlDisplay::presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) {
+    presentRingChanged(buffer, w, h, ringOffset, f, nullptr, 0);
+}
+
+void SdlDisplay::presentRingChanged(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f,
+                                    const Rect* changed, size_t count) {
     std::lock_guard<std::recursive_mutex> g(lock_);
     if (!window_ || !renderer_ || !buffer || w <= 0 || h <= 0) return;
-    presentFrame(buffer, w, w, h, ringOffset, f, nullptr, 0);
+    presentFrame(buffer, w, w, h, ringOffset, f, changed, count, changed ? RectsAre::Changed : RectsAre::None);
 }
 
 bool SdlDisplay::presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
                               size_t count) {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    if (!window_ || !renderer_ || !shadow_.valid() || w != shadow_.width() || h != shadow_.height() ||
-        f != shadow_.format() || !pixels || pitch < w)
+    int fw = 0, fh = 0;
+    PixelFormat ff = f;
+    if (!window_ || !renderer_ || !presentedFrame(fw, fh, ff) || w != fw || h != fh || f != ff || !pixels || pitch < w)
         return false;
-    presentFrame(pixels, pitch, w, h, 0, f, rects, count);
+    presentFrame(pixels, pitch, w, h, 0, f, rects, count, RectsAre::Taken);
     return true;
 }
 
 bool SdlDisplay::presentedFrame(int& w, int& h, PixelFormat& f) const {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    if (!window_ || !shadow_.valid()) return false;
+    if (!window_) return false;
+    if (shadowStale_) {
+        w = directW_, h = directH_, f = frameFormat_;
+        return true;
+    }
+    if (!shadow_.valid()) return false;
     w = shadow_.width(), h = shadow_.height(), f = shadow_.format();
     return true;
 }
@@ -549,16 +679,26 @@ void SdlDisplay::refresh() {
     SDL_Surface* s = directSurface(directW_, directH_, bytes);
     if (s && s->userdata == &gSurfaceMark) {
         SDL_UpdateWindowSurface(window_);
-    } else if (shadow_.valid()) {
+        return;
+    }
+    // A frame that lay only in the old surface is gone with it; the next frame is shown whole.
+    if (shadowStale_) {
+        shadowStale_ = false;
+        shadow_.invalidate();
+    }
+    if (shadow_.valid()) {
         const std::vector<uint16_t> kept(shadow_.pixels(), shadow_.pixels() + size_t(shadow_.width()) * shadow_.height());
         surfaceSynced_ = false;
-        presentFrame(kept.data(), shadow_.width(), shadow_.width(), shadow_.height(), 0, shadow_.format(), nullptr, 0);
+        presentFrame(kept.data(), shadow_.width(), shadow_.width(), shadow_.height(), 0, shadow_.format(), nullptr, 0,
+                     RectsAre::None);
     }
 }
 
 bool SdlDisplay::readBackRect(const Rect& r, uint16_t* out, int outPitch) const {
     std::lock_guard<std::recursive_mutex> g(lock_);
-    // The kept frame is what the window was given.
+    // The kept frame is what the window was given (or, after a frame that went only into the
+    // window's surface, that surface).
+    if (shadowStale_) return const_cast<SdlDisplay*>(this)->readSurface(r, out, outPitch);
     return window_ && shadow_.readRect(r, out, outPitch);
 }
 

@@ -49,6 +49,8 @@ public:
     bool isMaximized() const override;
     void present(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f) override;
     void presentRing(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f) override;
+    void presentRingChanged(const uint16_t* buffer, int w, int h, int ringOffset, PixelFormat f, const Rect* changed,
+                            size_t count) override;
     bool presentRects(const uint16_t* pixels, int w, int h, int pitch, PixelFormat f, const Rect* rects,
                       size_t count) override;
     bool presentedFrame(int& w, int& h, PixelFormat& f) const override;
@@ -76,11 +78,23 @@ private:
     // The window's surface when the renderer is the software one and a w x h frame lies in it as
     // it is (bytes: its pixel size); null when frames go through the texture.
     SDL_Surface* directSurface(int w, int h, int& bytes);
-    // Shows a frame (only the given rectangles changed, when there are any): what differs from
-    // the kept frame goes straight into the window's surface where it can, else the whole
-    // frame through the texture; a frame like the last sends nothing. The caller holds lock_.
+    // What presentFrame's rectangles are: none (the whole frame is compared with the kept one),
+    // rectangles taken over as they are (the rest is the kept frame), or the only places where
+    // the frame may differ from the kept one.
+    enum class RectsAre { None, Taken, Changed };
+    // Shows a frame: what differs from the kept frame goes straight into the window's surface
+    // where it can, else the whole frame through the texture; a frame like the last sends
+    // nothing. The caller holds lock_.
     void presentFrame(const uint16_t* src, int srcPitch, int w, int h, int ringOffset, PixelFormat f,
-                      const Rect* rects, size_t count);
+                      const Rect* rects, size_t count, RectsAre use);
+    // The window's surface while it still holds the last frame that went into it (bytes: its
+    // pixel size); null when SDL made it anew or frames go through the texture.
+    SDL_Surface* keptSurface(int& bytes);
+    // A rectangle of that surface read back into the frame's format; false without it.
+    bool readSurface(const Rect& r, uint16_t* out, int outPitch);
+    // After a frame that went only into the window's surface: the kept copy read back from it
+    // (or dropped, when the surface is gone).
+    void syncShadow();
     // Before the window's size changes: a frame in the window's surface moves to the texture.
     void keepFrame();
     // Where the frame goes in the window: as it lies when it covers the window (the frame is
@@ -108,6 +122,8 @@ private:
     // The last frame given, and whether the window's surface holds it.
     FrameShadow shadow_;
     bool surfaceSynced_ = false;
+    // The last frame went into the window's surface only: the kept copy is older.
+    bool shadowStale_ = false;
     std::vector<SDL_Rect> updateRects_;
     // The cursor timer presents from its own thread; SDL's renderer is not shared unguarded.
     mutable std::recursive_mutex lock_;

@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/NVReport.h"
 #include "platform/Platform.h"
+#include "render/Bmp.h"
 
 DIB16* backBufferBitmap = nullptr;
 uint16_t* backBufferBits = nullptr;
@@ -50,7 +51,55 @@ bool fullScreenModeOf(int* w, int* h) {
     return true;
 }
 
+// What the frame being drawn changes (BeginFrameChanges), and what the last present was.
+struct FrameChanges {
+    bool counting = false, whole = false;
+    int kind = 0;
+    std::vector<nvplatform::Rect> rects, restored, restoredBefore;
+    bool lastCounted = false;
+    int lastKind = 0, lastRing = -1, lastW = 0, lastH = 0;
+};
+
+FrameChanges& changes() {
+    static FrameChanges c;
+    return c;
+}
+
+nvplatform::Rect rectOf(const ClipRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+
 }  // namespace
+
+void BeginFrameChanges(int kind) {
+    FrameChanges& c = changes();
+    c.counting = true;
+    c.kind = kind;
+    c.whole = false;
+    c.rects.clear();
+    c.restored.clear();
+}
+
+void EndFrameChanges() {
+    FrameChanges& c = changes();
+    if (c.counting) c.counting = c.lastCounted = false;  // a frame that presented nothing
+}
+
+void NoteFrameChanged(const ClipRect& screen) {
+    FrameChanges& c = changes();
+    if (c.counting && !c.whole && screen.right > screen.left && screen.bottom > screen.top) c.rects.push_back(rectOf(screen));
+}
+
+void NoteFrameChangedUntilNext(const ClipRect& screen) {
+    NoteFrameChanged(screen);
+    FrameChanges& c = changes();
+    if (c.counting && screen.right > screen.left && screen.bottom > screen.top) c.restored.push_back(rectOf(screen));
+}
+
+void NoteWholeFrameChanged() {
+    FrameChanges& c = changes();
+    if (!c.counting) return;
+    c.whole = true;
+    c.rects.clear();
+}
 
 DIB16* CreateDIB16(int width, int height, uint16_t** outPixels) {
     if (outPixels) *outPixels = nullptr;
@@ -74,6 +123,7 @@ void DeleteGdiObject(DIB16* object) {
 }
 
 void DeleteBackBuffer() {
+    changes().lastCounted = false;  // a new buffer: its first frame is compared whole
     if (!backBufferBitmap) return;
     DeleteGdiObject(backBufferBitmap);
     backBufferBitmap = nullptr;
@@ -157,14 +207,16 @@ void ReleaseDirectDraw() {
 }
 
 bool PresentRing(nvplatform::Display* d, const uint16_t* back, int w, int h, bool back565, int ringOffset,
-                 bool fullScreen, bool gdiFullScreen, bool surface565) {
+                 bool fullScreen, bool gdiFullScreen, bool surface565, const nvplatform::Rect* changed,
+                 size_t changedCount) {
     if (!d || !back || w <= 0 || h <= 0) return false;
     const auto f555 = nvplatform::PixelFormat::RGB555, f565 = nvplatform::PixelFormat::RGB565;
     const bool convert = fullScreen && !gdiFullScreen && surface565 && !back565;
     if (!convert) {
         // The window, a device context of the full-screen surface, or a surface of the frame's
         // own format: the display takes the ring's two halves straight from the buffer.
-        d->presentRing(back, w, h, ringOffset, back565 ? f565 : f555);
+        if (changed) d->presentRingChanged(back, w, h, ringOffset, back565 ? f565 : f555, changed, changedCount);
+        else d->presentRing(back, w, h, ringOffset, back565 ? f565 : f555);
         return true;
     }
     // The locked 5-6-5 surface with a 5-5-5 buffer: two linear pieces, converted on the way.
@@ -178,12 +230,35 @@ bool PresentRing(nvplatform::Display* d, const uint16_t* back, int w, int h, boo
 void PresentFrame() {
     std::lock_guard<std::recursive_mutex> guard(BackBufferPresentLock());
     BackBufferDrawCursor();
-    if (!backBufferBits || !backBufferBitmap) return;
+    FrameChanges& c = changes();
+    if (!backBufferBits || !backBufferBitmap) {
+        c.counting = c.lastCounted = false;
+        return;
+    }
     const int w = backBufferBitmap->width, h = backBufferBitmap->height;
     const int d = ComputeRingOffset(BackBufferViewRingOffset(), gumpOffsetX, gumpOffsetY, w, h);
+    // What changed since the last frame, when the drawing code accounts for it: its own
+    // rectangles, what the last frame put back after it, and the cursor's old and new places.
+    // A view that scrolled (the ring offset moved) moved every pixel on the screen.
+    const bool counted = c.counting && c.lastCounted && c.kind == c.lastKind && w == c.lastW && h == c.lastH;
+    if (counted && (c.whole || d != c.lastRing)) {
+        c.rects.assign(1, nvplatform::Rect{0, 0, w, h});
+    } else if (counted) {
+        c.rects.insert(c.rects.end(), c.restoredBefore.begin(), c.restoredBefore.end());
+        nvplatform::Rect cursor[2];
+        c.rects.insert(c.rects.end(), cursor, cursor + BackBufferCursorRects(cursor, w, h));
+    }
     // The option is read as it stands: the drawing code writes 5-6-5 from the moment it is on.
+    static const nvplatform::Rect kNothing{};
+    const nvplatform::Rect* named = !counted ? nullptr : c.rects.empty() ? &kNothing : c.rects.data();
     PresentRing(display(), backBufferBits, w, h, CApp::use565 != 0, d, fullScreenActive != 0,
-                configValues().gdiFullScreen != 0, surfaceIs565 != 0);
+                configValues().gdiFullScreen != 0, surfaceIs565 != 0, named, counted ? c.rects.size() : 0);
+    c.restoredBefore.swap(c.restored);
+    c.restored.clear();
+    c.rects.clear();
+    c.lastCounted = c.counting;
+    c.counting = c.whole = false;
+    c.lastKind = c.kind, c.lastRing = d, c.lastW = w, c.lastH = h;
     BackBufferRestoreCursor();
 }
 

@@ -32,6 +32,23 @@ void InitDirectDraw();
 void ReleaseDirectDraw();
 void PresentFrame();
 
+struct ClipRect;
+// The drawing code's account of the frame it draws, so that PresentFrame shows the window only
+// what may have changed since the last frame. A frame begun with BeginFrameChanges names every
+// place it changes (kind: which screen it draws, the world or the screens outside it); the
+// account is trusted when the frame before was such a frame of the same kind, at the same ring
+// offset, and nothing else presented in between. Otherwise the whole frame is compared with the
+// last one.
+void BeginFrameChanges(int kind);
+// After the frame: a frame that presented nothing breaks the account.
+void EndFrameChanges();
+// Screen rectangles the frame changes.
+void NoteFrameChanged(const ClipRect& screen);
+// Changed in this frame and put back as they were after it (the pixels under a window): they
+// change again at the next frame.
+void NoteFrameChangedUntilNext(const ClipRect& screen);
+void NoteWholeFrameChanged();
+
 // The ring offset d: viewRingOffset - w * gumpOffsetY - gumpOffsetX, brought into [0, w*h).
 int ComputeRingOffset(int viewRingOffset, int gumpOffsetX, int gumpOffsetY, int width, int height);
 

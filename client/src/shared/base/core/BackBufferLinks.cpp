@@ -15,6 +15,12 @@ std::recursive_mutex& BackBufferPresentLock() { return MouseManager::lock; }
 
 void BackBufferDrawCursor() { MouseManager::DrawCursorIntoFrame(); }
 void BackBufferRestoreCursor() { MouseManager::RestoreUnderCursor(); }
+int BackBufferCursorRects(nvplatform::Rect out[2], int w, int h) {
+    int r[2][4];
+    const int n = MouseManager::CursorChangeRects(r, w, h);
+    for (int i = 0; i < n; ++i) out[i] = nvplatform::Rect{r[i][0], r[i][1], r[i][2], r[i][3]};
+    return n;
+}
 int BackBufferViewRingOffset() { return viewRingOffset; }
 
 void BackBufferCreated(int width, int height) {

@@ -206,6 +206,7 @@ void CGumpManager::DrawAllGumps(const ClipRect& dirty, int present) {
             passBackBuffer = backBufferBits + shift;
             blitDestBase = saveUnderBuffer + shift;
             if (CApp::useToolTips) ShowTooltip();
+            const int firstBlit = numBlits;
             for (CGump* g = lastGump; g; g = g->prev) {
                 if (!Valid(g)) {
                     NVReport::message("CGumpManager::DrawAllGumps: either pointer 'pGump' is not valid, or the data it "
@@ -214,6 +215,9 @@ void CGumpManager::DrawAllGumps(const ClipRect& dirty, int present) {
                 }
                 g->SaveUnder(d);
             }
+            // The windows change the frame where they lie, and the view comes back there after it.
+            for (int i = firstBlit; i < std::min(numBlits, kMaxBlits); ++i) NoteFrameChangedUntilNext(blitRects[i]);
+            if (numBlits >= kMaxBlits) NoteWholeFrameChanged();
             for (CGump* g = lastGump; g; g = g->prev) {
                 if (!Valid(g)) {
                     NVReport::message("CGumpManager::DrawAllGumps: either pointer 'pGump' is not valid, or the data it "

@@ -77,6 +77,9 @@ public:
     // timer's thread it asks the main thread to do so).
     static void DrawCursorIntoFrame();
     static void RestoreUnderCursor();
+    // Between the two: where a w x h frame's cursor changes the window (the place the window
+    // shows it now, and the one drawn into the frame), as x, y, width, height each; how many.
+    static int CursorChangeRects(int out[2][4], int w, int h);
     static void DrawCursor(int fromTimer);
     // Whether the window shows the cursor as it now is (its image at its place), or none when
     // none is shown.

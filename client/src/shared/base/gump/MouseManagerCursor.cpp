@@ -185,6 +185,19 @@ void MouseManager::RestoreUnderCursor() {
     cursorChanged = 0;
 }
 
+int MouseManager::CursorChangeRects(int out[2][4], int w, int h) {
+    std::lock_guard<std::recursive_mutex> g(lock);
+    int n = 0;
+    for (const SavedUnder* s : {&gWindowSave, &gFrameSave}) {
+        if (!s->valid) continue;
+        const nvplatform::Rect r = clippedRect(s->x, s->y, s->width, s->height, w, h);
+        if (r.w <= 0) continue;
+        out[n][0] = r.x, out[n][1] = r.y, out[n][2] = r.w, out[n][3] = r.h;
+        ++n;
+    }
+    return n;
+}
+
 bool MouseManager::IsCursorOnWindowCurrent() {
     std::lock_guard<std::recursive_mutex> g(lock);
     if (!cursorShown) return true;

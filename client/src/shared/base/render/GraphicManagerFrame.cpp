@@ -56,7 +56,9 @@ void FadeViewOneStep() {
 
 void renderFrame() {
     if (!pClientSock) return;
+    BeginFrameChanges(CApp::inGame ? 1 : 0);
     if (deathFadeStep != 0) {
+        NoteWholeFrameChanged();
         FadeViewOneStep();
         ++deathFadeStep;
         if (deathFadeStep == 16) ShowDeathText("You are dead.");
@@ -75,6 +77,7 @@ void renderFrame() {
         ViewRender();
     }
     DrawGumpsAndPresent();
+    EndFrameChanges();
     CApp::RedrawInputLine();
 }
 

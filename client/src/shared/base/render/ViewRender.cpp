@@ -217,6 +217,9 @@ void RenderView() {
         r.right = std::min(r.right, vw);
         r.bottom = std::min(r.bottom, vh);
         if (r.left >= r.right || r.top >= r.bottom) continue;
+        // The view lies on the screen at the windows' offset.
+        if (gumpOffsetX || gumpOffsetY) NoteWholeFrameChanged();
+        else NoteFrameChanged(r);
         // One base pointer for the whole rectangle: it lies on one side of the wrap.
         const int64_t first = int64_t(r.top) * screenWidth + r.left;
         const int64_t shift = viewRingOffset - (first >= WrapIndex() ? total : 0);
