@@ -45,16 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t name[] = {'T', 'e', 's', 't', 'e', 'r', 0};
     // The first byte: whether the window is open from the start.
     if (size > 0 && (data[0] & 1)) OpenChatGump(name);
-    nvfuzz::Framing framing;
-    framing.ids = kIds;
-    framing.idCount = sizeof kIds;
-    framing.lengthBytes = 2;
-    framing.start = 1;
-    nvfuzz::ForEachPacket(data, size, framing, [](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        Check(dynamic_cast<ChatGump*>(CGumpManager::chatGump));
-        return true;
-    });
+    nvfuzz::PacketRun run;
+    run.framing = nvfuzz::TableFraming(kIds, 1, SIZE_MAX);
+    run.withPlayer = false;
+    run.afterEach = [] { Check(dynamic_cast<ChatGump*>(CGumpManager::chatGump)); };
+    nvfuzz::RoutePackets(data, size, run);
     while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     CGumpManager::modalGump = nullptr;
     CGumpManager::savedChatX = -1;

@@ -1,7 +1,7 @@
 #pragma once
 // Shared plumbing of the fuzz targets: a private runtime folder, quiet report hooks, a private
-// install, blank tile data, the world clean-up between inputs and the framing that cuts an
-// input into packets.
+// install, blank tile data, the world clean-up between inputs, the framing that cuts an input
+// into packets and the one body of the packet harnesses.
 // Header-only: every fuzz/*.cpp is a program of its own.
 #include <stdlib.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CInputWindow.h"
 #include "net/PacketBuffer.h"
+#include "net/PacketDispatch.h"
 #include "net/PacketManager.h"
 #include "net/PacketManagerRecvLogin.h"
 #include "net/PacketManagerRecvState.h"
@@ -295,6 +296,56 @@ void ForEachPacket(const uint8_t* data, size_t size, const Framing& f, Each&& ea
         }
         if (!each(packet)) break;
     }
+}
+
+// The framing of most packet harnesses: ids from a table, a u16 length, bodies no longer than
+// a packet may be, from byte `start` on.
+template <size_t N>
+Framing TableFraming(const uint8_t (&ids)[N], size_t start = 0, size_t maxBody = PacketBuffer::kMaxPacket - 1) {
+    Framing f;
+    f.ids = ids;
+    f.idCount = N;
+    f.lengthBytes = 2;
+    f.maxBody = maxBody;
+    f.start = start;
+    return f;
+}
+
+// How a packet harness plays its input.
+struct PacketRun {
+    Framing framing;
+    // The player placed first, and the run ended by a packet that removes it.
+    bool withPlayer = true;
+    // Where the pseudo-id 0's packets go (the player's clicks and keys) instead of a handler.
+    void (*act)(const std::vector<uint8_t>& packet) = nullptr;
+    // Around each routed packet.
+    void (*beforeEach)() = nullptr;
+    void (*afterEach)() = nullptr;
+    size_t maxPackets = SIZE_MAX;
+};
+
+// The packet harnesses' one body: the bytes [0, end) cut into packets and each routed to its
+// handler as the run says.
+inline void RoutePackets(const uint8_t* data, size_t end, const PacketRun& run) {
+    if (run.withPlayer) PlaceFuzzPlayer();
+    size_t packets = 0;
+    ForEachPacket(data, end, run.framing, [&](std::vector<uint8_t>& packet) {
+        if (run.act && packet[0] == 0x00) {
+            run.act(packet);
+        } else {
+            if (run.beforeEach) run.beforeEach();
+            PacketDispatch::Route(packet.data(), int(packet.size()));
+            if (run.afterEach) run.afterEach();
+        }
+        return (!run.withPlayer || pPlayerObject != nullptr) && ++packets < run.maxPackets;
+    });
+}
+
+// A whole input routed, then the session reset.
+inline int RunPacketInput(const uint8_t* data, size_t size, const PacketRun& run) {
+    RoutePackets(data, size, run);
+    ResetSession();
+    return 0;
 }
 
 }  // namespace nvfuzz

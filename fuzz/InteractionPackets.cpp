@@ -59,16 +59,7 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
-    nvfuzz::PlaceFuzzPlayer();
-    nvfuzz::Framing framing;
-    framing.ids = kIds;
-    framing.idCount = sizeof kIds;
-    framing.lengthBytes = 2;
-    framing.maxBody = PacketBuffer::kMaxPacket - 1;
-    nvfuzz::ForEachPacket(data, size, framing, [](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        return pPlayerObject != nullptr;
-    });
-    nvfuzz::ResetSession();
-    return 0;
+    nvfuzz::PacketRun run;
+    run.framing = nvfuzz::TableFraming(kIds);
+    return nvfuzz::RunPacketInput(data, size, run);
 }

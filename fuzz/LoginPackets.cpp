@@ -135,18 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CInputControlGump::targetRequester = gField;
     pClientSock = new CClientSock();
 
-    nvfuzz::Framing framing;
-    framing.ids = kIds;
-    framing.idCount = sizeof kIds;
-    framing.lengthBytes = 2;
-    framing.start = 1;
+    nvfuzz::PacketRun run;
+    run.framing = nvfuzz::TableFraming(kIds, 1, SIZE_MAX);
+    run.withPlayer = false;
     // At most 128 packets an input: each may open a window that draws itself in full (a
     // waiting box for every empty shard list), and hundreds of them only repeat one another.
-    int packets = 0;
-    nvfuzz::ForEachPacket(data, size, framing, [&packets](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        return ++packets < 128;
-    });
+    run.maxPackets = 128;
+    nvfuzz::RoutePackets(data, size, run);
     // Each server gump open now is clicked and typed into (the key from the phase byte's top bits).
     constexpr int kKeys[8] = {'a', 'W', ' ', 8, 13, 27, 0xE02E, 0x4E00};
     std::vector<GenericGump*> gumps;

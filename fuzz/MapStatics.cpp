@@ -1,8 +1,8 @@
 // Map cells and statics blocks come from the install: whatever land ids, heights and statics
 // records they hold (bad positions, graphics past the tables, short records), loading the
 // world around any centre, scrolling across the seams and the sight and distance queries
-// must stay inside their tables. The input is the centre, a few steps and the statics bytes;
-// the map's cells are a hash of the input.
+// must stay inside their tables. The input is the centre, a few steps and the statics bytes
+// (for two blocks); the map's cells are a hash of the input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,8 +29,13 @@ void Cell(int x, int y, uint16_t* land, int8_t* z) {
     *z = int8_t((h >> 16) & 0xFF);
 }
 
+// The statics go to two blocks of the window: the one under the first centre and the window's
+// first corner (which the first scroll away from it takes out of the window). More copies of
+// the same bytes would only cost each input more without reaching other code.
+int gCentreBlock = -1, gCornerBlock = -1;
+
 const uint8_t* Statics(int block, int32_t* length) {
-    if (gStatics.empty() || (block & 3) != 0) {
+    if (gStatics.empty() || (block != gCentreBlock && block != gCornerBlock)) {
         *length = 0;
         return nullptr;
     }
@@ -66,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MapManager::centerX = i16(3) % 6400;
     MapManager::centerY = i16(5) % 4200;
     MapManager::centerZ = int8_t(data[7]);
+    const int range = MapManager::kViewRange;
+    gCentreBlock = (MapManager::centerX >> 3) * MapManager::kBlocksHigh + (MapManager::centerY >> 3);
+    gCornerBlock = ((MapManager::centerX - range) >> 3) * MapManager::kBlocksHigh + ((MapManager::centerY - range) >> 3);
     MapManager::Refresh();
     for (int s = 0; s < 4; ++s) {
         const int dir = (data[8] >> (s * 2)) & 3;

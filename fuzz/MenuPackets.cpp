@@ -83,16 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
     const size_t split = nvfuzz::SplitPoint(data, size);
-    nvfuzz::Framing framing;
-    framing.ids = kIds;
-    framing.idCount = sizeof kIds;
-    framing.lengthBytes = 2;
-    framing.maxBody = PacketBuffer::kMaxPacket - 1;
-    framing.start = 2;
-    nvfuzz::ForEachPacket(data, split, framing, [](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        return true;
-    });
+    nvfuzz::PacketRun run;
+    run.framing = nvfuzz::TableFraming(kIds, 2);
+    run.withPlayer = false;
+    nvfuzz::RoutePackets(data, split, run);
     for (size_t at = split; at + 5 <= size; at += 5)
         Act(data[at], int16_t(data[at + 1] << 8 | data[at + 2]), int16_t(data[at + 3] << 8 | data[at + 4]));
     nvfuzz::ResetSession();

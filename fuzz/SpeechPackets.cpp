@@ -50,16 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     ChooseWords(data[0]);
     CApp::obscenityFilter = 1;
-    nvfuzz::PlaceFuzzPlayer();
-    nvfuzz::Framing framing;
-    framing.ids = kIds;
-    framing.idCount = sizeof kIds;
-    framing.lengthBytes = 2;
-    framing.start = 1;
-    nvfuzz::ForEachPacket(data, size, framing, [](std::vector<uint8_t>& packet) {
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        return pPlayerObject != nullptr;
-    });
+    nvfuzz::PacketRun run;
+    run.framing = nvfuzz::TableFraming(kIds, 1, SIZE_MAX);
+    nvfuzz::RoutePackets(data, size, run);
     while (CGumpManager::firstGump) delete CGumpManager::firstGump;
     CGumpManager::modalGump = nullptr;
     nvfuzz::ResetSession();

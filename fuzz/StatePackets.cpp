@@ -73,13 +73,10 @@ void ClearAll() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (Setup(), true);
     (void)ready;
-    nvfuzz::PlaceFuzzPlayer();
-    nvfuzz::ForEachPacket(data, size, nvfuzz::Framing{}, [](std::vector<uint8_t>& packet) {
-        KeepSelectionScreen();
-        PacketDispatch::Route(packet.data(), int(packet.size()));
-        NoteSequence();
-        return pPlayerObject != nullptr;
-    });
+    nvfuzz::PacketRun run;
+    run.beforeEach = KeepSelectionScreen;
+    run.afterEach = NoteSequence;
+    nvfuzz::RoutePackets(data, size, run);
     ClearAll();
     return 0;
 }

@@ -47,13 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The stream is played twice, every window closed in between as the player closes them:
     // the second play finds the objects of the first, whose windows are gone (a server that
     // opens a container again after the player closed it).
+    nvfuzz::PacketRun run;
+    run.afterEach = [] { CObjectManager::UpdateMovement(); };
     for (int play = 0; play < 2; ++play) {
-        nvfuzz::PlaceFuzzPlayer();
-        nvfuzz::ForEachPacket(data, size, nvfuzz::Framing{}, [](std::vector<uint8_t>& packet) {
-            PacketDispatch::Route(packet.data(), int(packet.size()));
-            CObjectManager::UpdateMovement();
-            return pPlayerObject != nullptr;
-        });
+        nvfuzz::RoutePackets(data, size, run);
         while (CGumpManager::firstGump) delete CGumpManager::firstGump;
         CGumpManager::modalGump = nullptr;
     }

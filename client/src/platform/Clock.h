@@ -24,6 +24,9 @@ public:
     // Sleeps ms or until one of the sockets is ready, whichever comes first; whether one is.
     virtual bool sleepOrReady(uint32_t ms, const WaitSocket* sockets, int count);
     virtual uint32_t doubleClickTime() const { return 500; }
+    // Whether the clock moves only when told (a test's or a fuzz target's): work that paces
+    // itself against another thread then runs that thread's steps itself, without real waits.
+    virtual bool movesOnlyWhenTold() const { return false; }
     // The calendar time in seconds since 1970.
     virtual uint32_t calendarSeconds() const;
 };
@@ -47,6 +50,7 @@ public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
     uint32_t ticks() const override { return now_.load(); }
     void sleep(uint32_t ms) override { now_ += ms; }
+    bool movesOnlyWhenTold() const override { return true; }
     // A socket ready now ends the wait before the clock moves; else the whole time passes.
     bool sleepOrReady(uint32_t ms, const WaitSocket* sockets, int count) override;
     void set(uint32_t t) { now_ = t; }

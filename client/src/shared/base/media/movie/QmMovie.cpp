@@ -128,12 +128,7 @@ void PlayingLoop(QmPlayer* p) {
     QmMovieParams* m = p->params;
     nvplatform::Clock* clock = nvplatform::HasCurrent() ? nvplatform::Current().clock.get() : nullptr;
     auto now = [&] { return clock ? clock->ticks() : 0u; };
-    // A short real pause as well, so that the audio thread gets to run on a clock that only
-    // moves when told.
-    auto sleepMs = [&](uint32_t ms) {
-        if (clock) clock->sleep(ms);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    };
+    auto sleepMs = [&](uint32_t ms) { QmPauseForAudio(p, ms); };
     QmStartAudioThread(p);
     m->lag = 0;
     uint32_t start = now();

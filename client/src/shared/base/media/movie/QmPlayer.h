@@ -67,6 +67,10 @@ struct QmPlayer {
     std::atomic<bool> audioStarted{false};
     std::atomic<int> audioClock{0}, passes{0}, run{0};
     std::thread audioThread;
+    // On a clock that moves only when told there is no audio thread: the playing loop runs its
+    // passes, one each 15 ms of the clock, from audioPassAt on.
+    bool audioInline = false;
+    uint32_t audioPassAt = 0;
 
     // The display.
     QmPaletteCodec paletteCodec;
@@ -85,6 +89,9 @@ void QmInitAudio(QmPlayer* p);
 void QmStartAudio(QmPlayer* p);
 void QmStartAudioThread(QmPlayer* p);
 void QmStopAudioThread(QmPlayer* p);
+// The playing loop's pause of ms on the clock: the audio passes that fall due in it run here
+// when there is no audio thread; otherwise a short real pause too, so that the thread runs.
+void QmPauseForAudio(QmPlayer* p, uint32_t ms);
 void QmReleaseStreamBuffer(QmPlayer* p);
 void QmReleaseAudio(QmPlayer* p);
 // One pass of the audio thread (without its sleep).

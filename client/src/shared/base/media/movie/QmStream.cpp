@@ -117,20 +117,42 @@ void QmAudioPass(QmPlayer* p) {
     ++p->passes;
 }
 
+namespace {
+constexpr uint32_t kAudioPassMs = 15;
+nvplatform::Clock* CurrentClock() { return nvplatform::HasCurrent() ? nvplatform::Current().clock.get() : nullptr; }
+}  // namespace
+
 void QmStartAudioThread(QmPlayer* p) {
     p->run = 1;
+    nvplatform::Clock* now = CurrentClock();
+    if (now && now->movesOnlyWhenTold()) {
+        p->audioInline = true;
+        p->audioPassAt = now->ticks() + kAudioPassMs;
+        return;
+    }
     p->audioThread = std::thread([p] {
-        nvplatform::Clock* clock = nvplatform::HasCurrent() ? nvplatform::Current().clock.get() : nullptr;
+        nvplatform::Clock* clock = CurrentClock();
         while (p->run.load()) {
             if (clock) {
-                clock->sleep(15);
+                clock->sleep(kAudioPassMs);
             } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                std::this_thread::sleep_for(std::chrono::milliseconds(kAudioPassMs));
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             QmAudioPass(p);
         }
     });
+}
+
+void QmPauseForAudio(QmPlayer* p, uint32_t ms) {
+    nvplatform::Clock* clock = CurrentClock();
+    if (clock) clock->sleep(ms);
+    if (!p->audioInline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return;
+    }
+    for (; clock && p->run.load() && int32_t(clock->ticks() - p->audioPassAt) >= 0; p->audioPassAt += kAudioPassMs)
+        QmAudioPass(p);
 }
 
 void QmStopAudioThread(QmPlayer* p) {
