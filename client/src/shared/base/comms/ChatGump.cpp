@@ -8,8 +8,6 @@
 #include "comms/ChatProtocol.h"
 #include "comms/ChatScrollBar.h"
 #include "comms/ChatTextBox.h"
-#include "comms/LanguageTranslationServer.h"
-#include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/Globals.h"
 #include "core/MemoryManager.h"
@@ -19,7 +17,6 @@
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
 #include "net/CClientSock.h"
-#include "platform/Platform.h"
 #include "render/SpanOps.h"
 
 namespace {
@@ -61,19 +58,6 @@ int Units(const uint16_t* t) {
 }
 bool EndsWithDollar(const std::vector<uint16_t>& s) { return s.size() >= 2 && s[s.size() - 2] == '$'; }
 
-CButtonGump* AddButton(ChatGump* g, int art, int pressed, GumpButtonCallback call, int id) {
-    auto* b = new CButtonGump(0, 0, g, 0, 0, call, art, pressed, 0);
-    b->buttonId = id;
-    b->reportsId = id >= 0;
-    CGumpManager::AddGump(b, g, 0);
-    return b;
-}
-void Put(CGump* g, int x, int y) {
-    if (!g) return;
-    g->x = g->normalX = g->minimizedX = x;
-    g->y = g->normalY = g->minimizedY = y;
-}
-
 // The translation of a conversation line goes into the box that asked.
 void AddTranslated(int, uint32_t, void* box, const char16_t* text) {
     auto* b = static_cast<ChatTextBox*>(box);
@@ -82,10 +66,9 @@ void AddTranslated(int, uint32_t, void* box, const char16_t* text) {
 } // namespace
 
 ChatGump::ChatGump(int gx, int gy, int w, int h, const uint16_t* chatName)
-    : ChatControl(gx, gy, nullptr, nullptr, 2, std::max(w, 93), std::max(h, 98)), chatName_(Text(chatName)) {
+    : ChatWindow(gx, gy, 2, w, h), chatName_(Text(chatName)) {
     name = "ChatGump";
     CGumpManager::chatGump = this;
-    GetGumpArtSize(kMinimizedArt, &minWidth, &minHeight);
 
     conferenceHeader = new ChatTextBox(this, 0, 0, 1, kConferenceHeader, CApp::chatColorConferenceMenuBackground);
     commandHeader = new ChatTextBox(this, 0, 0, 1, kCommandHeader, CApp::chatColorCommandMenuBackground);
@@ -96,13 +79,12 @@ ChatGump::ChatGump(int gx, int gy, int w, int h, const uint16_t* chatName)
     userListBar = new ChatScrollBar(this);
     for (ChatBorder*& b : borders) b = new ChatBorder(this);
     // The buttons last: they lie over the boxes' corners.
-    minimizeButton = AddButton(this, kMinimizeArt, kMinimizeArt + 1, ButtonCallback(&ChatGump::OnMinimizeButton), -1);
-    resizeButton = AddButton(this, kResizeArt, kResizeArt, ButtonCallback(&ChatGump::OpenResizeGump), -1);
-    paneResizeButton =
-        AddButton(this, kResizeArt, kResizeArt, ButtonCallback(&ChatGump::OpenConversationResizeGump), -1);
-    closeButton = AddButton(this, kCloseArt, kCloseArt + 1, ButtonCallback(&ChatGump::OnCloseButton), -1);
-    conferenceButton = AddButton(this, kMenuButtonArt, kMenuButtonArt + 1, &CGump::DispatchButtonPress, 0);
-    commandButton = AddButton(this, kMenuButtonArt, kMenuButtonArt + 1, &CGump::DispatchButtonPress, 1);
+    minimizeButton = AddWindowButton(kMinimizeArt, kMinimizeArt + 1, ButtonCallback(&ChatGump::OnMinimizeButton));
+    resizeButton = AddWindowButton(kResizeArt, kResizeArt, ButtonCallback(&ChatGump::OpenResizeGump));
+    paneResizeButton = AddWindowButton(kResizeArt, kResizeArt, ButtonCallback(&ChatGump::OpenConversationResizeGump));
+    closeButton = AddWindowButton(kCloseArt, kCloseArt + 1, ButtonCallback(&ChatGump::OnCloseButton));
+    conferenceButton = AddWindowButton(kMenuButtonArt, kMenuButtonArt + 1, &CGump::DispatchButtonPress, 0);
+    commandButton = AddWindowButton(kMenuButtonArt, kMenuButtonArt + 1, &CGump::DispatchButtonPress, 1);
 
 
     const std::vector<uint16_t> header = ChatText(1), commandTitle = ChatText(2), welcome = ChatText(94);
@@ -145,12 +127,12 @@ void ChatGump::Layout() {
     borders[7]->Place(1, kMenuStripArt, bw, bh, b);
     borders[8]->Place(1, kMenuStripArt, cw + bw, bh, b);
 
-    Put(closeButton, W - bw - closeButton->width, bh);
-    Put(minimizeButton, closeButton->x - minimizeButton->width, bh);
-    Put(conferenceButton, bw, bh);
-    Put(commandButton, cw + bw, bh);
-    Put(resizeButton, W - bw - resizeButton->width, H - bh - resizeButton->height);
-    Put(paneResizeButton, cw - paneResizeButton->width, ch - paneResizeButton->height);
+    PutChild(closeButton, W - bw - closeButton->width, bh);
+    PutChild(minimizeButton, closeButton->x - minimizeButton->width, bh);
+    PutChild(conferenceButton, bw, bh);
+    PutChild(commandButton, cw + bw, bh);
+    PutChild(resizeButton, W - bw - resizeButton->width, H - bh - resizeButton->height);
+    PutChild(paneResizeButton, cw - paneResizeButton->width, ch - paneResizeButton->height);
 
     conferenceHeader->SetRect(bw + a, bh, len(cw - a - bw), b);
     commandHeader->SetRect(cw + a + bw, bh, len(minimizeButton->x - (cw + a + bw)), b);
@@ -162,7 +144,7 @@ void ChatGump::Layout() {
 
     if (Live(conferenceMenu)) conferenceMenu->FitToParent();
     if (Live(commandMenu)) {
-        Put(commandMenu, cw, bh + b);
+        PutChild(commandMenu, cw, bh + b);
         commandMenu->FitToParent();
     }
 }
@@ -181,11 +163,6 @@ void ChatGump::Resize(int w, int h, int mode) {
     Layout();
 }
 
-void ChatGump::OpenResizeGump() {
-    auto* r = new CResizeGump(x, y, width, height, 93, 98, screenWidth - x, screenHeight - y, this, 0);
-    CGumpManager::AddGump(r, nullptr, 0);
-}
-
 void ChatGump::OpenConversationResizeGump() {
     auto* r = new CResizeGump(x, y, GetConversationWidth() + 5, GetConversationHeight() + 4, 39, 80, width - 60,
                               height - 8, this, 1);
@@ -197,11 +174,6 @@ void ChatGump::OnMinimizeButton() {
     if (Live(conferenceMenu)) delete conferenceMenu;
     if (Live(commandMenu)) delete commandMenu;
     Minimize();
-}
-
-void ChatGump::OnCloseButton() {
-    MouseManager::SetCapture(nullptr);
-    delete this;
 }
 
 void ChatGump::AddChatLine(const uint16_t* text, int kind, int markStart, int markEnd, const char* language) {
@@ -337,31 +309,21 @@ void ChatGump::OnChatDialogAnswer(ChatDialog* dialog, const uint16_t* first, con
     FocusInput();
 }
 
+// The user list and its bar; the conversation's are the window's own.
 void ChatGump::OnScrollChanged(int position, int range, int senderId) {
-    ChatScrollBar* bar = senderId == kConversation ? conversationBar : senderId == kUserList ? userListBar : nullptr;
-    if (!bar) return;
-    if (range <= 0) bar->SetPosition(0, 1);
-    else bar->SetPosition(std::clamp(position, 0, range), range);
+    if (senderId == kUserList) ShowScroll(userListBar, position, range);
+    else ChatWindow::OnScrollChanged(position, range, senderId);
 }
 
 void ChatGump::OnScrollTrack(int position, int range, ChatControl* sender) {
-    if (sender == conversationBar) conversation->ScrollToFraction(position, range);
-    else if (sender == userListBar) userList->ScrollToFraction(position, range);
+    if (sender && sender == userListBar) userList->ScrollToFraction(position, range);
+    else ChatWindow::OnScrollTrack(position, range, sender);
 }
 
 int ChatGump::OnScrollStep(int down, ChatControl* sender) {
-    if (sender == conversationBar) conversation->ScrollStep(down);
-    else if (sender == userListBar) userList->ScrollStep(down);
+    if (!sender || sender != userListBar) return ChatWindow::OnScrollStep(down, sender);
+    userList->ScrollStep(down);
     return 0;
-}
-
-void ChatGump::OnFocusLost() {
-    if (input) input->OnFocusLost();
-}
-
-void ChatGump::FocusInput() {
-    CGumpManager::SetFocus(this);
-    input->ShowCaret();
 }
 
 void ChatGump::HandleButtonPress(int id) { OpenMenu(id); }
@@ -379,7 +341,7 @@ void ChatGump::OpenMenu(int which) {
     const int background = which == 0 ? CApp::chatColorConferenceMenuBackground : CApp::chatColorCommandMenuBackground;
     ChatListPanel* panel = new ChatListPanel(this, items.data(), int(items.size()), background);
     const int cw = std::max(34, width - userListWidth);
-    Put(panel, which == 0 ? 0 : cw, GumpArtHeight(kBorderArt) + GumpArtHeight(kMenuButtonArt));
+    PutChild(panel, which == 0 ? 0 : cw, GumpArtHeight(kBorderArt) + GumpArtHeight(kMenuButtonArt));
     panel->FitToParent();
     menu = panel;
 }
@@ -391,76 +353,13 @@ void ChatGump::OnChoiceClosed(CGump* list) {
 
 // ---- mouse, keys and drawing
 
-bool ChatGump::InRect(const CGump* box, int px, int py) const {
-    return box && px >= box->x && py >= box->y && px < box->x + box->width && py < box->y + box->height;
-}
-
-CGump* ChatGump::GetGumpAt(int px, int py, CGump* exclude) {
-    if (!HitTest(px, py)) return nullptr;
-    if (minimized) return this;
-    return CGump::GetGumpAt(px, py, exclude);
-}
-
-bool ChatGump::HitTest(int px, int py) {
-    if (!visible) return false;
-    if (minimized) return GetGumpArtPixel(kMinimizedArt, px, py) != 0;
-    return px >= 0 && py >= 0 && px < width && py < height;
-}
-
-void ChatGump::Draw(const ClipRect& dirty) {
-    if (!visible) return;
-    if (!minimized) {
-        for (CGump* c = lastChild; c; c = c->prev) {
-            if (!Live(c)) break;
-            c->Draw(dirty);
-        }
-        return;
-    }
-    uint16_t* back = CGumpManager::passBackBuffer ? CGumpManager::passBackBuffer : backBufferBits;
-    if (!back) return;
-    int sx = 0, sy = 0;
-    GumpToScreenCoords(this, &sx, &sy);
-    DrawGumpArtClipped(SpanCopyTransparent, kMinimizedArt, dirty, sx, sy, back, screenWidth, screenHeight);
+void ChatGump::DrawOverMinimizedForm(const ClipRect& dirty, int sx, int sy, uint16_t* back) {
     if (alert) DrawGumpArtClipped(SpanCopyTransparent, kAlertArt, dirty, sx, sy, back, screenWidth, screenHeight);
-}
-
-void ChatGump::OnLButtonDown(int px, int py) {
-    BringToFront(0);
-    pressX = px;
-    pressY = py;
-    buttonDown = 1;
-    dragging = 0;
-    MouseManager::SetCapture(this);
-    if (!minimized) return;
-    const uint32_t now = CApp::TickCount();
-    if (clickState == 1 && now - firstClickTick <= nvplatform::Current().clock->doubleClickTime()) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTick = now;
-    }
-}
-
-void ChatGump::OnDrag(int px, int py) {
-    if (!buttonDown) return;
-    const int dx = px - pressX, dy = py - pressY;
-    if (!dx && !dy) return;
-    dragging = 1;
-    MoveBy(dx, dy, 1);
 }
 
 void ChatGump::OnLButtonUp(int px, int py) {
     const bool wasDrag = dragging != 0;
-    buttonDown = dragging = 0;
-    MouseManager::SetCapture(nullptr);
-    if (minimized) {
-        if (clickState == 2) {
-            clickState = 0;
-            alert = 0;
-            Restore();
-        }
-        return;
-    }
+    if (EndPress()) return;
     if (!wasDrag) {
         if (InRect(conferenceHeader, px, py)) {
             OpenMenu(0);
@@ -472,17 +371,7 @@ void ChatGump::OnLButtonUp(int px, int py) {
         }
     }
     FocusInput();
-    if (CApp::translationServerManual && InRect(conversation, px, py)) {
-        if (TextBoxLine* line = conversation->GetLineUnderMouse();
-            line && line->languageCode[0] && LanguageTranslationServer::needsTranslation(line->languageCode)) {
-            std::u16string text(reinterpret_cast<const char16_t*>(line->Text()), size_t(line->Length()));
-            LanguageTranslationServer::requestTranslation(nullptr, text.c_str(), AddTranslated, conversation, 0);
-        }
-    }
-}
-
-void ChatGump::OnChar(int code) {
-    if (input) input->OnChar(code);
+    TranslateLineUnderMouse(px, py, AddTranslated);
 }
 
 // ---- placement and opening

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "comms/ChatControl.h"
+#include "comms/ChatWindow.h"
 
 class CButtonGump;
 class ChatBorder;
@@ -17,12 +17,12 @@ class ChatTextBox;
 // The server drives it with numbered messages (0xB2) and texts (0xB3); typed lines go out as
 // chat commands (0xB3). Frame 0 is not drawn (the window is its children); minimised it is art
 // 2642, with 2643 over it while a private message waits.
-class ChatGump : public ChatControl {
+class ChatGump : public ChatWindow {
 public:
     static constexpr int kDefaultInputHeight = 120;
     static constexpr int kDefaultUserListWidth = 200;
     static constexpr int kCommandCount = 10;
-    static constexpr int kMinimizedArt = 2642, kAlertArt = 2643;
+    static constexpr int kAlertArt = 2643;
     // Ids of the text boxes.
     enum { kConferenceHeader = 0, kCommandHeader = 1, kConversation = 2, kInput = 3, kUserList = 4 };
 
@@ -54,10 +54,8 @@ public:
     const uint16_t* ChatName() const { return chatName_.data(); }
 
     // Button callbacks.
-    void OpenResizeGump();
     void OpenConversationResizeGump();
     void OnMinimizeButton();
-    void OnCloseButton();
 
     void OnLineClicked(const uint16_t* text, ChatControl* sender) override;
     bool OnLineEntered(const uint16_t* text, ChatControl* sender) override;
@@ -65,45 +63,24 @@ public:
     void OnScrollTrack(int position, int range, ChatControl* sender) override;
     int OnScrollStep(int down, ChatControl* sender) override;
     void OnChatDialogAnswer(ChatDialog* dialog, const uint16_t* first, const uint16_t* second) override;
-    void OnFocusLost() override;
     void HandleButtonPress(int id) override;
     void OnChoiceClosed(CGump* list) override;
 
-    CGump* GetGumpAt(int x, int y, CGump* exclude) override;
-    void Draw(const ClipRect& dirty) override;
-    bool HitTest(int x, int y) override;
-    void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
-    void OnRButtonUp(int, int) override {}
-    void OnDrag(int x, int y) override;
-    void OnChar(int code) override;
     bool IsChatGump() const override { return true; }
 
-    // Puts the caret in the input line and the keyboard on the window.
-    void FocusInput();
-
-    CButtonGump* minimizeButton = nullptr;
-    CButtonGump* resizeButton = nullptr;
     CButtonGump* paneResizeButton = nullptr;
-    CButtonGump* closeButton = nullptr;
     CButtonGump* conferenceButton = nullptr;
     CButtonGump* commandButton = nullptr;
     ChatTextBox* conferenceHeader = nullptr;
     ChatTextBox* commandHeader = nullptr;
-    ChatTextBox* input = nullptr;
     ChatTextBox* userList = nullptr;
-    ChatTextBox* conversation = nullptr;
-    ChatScrollBar* conversationBar = nullptr;
     ChatScrollBar* userListBar = nullptr;
     ChatBorder* borders[9] = {};
     ChatListPanel* conferenceMenu = nullptr;
     ChatListPanel* commandMenu = nullptr;
     int32_t inputHeight = kDefaultInputHeight;
     int32_t userListWidth = kDefaultUserListWidth;
-    int32_t buttonDown = 0;
-    int32_t clickState = 0;
-    uint32_t firstClickTick = 0;
-    int32_t dragging = 0;
     int32_t alert = 0;
 
     // (name, command) pairs; entry 0 is the new-conference item.
@@ -114,9 +91,12 @@ public:
     std::vector<Entry> conferences;
     std::vector<Entry> commands;
 
+protected:
+    void OnRestoredByDoubleClick() override { alert = 0; }
+    void DrawOverMinimizedForm(const ClipRect& dirty, int sx, int sy, uint16_t* back) override;
+
 private:
     void OpenMenu(int which);
-    bool InRect(const CGump* box, int x, int y) const;
     std::vector<uint16_t> chatName_;
 };
 

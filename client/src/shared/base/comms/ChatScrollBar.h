@@ -16,7 +16,7 @@ public:
 
     // Position and height: the track is rebuilt, the down arrow moves to the bottom and the
     // thumb is made again with its track between the arrows.
-    void Place(int x, int y, int height);
+    virtual void Place(int x, int y, int height);
     // The thumb at position of range (a range of 0 is taken as 1).
     void SetPosition(int position, int range);
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "comms/ChatBorder.h"
-#include "comms/ChatControl.h"
+#include "comms/ChatWindow.h"
 #include "comms/ChatScrollBar.h"
 #include "comms/ChatTextBox.h"
 
@@ -27,7 +27,7 @@ public:
 class GMChatScrollBar : public ChatScrollBar {
 public:
     using ChatScrollBar::ChatScrollBar;
-    void Place(int x, int y, int height);
+    void Place(int x, int y, int height) override;
     bool IsChatFamilyGump() const override { return false; }
     bool IsGMChatPart() const override { return true; }
 };
@@ -35,7 +35,7 @@ public:
 // The GM chat window (one at a time, CGumpManager::gmChatGump): a title line, the conversation
 // with its scroll bar and an input line. Lines go to the messenger as command 12; the GM's come
 // through the messenger link. Minimised it is art 2642.
-class GMChatGump : public ChatControl {
+class GMChatGump : public ChatWindow {
 public:
     static constexpr int kInputHeight = 120;
     static constexpr int kNameUnits = 256;
@@ -49,45 +49,25 @@ public:
     void Resize(int width, int height, int mode) override;
     void Layout();
 
-    void OpenResizeGump();
     void OnMinimizeButton();
-    void OnCloseButton();
 
     void OnLineClicked(const uint16_t* text, ChatControl* sender) override;
     bool OnLineEntered(const uint16_t* text, ChatControl* sender) override;
-    void OnScrollChanged(int position, int range, int senderId) override;
-    void OnScrollTrack(int position, int range, ChatControl* sender) override;
-    int OnScrollStep(int down, ChatControl* sender) override;
-    void OnFocusLost() override;
 
-    CGump* GetGumpAt(int x, int y, CGump* exclude) override;
-    void Draw(const ClipRect& dirty) override;
-    bool HitTest(int x, int y) override;
-    void OnLButtonDown(int x, int y) override;
     void OnLButtonUp(int x, int y) override;
-    void OnRButtonUp(int, int) override {}
-    void OnDrag(int x, int y) override;
-    void OnChar(int code) override;
     bool IsGMChatGump() const override { return true; }
     bool IsGMChatPart() const override { return true; }
 
-    void FocusInput();
-
-    CButtonGump* minimizeButton = nullptr;
-    CButtonGump* resizeButton = nullptr;
-    CButtonGump* closeButton = nullptr;
     GMChatTextBox* titleBox = nullptr;
-    GMChatTextBox* input = nullptr;
-    GMChatTextBox* conversation = nullptr;
-    GMChatScrollBar* scrollBar = nullptr;
     GMChatBorder* borders[7] = {};
     int32_t inputHeight = kInputHeight;
     int32_t conversationId = 0;
     uint16_t gmName[kNameUnits] = {};
-    int32_t buttonDown = 0;
-    int32_t clickState = 0;
-    uint32_t firstClickTick = 0;
-    int32_t dragging = 0;
+
+protected:
+    // Its boxes measure and draw in the GM chat's font.
+    void BeginTextWork() override { ChatTextBox::gmChatFontActive = 1; }
+    void EndTextWork() override { ChatTextBox::gmChatFontActive = 0; }
 
 private:
     // Command 10, 11 or 12: the conversation id, a blank, the GM's name, then " " and the line.
