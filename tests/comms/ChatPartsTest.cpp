@@ -23,9 +23,8 @@
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "render/UnicodeFont.h"
-#include "support/MemoryGumpArt.h"
+#include "support/GumpInputFixture.h"
 #include "support/Utf16Text.h"
-#include "tools/datagen/lib/UnicodeFontWriter.h"
 
 namespace {
 
@@ -57,20 +56,10 @@ struct Window : ChatControl {
 
 // Art sizes: horizontal edge 2700 16 x 8, vertical edge 2701 6 x 8, arrows 16 x 16, thumb
 // 14 x 14, track 16 x 10, cancel 2708 40 x 20, OK 2714 30 x 20.
-class ChatParts : public ::testing::Test {
+class ChatParts : public nvtest::ChatFamilyTest {
 protected:
-    testsupport::MemoryGumpArt art;
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CApp::use565 = 0;
-        CApp::chatFontNumber = 2;
-        CApp::chatSpaceWidth = 6;
-        datagen::UnicodeGlyphs glyphs;
-        for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
-        font = datagen::EncodeUnicodeFont(glyphs);
-        UnicodeSetFontData(2, font.data(), int32_t(font.size()));
+        ChatFamilyTest::SetUp();
         std::vector<uint16_t> edge;
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 16; ++c) edge.push_back(uint16_t(0x0400 + c));  // column c: 0x0400 + c
@@ -83,26 +72,12 @@ protected:
         art.Solid(2709, 40, 20, 0x0601);
         art.Solid(2714, 30, 20, 0x0700);
         art.Solid(2715, 30, 20, 0x0701);
-        CGumpManager::startup();
-        MouseManager::startup();
-    }
-    void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
-        UnicodeSetFontData(2, nullptr, 0);
     }
     Window* AddWindow(int w, int h) {
         auto* win = new Window(w, h);
         CGumpManager::AddGump(win, nullptr);
         return win;
     }
-    static void Click(int x, int y) {
-        MouseManager::OnMouseMove(x, y);
-        MouseManager::Update();
-        MouseManager::OnLButtonDown(x, y);
-        MouseManager::OnLButtonUp(x, y);
-    }
-    std::vector<uint8_t> font;
 };
 
 TEST_F(ChatParts, BordersTileTheirArtAndCutTheLastTile) {

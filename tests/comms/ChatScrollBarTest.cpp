@@ -14,7 +14,7 @@
 #include "gump/CThumbGump.h"
 #include "gump/MouseManager.h"
 #include "gump/OptScrollBar.h"
-#include "support/MemoryGumpArt.h"
+#include "support/GumpInputFixture.h"
 
 namespace {
 
@@ -47,15 +47,10 @@ struct Part : ChatControl {
     Part() : ChatControl(0, 0, nullptr, nullptr, 1, 10, 10) {}
 };
 
-class ChatScrollBars : public ::testing::Test {
+class ChatScrollBars : public nvtest::GumpInputTest {
 protected:
-    testsupport::MemoryGumpArt art;
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CGumpManager::startup();
-        MouseManager::startup();
+        GumpInputTest::SetUp();
         for (int a = 250; a <= 253; ++a) art.Solid(a, 16, 16, uint16_t(0x0100 + a));
         art.Solid(254, 14, 14, 0x0200);
         // Track rows 0x0300 + row, so each bitmap row tells which row of the piece it holds.
@@ -65,14 +60,6 @@ protected:
         art.Put(256, 16, 10, track);
         window = new Window;
         CGumpManager::AddGump(window, nullptr);
-    }
-    void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
-    }
-    static void Tick(int x, int y) {
-        MouseManager::OnMouseMove(x, y);
-        MouseManager::Update();
     }
     Window* window = nullptr;
 };

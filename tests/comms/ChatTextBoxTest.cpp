@@ -14,9 +14,8 @@
 #include "gump/CGumpManager.h"
 #include "gump/MouseManager.h"
 #include "render/UnicodeFont.h"
-#include "support/MemoryGumpArt.h"
+#include "support/GumpInputFixture.h"
 #include "support/Utf16Text.h"
-#include "tools/datagen/lib/UnicodeFontWriter.h"
 
 namespace {
 
@@ -46,34 +45,20 @@ struct Window : ChatControl {
 
 constexpr uint16_t kBack = 0x0005, kInk = 0x7C00;
 
-class TextBox : public ::testing::Test {
+class TextBox : public nvtest::ChatFamilyTest {
 protected:
-    testsupport::MemoryGumpArt art;
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CApp::use565 = 0;
-        CApp::chatFontNumber = 2;
-        CApp::chatSpaceWidth = 6;
+        ChatFamilyTest::SetUp();
         CApp::chatAntiAlias = 0;
-        datagen::UnicodeGlyphs glyphs;
-        for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
-        font = datagen::EncodeUnicodeFont(glyphs);
-        UnicodeSetFontData(2, font.data(), int32_t(font.size()));
         UnicodeSetFontData(1, font.data(), int32_t(font.size()));
         UnicodeSetFont(1);
         UnicodeSetSpaceWidth(3);
-        CGumpManager::startup();
-        MouseManager::startup();
         window = new Window;
         CGumpManager::AddGump(window, nullptr);
     }
     void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
+        ChatFamilyTest::TearDown();
         UnicodeSetFontData(1, nullptr, 0);
-        UnicodeSetFontData(2, nullptr, 0);
     }
     ChatTextBox* Make(int wrap, int selectable, int maxLines, int w, int h, int background = kBack) {
         auto* b = new ChatTextBox(window, wrap, selectable, maxLines, 7, background);
@@ -85,7 +70,6 @@ protected:
         const BMP* bmp = b->frames[0].pBMP;
         return bmp->pixels()[size_t(y) * bmp->width + x];
     }
-    std::vector<uint8_t> font;
     Window* window = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CResizeGump.h"
 #include "gump/CYesNoGump.h"
+#include "support/ChatBoxLines.h"
 #include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
@@ -29,6 +30,8 @@
 
 namespace {
 using nvtest::InputStep;
+using nvtest::Lines;
+using nvtest::Narrow;
 using nvtest::TopLevel;
 namespace usage = nvtest::usage;
 
@@ -59,18 +62,6 @@ void Drag(nvtest::ProgramDriver& program, const CGump* g, int dx, int dy) {
                  InputStep::Move(x + dx, y + dy), InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
 }
 
-std::string Narrow(const uint16_t* t) {
-    std::string s;
-    for (; t && *t; ++t) s.push_back(char(*t));
-    return s;
-}
-
-// The line texts of a box, oldest first.
-std::vector<std::string> Lines(const ChatTextBox* box) {
-    std::vector<std::string> out;
-    for (const TextBoxLine* l = box ? box->oldest : nullptr; l; l = l->newer) out.push_back(Narrow(l->Text()));
-    return out;
-}
 const TextBoxLine* LineWith(const ChatTextBox* box, const std::string& text) {
     for (const TextBoxLine* l = box ? box->oldest : nullptr; l; l = l->newer)
         if (Narrow(l->Text()) == text) return l;

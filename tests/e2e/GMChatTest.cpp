@@ -17,6 +17,7 @@
 #include "gump/CGumpManager.h"
 #include "net/CGMSSock.h"
 #include "platform/Settings.h"
+#include "support/ChatBoxLines.h"
 #include "support/MessengerInstall.h"
 #include "support/ProgramDriver.h"
 #include "support/WorldByKeys.h"
@@ -25,6 +26,8 @@
 
 namespace {
 using nvtest::InputStep;
+using nvtest::Lines;
+using nvtest::Narrow;
 using nvtest::TopLevel;
 namespace usage = nvtest::usage;
 
@@ -34,16 +37,6 @@ void ClickCentre(nvtest::ProgramDriver& program, const CGump* g) {
                  InputStep::Press(), InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
 }
 
-std::string Narrow(const uint16_t* t) {
-    std::string s;
-    for (; t && *t; ++t) s.push_back(char(*t));
-    return s;
-}
-std::vector<std::string> Lines(const ChatTextBox* box) {
-    std::vector<std::string> out;
-    for (const TextBoxLine* l = box ? box->oldest : nullptr; l; l = l->newer) out.push_back(Narrow(l->Text()));
-    return out;
-}
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }

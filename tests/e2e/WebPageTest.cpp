@@ -23,6 +23,7 @@
 #include "net/CGMSSock.h"
 #include "platform/Settings.h"
 #include "support/BrowserStandIn.h"
+#include "support/ChatBoxLines.h"
 #include "support/FrameContrast.h"
 #include "support/LocalPorts.h"
 #include "support/ProgramDriver.h"
@@ -32,17 +33,12 @@
 
 namespace {
 using nvtest::InputStep;
+using nvtest::Narrow;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kPlayer = 0x00001000u;
 // Where the page window stood when the last session ended.
 constexpr int kPageX = 40, kPageY = 30, kPageW = 520, kPageH = 400;
-
-std::string Narrow(const uint16_t* t) {
-    std::string s;
-    for (; t && *t; ++t) s.push_back(char(*t));
-    return s;
-}
 
 HTMLPageGump* Page() { return dynamic_cast<HTMLPageGump*>(CGumpManager::htmlPageGump); }
 std::string PageTitle() { return Page() ? Narrow(Page()->title) : ""; }

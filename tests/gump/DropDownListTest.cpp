@@ -10,44 +10,17 @@
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
 #include "gump/MouseManager.h"
+#include "support/GumpInputFixture.h"
 
 namespace {
 
-struct Owner : CGump {
-    Owner() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {}
-    bool UsesColorKey() const override { return false; }
-    void OnChildChanged(CGump* c) override { changed.push_back(c); }
-    std::vector<CGump*> changed;
-};
-
-class DropDownList : public ::testing::Test {
+class DropDownList : public nvtest::ChoiceFieldTest {
 protected:
-    void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CGumpManager::startup();
-        MouseManager::startup();
-        owner = new Owner;
-        CGumpManager::AddGump(owner, nullptr);
-        field = new CInputControlGump(10, 10, owner, 100, 20, kInputChoice, 40, 1, 0, 0, 0, 0);
-        CGumpManager::AddGump(field, owner);
-    }
-    void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
-    }
     CDropDownListGump* Box(int x, int y, int maxVisible) {
         auto* b = new CDropDownListGump(x, y, 3000, 100, 0, 0, 1, 0, maxVisible);
         b->target = field;
         return b;
     }
-    static void Tick(int x, int y) {
-        MouseManager::OnMouseMove(x, y);
-        MouseManager::Update();
-    }
-    Owner* owner = nullptr;
-    CInputControlGump* field = nullptr;
 };
 
 TEST_F(DropDownList, ItemsGrowTheBoxWhichStaysOnTheScreen) {

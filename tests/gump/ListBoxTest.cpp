@@ -12,29 +12,19 @@
 #include "gump/CInputControlGump.h"
 #include "gump/CPanelChoiceGump.h"
 #include "gump/MouseManager.h"
-#include "support/MemoryGumpArt.h"
+#include "support/GumpInputFixture.h"
 
 namespace {
-
-struct Owner : CGump {
-    Owner() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {}
-    bool UsesColorKey() const override { return false; }
-    void OnChildChanged(CGump* c) override { changed.push_back(c); }
-    void OnChoiceClosed(CGump* c) override { closed.push_back(c); }
-    std::vector<CGump*> changed, closed;
-};
 
 // The scroll: top 100 (120 x 20), middle pieces 101, 102, 103 (100 x 10 each, three colours),
 // foot 104 (120 x 16); the highlight bar 5109 (100 x 14); the arrows 2435 and 2437 (8 x 6).
 constexpr uint16_t kTop = 0x1111, kMid1 = 0x0101, kMid2 = 0x0202, kMid3 = 0x0303, kFoot = 0x2222, kBar = 0x7C00,
                    kUp = 0x03E0, kDown = 0x001F;
 
-class ListBox : public ::testing::Test {
+class ListBox : public nvtest::ChoiceFieldTest {
 protected:
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
+        ChoiceFieldTest::SetUp();
         art.Solid(100, 120, 20, kTop);
         art.Solid(101, 100, 10, kMid1);
         art.Solid(102, 100, 10, kMid2);
@@ -43,16 +33,6 @@ protected:
         art.Solid(5109, 100, 14, kBar);
         art.Solid(2435, 8, 6, kUp);
         art.Solid(2437, 8, 6, kDown);
-        CGumpManager::startup();
-        MouseManager::startup();
-        owner = new Owner;
-        CGumpManager::AddGump(owner, nullptr);
-        field = new CInputControlGump(10, 10, owner, 100, 20, kInputChoice, 40, 1, 0, 0, 0, 0);
-        CGumpManager::AddGump(field, owner);
-    }
-    void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
     }
     CListBoxControlGump* Box(int x, int y, int maxVisible, int items) {
         auto* b = new CListBoxControlGump(x, y, 100, 0, 0, 1, 0, maxVisible);
@@ -65,9 +45,6 @@ protected:
         const BMP* bmp = b->frames[0].pBMP;
         return bmp->pixels()[size_t(y) * bmp->width + x];
     }
-    testsupport::MemoryGumpArt art;
-    Owner* owner = nullptr;
-    CInputControlGump* field = nullptr;
 };
 
 TEST_F(ListBox, SizeComesFromTheScrollAndGrowsWithItemsOnTheScreen) {

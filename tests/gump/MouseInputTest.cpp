@@ -13,6 +13,7 @@
 #include "gump/CGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/MouseManager.h"
+#include "support/GumpInputFixture.h"
 
 namespace {
 
@@ -49,20 +50,15 @@ struct Rec : CGump {
     CGump* victim = nullptr;
 };
 
-class MouseInputTest : public ::testing::Test {
+class MouseInputTest : public nvtest::GumpInputTest {
 protected:
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CGumpManager::startup();
-        MouseManager::startup();
+        GumpInputTest::SetUp();
         NVReport::setSink([this](NVReportLevel, const std::string& t) { reports.push_back(t); });
         gLog.clear();
     }
     void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
+        GumpInputTest::TearDown();
         NVReport::setSink(nullptr);
     }
     Rec* add(const char* n, int x, int y, int w, int h, CGump* parent = nullptr) {

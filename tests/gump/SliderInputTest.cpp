@@ -13,7 +13,7 @@
 #include "gump/CSimpleButtonGump.h"
 #include "gump/CSliderGump.h"
 #include "gump/MouseManager.h"
-#include "support/MemoryGumpArt.h"
+#include "support/GumpInputFixture.h"
 #include "support/PngWriter.h"
 
 namespace {
@@ -31,15 +31,10 @@ struct Window : CGump {
 
 constexpr uint16_t kLeft = 0x7c00, kMiddle = 0x03e0, kRight = 0x001f, kThumb = 0x7fff;
 
-class SliderInput : public ::testing::Test {
+class SliderInput : public nvtest::GumpInputTest {
 protected:
-    testsupport::MemoryGumpArt art;
     void SetUp() override {
-        screenWidth = 640;
-        screenHeight = 480;
-        gumpOffsetX = gumpOffsetY = 0;
-        CGumpManager::startup();
-        MouseManager::startup();
+        GumpInputTest::SetUp();
         art.Solid(213, 8, 12, kLeft);
         art.Solid(214, 30, 12, kMiddle);
         art.Solid(215, 8, 12, kRight);
@@ -48,8 +43,7 @@ protected:
         CGumpManager::AddGump(window, nullptr);
     }
     void TearDown() override {
-        MouseManager::shutdown();
-        CGumpManager::shutdown();
+        GumpInputTest::TearDown();
         backBufferBits = nullptr;
     }
     // A slider at 20, 30 of the window: its thumb starts at screen 120, 130.

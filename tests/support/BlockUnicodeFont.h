@@ -12,14 +12,19 @@
 
 namespace testsupport {
 
+// The font file's bytes.
+inline std::vector<uint8_t> BlockFontBytes(bool cjk = false) {
+    datagen::UnicodeGlyphs glyphs;
+    for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
+    if (cjk)
+        for (int c = 0x4E00; c < 0x4E20; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
+    return datagen::EncodeUnicodeFont(glyphs);
+}
+
 class BlockUnicodeFont {
 public:
     explicit BlockUnicodeFont(bool cjk = false) {
-        datagen::UnicodeGlyphs glyphs;
-        for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
-        if (cjk)
-            for (int c = 0x4E00; c < 0x4E20; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
-        font_ = datagen::EncodeUnicodeFont(glyphs);
+        font_ = BlockFontBytes(cjk);
         UnicodeSetFontData(0, font_.data(), int32_t(font_.size()));
         UnicodeSetFont(0);
         savedSpace_ = UnicodeGetSpaceWidth();
