@@ -23,6 +23,7 @@
 #include "net/CClientSock.h"
 #include "net/PacketManager.h"
 #include "render/UnicodeFont.h"
+#include "support/ChatRecorder.h"
 #include "support/GumpInputFixture.h"
 #include "support/Utf16Text.h"
 
@@ -31,27 +32,8 @@ namespace {
 using nvtest::FromU16;
 using nvtest::U16;
 
-struct Window : ChatControl {
-    Window(int w, int h) : ChatControl(0, 0, nullptr, nullptr, 0, w, h) {}
-    void OnLineClicked(const uint16_t* text, ChatControl* sender) override {
-        clicked.push_back(FromU16(text));
-        clickSender = sender;
-    }
-    void OnChoiceClosed(CGump* list) override { closed = list; }
-    void OnChatDialogCancelled(ChatDialog* d) override { cancelled = d; }
-    void OnChatDialogAnswer(ChatDialog* d, const uint16_t* a, const uint16_t* b) override {
-        answered = d;
-        first = FromU16(a);
-        secondGiven = b != nullptr;
-        second = FromU16(b);
-    }
-    std::vector<std::u16string> clicked;
-    ChatControl* clickSender = nullptr;
-    CGump* closed = nullptr;
-    ChatDialog* cancelled = nullptr;
-    ChatDialog* answered = nullptr;
-    std::u16string first, second;
-    bool secondGiven = false;
+struct Window : nvtest::ChatRecorder {
+    Window(int w, int h) : ChatRecorder(0, 0, w, h) {}
 };
 
 // Art sizes: horizontal edge 2700 16 x 8, vertical edge 2701 6 x 8, arrows 16 x 16, thumb

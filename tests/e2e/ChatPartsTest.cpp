@@ -17,6 +17,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CThumbGump.h"
 #include "gump/GumpArt.h"
+#include "support/ChatRecorder.h"
 #include "support/TestWindow.h"
 #include "support/WorldByKeys.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -31,8 +32,8 @@ constexpr uint16_t kYellow = 0x7FE0;
 
 // A chat-family window for the parts under test: it joins a text box to its scroll bar as the
 // chat windows do, and keeps what its parts told it.
-struct Pane : ChatControl {
-    Pane(int x, int y, int w, int h) : ChatControl(x, y, nullptr, nullptr, 0, w, h) {}
+struct Pane : nvtest::ChatRecorder {
+    Pane(int x, int y, int w, int h) : ChatRecorder(x, y, w, h) {}
     void OnScrollChanged(int position, int range, int) override {
         if (!bar) return;
         if (range <= 0) bar->SetPosition(0, 1);
@@ -46,26 +47,9 @@ struct Pane : ChatControl {
     void OnScrollTrack(int position, int range, ChatControl*) override {
         if (box) box->ScrollToFraction(position, range);
     }
-    void OnLineClicked(const uint16_t* text, ChatControl* sender) override {
-        clicked.push_back(FromU16(text));
-        clickSender = sender;
-    }
-    void OnChoiceClosed(CGump* list) override { closed = list; }
-    void OnChatDialogCancelled(ChatDialog* d) override { cancelled = d; }
-    void OnChatDialogAnswer(ChatDialog* d, const uint16_t* a, const uint16_t* b) override {
-        answered = d;
-        first = FromU16(a);
-        second = b ? FromU16(b) : u"(none)";
-    }
     ChatTextBox* box = nullptr;
     ChatScrollBar* bar = nullptr;
     int steps = 0;
-    std::vector<std::u16string> clicked;
-    ChatControl* clickSender = nullptr;
-    CGump* closed = nullptr;
-    ChatDialog* cancelled = nullptr;
-    ChatDialog* answered = nullptr;
-    std::u16string first, second;
 };
 
 TEST(ChatPartsE2E, ATextBoxOf300WrappedLinesScrolledByItsBar) {
