@@ -3,6 +3,7 @@
 // shard reads; the ways back; an account without characters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gump/CDropDownListGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
+#include "gump/CPanelChoiceGump.h"
 #include "gump/CSliderGroup.h"
 #include "gump/CSliderGump.h"
 #include "gump/CWaitingGump.h"
@@ -20,7 +22,13 @@
 #include "login/CTutorialGump.h"
 #include "login/ProfessionGump.h"
 #include "render/CHueGump.h"
+#include "comms/HTMLBox.h"
+#include "render/HueManager.h"
+#include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
+#include "tools/datagen/lib/CharacterCreationData.h"
+#include "tools/datagen/lib/LoginArtWriter.h"
+#include "tools/datagen/lib/TgaWriter.h"
 #include "tools/testshard/lib/CreationScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
@@ -132,6 +140,42 @@ constexpr int kBackX = 596, kBackY = 457;                  // and its back butto
     program.Run(Click(kForwardX, kForwardY));
     if (!Tutorial()) return ::testing::AssertionFailure() << "no tutorial";
     program.Run(Click(560, 455));  // Skip
+    return ::testing::AssertionSuccess();
+}
+
+// From the profession screen to the city map with the Healer profession and the name typed.
+::testing::AssertionResult FromProfessionsToTheMap(nvtest::ProgramDriver& program, const std::string& name) {
+    if (!Professions()) return ::testing::AssertionFailure() << "no profession screen";
+    program.Run(ClickIn(Professions()->buttons[2], 40, 40));  // Healer
+    program.Run(Click(kForwardX, kForwardY));
+    if (!Creation()) return ::testing::AssertionFailure() << "no creation screen";
+    program.Run({InputStep::Text(name), InputStep::Wait(1)});
+    program.Run(Click(kForwardX, kForwardY));
+    if (!CityMap()) return ::testing::AssertionFailure() << "no city map";
+    return ::testing::AssertionSuccess();
+}
+
+// A fresh login to the profession screen (New on character selection when the account has
+// characters).
+::testing::AssertionResult ToTheProfessions(nvtest::ProgramDriver& program, const char* account) {
+    if (auto r = LogIn(program, account); !r) return r;
+    if (Selection() && Selection()->Count() > 0) program.Run(Click(kNewX, kNewY));
+    if (!Professions()) return ::testing::AssertionFailure() << "no profession screen";
+    return ::testing::AssertionSuccess();
+}
+
+// The same on to the city map.
+::testing::AssertionResult ToTheMap(nvtest::ProgramDriver& program, const char* account, const std::string& name) {
+    if (auto r = ToTheProfessions(program, account); !r) return r;
+    return FromProfessionsToTheMap(program, name);
+}
+
+// The shard's refusal of the name, its box up (and saved as a frame).
+::testing::AssertionResult AwaitRefusal(nvtest::ProgramDriver& program) {
+    if (!program.WaitUntil([] { return BoxSaying("This character already exists.\nPlaying...") != nullptr; }))
+        return ::testing::AssertionFailure() << "no refusal";
+    program.WaitTicks(1);
+    if (!program.SaveFrame("refused")) return ::testing::AssertionFailure() << "no frame";
     return ::testing::AssertionSuccess();
 }
 
@@ -467,11 +511,246 @@ TEST(CharacterCreationE2E, ANameTheShardRefusesShowsItsMessage) {
     program.Run({InputStep::Key(usage::Backspace), InputStep::Key(usage::Backspace), InputStep::Text("Taken"),
                  InputStep::Wait(1)});
     ASSERT_TRUE(OnToTheCreateRequest(program));
-    ASSERT_TRUE(program.WaitUntil([] { return BoxSaying("This character already exists.\nPlaying...") != nullptr; }));
-    program.WaitTicks(1);
-    ASSERT_TRUE(program.SaveFrame("refused"));
+    ASSERT_TRUE(AwaitRefusal(program));
     EXPECT_EQ(CApp::inGame, 0);
     EXPECT_EQ(GamePackets(program.ShardSeen(), 0x00).size(), 1u);
+    // OK: character selection with its characters, the tutorial gone with the screens under it.
+    program.Run({InputStep::Key(usage::Enter), InputStep::Wait(2)});
+    EXPECT_EQ(Tutorial(), nullptr);
+    ASSERT_NE(Selection(), nullptr);
+    EXPECT_TRUE(Selection()->visible);
+    EXPECT_EQ(Selection()->Count(), 4);
+    ASSERT_TRUE(program.SaveFrame("after-ok"));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// After the shard refuses the name, OK leads to character selection (with New), for an account
+// with characters and for one without, whose selection screen was never put up before.
+TEST(CharacterCreationE2E, ARefusedNameOnAnEmptyAccountLeadsBackToNew) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(ToTheProfessions(program, "newcomer"));
+    ASSERT_TRUE(FromProfessionsToTheMap(program, "Taken"));
+    program.Run(Click(kForwardX, kForwardY));
+    ASSERT_NE(Tutorial(), nullptr);
+    program.Run(Click(560, 455));  // Skip
+    ASSERT_TRUE(AwaitRefusal(program));
+    program.Run({InputStep::Key(usage::Enter), InputStep::Wait(2)});
+    ASSERT_TRUE(program.SaveFrame("after-ok"));
+    EXPECT_EQ(Tutorial(), nullptr);
+    ASSERT_NE(Selection(), nullptr);
+    EXPECT_TRUE(Selection()->visible);
+    EXPECT_EQ(Selection()->Count(), 0);
+    // The screen is drawn: its New button's face differs from the backdrop there before.
+    const uint64_t newButton = Area(program, kNewX - 30, kNewY - 8, kNewX + 30, kNewY + 8);
+    program.Run(Click(kNewX, kNewY));
+    ASSERT_NE(Professions(), nullptr);
+    EXPECT_TRUE(Professions()->visible);
+    EXPECT_FALSE(Selection()->visible);
+    program.WaitTicks(1);
+    program.ReadFrame();
+    EXPECT_NE(Area(program, kNewX - 30, kNewY - 8, kNewX + 30, kNewY + 8), newButton);
+    // A name the shard takes: in the world.
+    ASSERT_TRUE(FromProfessionsToTheMap(program, "Corwin"));
+    program.Run(Click(kForwardX, kForwardY));
+    ASSERT_NE(Tutorial(), nullptr);
+    program.Run(Click(560, 455));
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+    EXPECT_EQ(GamePackets(program.ShardSeen(), 0x00).size(), 2u);
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// The create request of a run, with the screen's random shirt and pants hues checked and then
+// blanked, so that requests of two runs can be compared byte for byte.
+std::vector<uint8_t> CreateRequest(const nvtest::ProgramDriver& program, int shirt, int pants) {
+    const auto creates = GamePackets(program.ShardSeen(), 0x00);
+    if (creates.size() != 1u || creates[0].size() != 104u) {
+        ADD_FAILURE() << creates.size() << " create requests";
+        return {};
+    }
+    std::vector<uint8_t> q = creates[0];
+    EXPECT_EQ(Big16(q, 100), shirt + 1);
+    EXPECT_EQ(Big16(q, 102), pants + 1);
+    for (size_t i = 100; i < 104; ++i) q[i] = 0;
+    return q;
+}
+
+std::vector<uint8_t> PageOfWrongSize() {
+    return datagen::EncodeTga16(320, 240, std::vector<uint16_t>(320 * 240, 0x7C00), true);
+}
+
+// A page of the wrong size and a missing page are passed over in the direction of travel, and
+// the page shown is the good one's, whole; Next past the last page sends the create request,
+// and so does the map's OK in an install without the first page: the same request.
+TEST(CharacterCreationE2E, TutorialPagesSkippedAndTheTwoOtherWaysToTheRequest) {
+    std::vector<uint8_t> byNext, withoutTutorial;
+    {
+        nvtest::ProgramDriver::Options o = DemoOptions();
+        o.prepareInstall = [](const std::string& dir) {
+            std::filesystem::remove(dir + "/4gen.tga");
+            std::FILE* f = std::fopen((dir + "/2gen.tga").c_str(), "wb");
+            const auto bytes = PageOfWrongSize();
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        };
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(ToTheMap(program, "alice", "Dunmore"));
+        program.Run(Click(kForwardX, kForwardY));
+        CTutorialGump* t = Tutorial();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->loadedPage, 0);
+        // Next: page 1 (2gen.tga, 320 x 240) is passed over to page 2.
+        program.Run(Click(kForwardX, kForwardY));
+        EXPECT_EQ(t->pageIndex, 2);
+        EXPECT_EQ(t->loadedPage, 2);
+        program.WaitTicks(1);
+        ASSERT_TRUE(program.SaveFrame("page-3"));
+        const uint64_t page2 = Area(program, 0, 0, 640, 400);
+        // Nothing of the red wrong-sized picture shows.
+        for (int y = 0; y < 240; y += 7)
+            for (int x = 0; x < 320; x += 7) ASSERT_NE(program.Pixel(x, y), 0x7C00) << x << "," << y;
+        // Next: page 3 (4gen.tga) is missing, page 4 follows.
+        program.Run(Click(kForwardX, kForwardY));
+        EXPECT_EQ(t->pageIndex, 4);
+        EXPECT_EQ(t->loadedPage, 4);
+        program.WaitTicks(1);
+        program.ReadFrame();
+        EXPECT_NE(Area(program, 0, 0, 640, 400), page2);
+        // Previous passes over the same two pages backwards: page 2 as it was shown.
+        program.Run(Click(kBackX - 6, kBackY));
+        EXPECT_EQ(t->pageIndex, 2);
+        program.WaitTicks(1);
+        program.ReadFrame();
+        EXPECT_EQ(Area(program, 0, 0, 640, 400), page2);
+        program.Run(Click(kBackX - 6, kBackY));
+        EXPECT_EQ(t->pageIndex, 0);
+        EXPECT_EQ(t->loadedPage, 0);
+        // Next to the end: pages 2, 4, 5, the three skill pages, then the request (and the
+        // world, which closes the tutorial).
+        const int shirt = Creation()->shirtHue, pants = Creation()->pantsHue;
+        int steps = 0;
+        while (GamePackets(program.ShardSeen(), 0x00).empty() && steps < 12) {
+            ASSERT_EQ(Tutorial(), t) << steps;
+            EXPECT_EQ(t->finished, 0);
+            program.Run(Click(kForwardX, kForwardY));
+            ++steps;
+        }
+        EXPECT_EQ(steps, 7);
+        ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+        byNext = CreateRequest(program, shirt, pants);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    {
+        nvtest::ProgramDriver::Options o = DemoOptions();
+        o.prepareInstall = [](const std::string& dir) { std::filesystem::remove(dir + "/1gen.tga"); };
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(ToTheMap(program, "alice", "Dunmore"));
+        const int shirt = Creation()->shirtHue, pants = Creation()->pantsHue;
+        program.Run(Click(kForwardX, kForwardY));
+        EXPECT_EQ(Tutorial(), nullptr);
+        ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 1; }, 200));
+        withoutTutorial = CreateRequest(program, shirt, pants);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+    ASSERT_EQ(byNext.size(), 104u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&byNext[10])), "Dunmore");
+    EXPECT_EQ(byNext[90], 7);   // Norvane Prime
+    EXPECT_EQ(byNext[91], 2);   // Greywell, the map's first choice
+    EXPECT_EQ(Big32(byNext, 92), 2u);
+    EXPECT_EQ(byNext, withoutTutorial);
+}
+
+// The rectangles of the login side buttons among a gump's children (deep).
+void SideButtonRects(const CGump* g, std::vector<ClipRect>* out) {
+    for (const CGump* c = g->firstChild; c; c = c->next) {
+        if (c->visible && c->IsButtonGump() && c->ScreenRect().left == 14) out->push_back(c->ScreenRect());
+        SideButtonRects(c, out);
+    }
+}
+std::vector<ClipRect> SideButtons(const CGump* g) {
+    std::vector<ClipRect> out;
+    SideButtonRects(g, &out);
+    EXPECT_GE(out.size(), 4u) << g->name;
+    return out;
+}
+
+// The contrast of the first lines of a description box, in the frame read last.
+double DescriptionContrast(const nvtest::ProgramDriver& program, const HTMLBox* box) {
+    if (!box) return 0;
+    const ClipRect r = box->ScreenRect();
+    return nvtest::InkContrast(program, r.left + 6, r.top + 6, r.left + 150, r.top + 40);
+}
+
+bool Meets(const ClipRect& a, const ClipRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The creation screens' texts read on what they stand on (at least 4.5 to 1), the side buttons
+// stay clear of the frames and boxes beside them, and the skin grid offers skin tones.
+TEST(CharacterCreationE2E, TheScreensReadAndTheirControlsAreClearOfTheSideButtons) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(ToTheProfessions(program, "alice"));
+    ProfessionGump* p = Professions();
+    program.WaitTicks(1);
+    ASSERT_TRUE(program.SaveFrame("professions"));
+    EXPECT_GE(DescriptionContrast(program, p->descriptionBox), 4.5) << "description";
+    for (const CProfessionButton* b : p->buttons)
+        EXPECT_GE(nvtest::InkContrast(program, b->x - 145, b->y + 25, b->x - 5, b->y + 60), 4.5) << b->record;
+    for (const ClipRect& r : SideButtons(p)) EXPECT_LT(r.right, 80) << "the profession frame begins at 80";
+
+    program.Run(ClickIn(p->buttons[2], 40, 40));
+    program.Run(Click(kForwardX, kForwardY));
+    CCharCreationGump* c = Creation();
+    ASSERT_NE(c, nullptr);
+    program.Run({InputStep::Text("Arden"), InputStep::Wait(2)});
+    ASSERT_TRUE(program.SaveFrame("creation"));
+    const ClipRect n = c->nameField->ScreenRect();
+    EXPECT_GE(nvtest::InkContrast(program, n.left + 4, n.top + 2, n.left + 60, n.bottom - 8), 4.5) << "name";
+    for (const CGump* box : {static_cast<const CGump*>(c->hairBox), static_cast<const CGump*>(c->facialHairBox)}) {
+        const ClipRect r = box->ScreenRect();
+        EXPECT_GE(nvtest::InkContrast(program, r.left + 3, r.top + 3, r.left + 60, r.bottom - 3), 4.5) << box->name;
+    }
+    for (const ClipRect& r : SideButtons(c)) {
+        EXPECT_FALSE(Meets(r, c->hairBox->ScreenRect()));
+        EXPECT_FALSE(Meets(r, c->facialHairBox->ScreenRect()));
+        EXPECT_LT(r.right, 82) << "the left column begins at 82";
+    }
+    // The left edge of the hair box opens its list (no side button over it).
+    program.Run(ClickIn(c->hairBox, 4, 12));
+    CDropDownListGump* list = nullptr;
+    for (CGump* g = CGumpManager::firstGump; g && !list; g = g->next) list = dynamic_cast<CDropDownListGump*>(g);
+    ASSERT_NE(list, nullptr);
+    program.WaitTicks(1);
+    ASSERT_TRUE(program.SaveFrame("hair-list"));
+    const ClipRect l = list->ScreenRect();
+    EXPECT_GE(nvtest::InkContrast(program, l.left + 4, l.top + 4, l.left + 60, l.top + 40), 4.5) << "hair list";
+    program.Run(ClickIn(list, 30, 1 * CListBoxControlGump::kRowHeight + 7));
+    EXPECT_EQ(c->hairIndex, 1);
+
+    // Skin tones: every swatch of the skin grid is warm (red over green over blue), and so is
+    // the sample beside it on the screen.
+    for (int i = 0; i < c->skinGrid->rows; ++i)
+        for (int j = 0; j < c->skinGrid->columns; ++j) {
+            const uint16_t s = HueManager::hueTable[c->skinGrid->grid[i][j]].colors[16];
+            const int r = s >> 10 & 31, g = s >> 5 & 31, b = s & 31;
+            EXPECT_GT(r, g) << i << "," << j;
+            EXPECT_GT(g, b) << i << "," << j;
+        }
+    program.ReadFrame();
+    const uint16_t sample = program.Pixel(490 + 60, 154 + 12);
+    EXPECT_GT(sample >> 10 & 31, sample >> 5 & 31);
+    EXPECT_GT(sample >> 5 & 31, sample & 31);
+
+    program.Run(Click(kForwardX, kForwardY));
+    CCaldMapGump* map = CityMap();
+    ASSERT_NE(map, nullptr);
+    program.WaitTicks(1);
+    ASSERT_TRUE(program.SaveFrame("map"));
+    EXPECT_GE(DescriptionContrast(program, map->descriptionBox), 4.5) << "city";
+    for (const ClipRect& r : SideButtons(map)) EXPECT_LT(r.right, 57) << "the map begins at 57";
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CApp.h"
@@ -45,6 +46,23 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+// How many of the art's opaque pixels the last frame shows at the screen point (x, y), out of
+// how many it has.
+std::pair<int, int> ArtShownAt(const nvtest::ProgramDriver& program, int art, int x, int y) {
+    std::vector<uint16_t> pixels;
+    int w = 0, h = 0;
+    if (!DecodeGumpArt(art, pixels, &w, &h)) return {0, 0};
+    int shown = 0, opaque = 0;
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uint16_t p = pixels[size_t(r) * size_t(w) + size_t(c)];
+            if (!p) continue;
+            ++opaque;
+            shown += program.Pixel(x + c, y + r) == (p & 0x7FFF);
+        }
+    return {shown, opaque};
+}
+
 TEST(CreditsE2E, TheCreditsRunFromTheMainMenuAndEndOnAKey) {
     nvplatform::NullEvents* events = nullptr;
     nvtest::ProgramDriver::Options o;
@@ -56,18 +74,18 @@ TEST(CreditsE2E, TheCreditsRunFromTheMainMenuAndEndOnAKey) {
     program.WaitTicks(2);
     // The credits button (14,410): pressed, then released with pointer moves and a key queued
     // behind the release, the way they arrive while the credits run their own message pump.
-    program.Run({InputStep::Move(14 + 50, 410 + 10), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1)});
+    program.Run({InputStep::Move(14 + 20, 410 + 10), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(1)});
     const int before = program.PresentCount();
     nvplatform::Event up;
     up.type = nvplatform::EventType::ButtonUp;
     up.button = 1;
-    up.x = 64;
+    up.x = 34;
     up.y = 420;
     events->inject(up);
     for (int i = 0; i < 40; ++i) {
         nvplatform::Event move;
         move.type = nvplatform::EventType::MouseMove;
-        move.x = 64 + (i % 2);
+        move.x = 34 + (i % 2);
         move.y = 420;
         events->inject(move);
     }
@@ -97,6 +115,14 @@ TEST(TipsE2E, ATipAtWorldEntryItsArrowsAndDontShowAgain) {
     EXPECT_EQ(t->isTip, 1);
     EXPECT_EQ(t->x, 320);
     EXPECT_EQ(t->y, 180);
+    // Where the shard's 0xA6 put it on the screen: the tip's title at (127, h1 + 9) of a window
+    // at 320,180, every pixel of it.
+    const int h1 = GumpArtHeight(2093);
+    {
+        const auto [shown, opaque] = ArtShownAt(program, 2506, 320 + 127, 180 + h1 + 9);
+        EXPECT_GT(opaque, 50);
+        EXPECT_EQ(shown, opaque);
+    }
     EXPECT_EQ(t->height, 300);
     EXPECT_EQ(t->lines.front().rfind("Welcome to", 0), 0u);  // tip 0: the first after none
     EXPECT_EQ(CApp::lastTip, 0);
@@ -138,6 +164,11 @@ TEST(TipsE2E, ATipAtWorldEntryItsArrowsAndDontShowAgain) {
     EXPECT_EQ(t->isTip, 0);
     EXPECT_EQ(t->x, 20);
     EXPECT_EQ(t->y, 20);
+    {
+        const auto [shown, opaque] = ArtShownAt(program, 2514, 20 + 112, 20 + h1 + 11);
+        EXPECT_GT(opaque, 50);
+        EXPECT_EQ(shown, opaque);
+    }
     EXPECT_EQ(t->dontShowBox, nullptr);
     EXPECT_GT(t->lines.size(), 3u);
     for (const std::string& l : t->lines) EXPECT_LE(l.size(), 79u);

@@ -52,8 +52,8 @@ namespace {
 using nvtest::InputStep;
 
 constexpr uint32_t kPlayer = 0x00001000u;
-// The tooltip frame's fill (Rgb 15, 14, 15 of the data writer) and the default text colour.
-constexpr uint16_t kTooltipFill = uint16_t(15 << 10 | 14 << 5 | 15);
+// The tooltip frame's fill (Rgb 30, 29, 25 of the data writer) and the default text colour.
+constexpr uint16_t kTooltipFill = uint16_t(30 << 10 | 29 << 5 | 25);
 
 template <class T> T* FindGump(const std::function<bool(T*)>& match = [](T*) { return true; }) {
     for (CGump* g = CGumpManager::firstGump; g; g = g->next)

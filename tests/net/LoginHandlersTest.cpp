@@ -33,6 +33,7 @@
 #include "net/PacketManager.h"
 #include "net/PacketManagerRecvLogin.h"
 #include "platform/Settings.h"
+#include "support/AllUnicodeFonts.h"
 #include "support/ScriptedSockets.h"
 #include "tools/testshard/lib/TestShard.h"
 
@@ -171,6 +172,8 @@ protected:
     std::vector<Bytes> sent;
     nvtest::ScriptedSockets fake;
     CAcctLoginGump* acct = nullptr;
+    // The profession screen that an empty character list opens draws its description in them.
+    testsupport::AllUnicodeFonts fonts;
 };
 
 // ---- the shard list

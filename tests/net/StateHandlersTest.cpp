@@ -364,7 +364,9 @@ TEST_F(StateHandlers, ErrorCodesShowTheirBoxes) {
         EXPECT_EQ(CGumpManager::waitingGump, nullptr);
         EXPECT_EQ(CGumpManager::charCreationGump, nullptr);
         EXPECT_EQ(CGumpManager::cityChoiceGump, nullptr);
-        EXPECT_EQ(CGumpManager::tutorialGump == nullptr, c.code == 5);
+        // The tutorial goes with "already online" and with "already exists" (its arrows would
+        // only send the refused name again, and the map under it is gone).
+        EXPECT_EQ(CGumpManager::tutorialGump == nullptr, c.code == 5 || c.code == 2);
         ASSERT_NE(Box(), nullptr);
         EXPECT_EQ(Box()->text, c.text);
         EXPECT_EQ(Box()->large, 1) << "a message box of the login steps";

@@ -1,5 +1,6 @@
 #include "HuesWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +23,19 @@ std::vector<uint8_t> EncodeHuesMul(const std::vector<HueRecord>& entries, uint32
 
 namespace {
 constexpr int kTextHue = 902;
+// The grids of character creation show entries 1001-1057 (skin) and 1101-1148 (hair).
+constexpr int kSkinFirst = 1001, kSkinLast = 1057, kHairFirst = 1101, kHairLast = 1148;
+
+// Colours from 55% of the tone at index 0 up to the tone at index 31 (5-bit channels).
+void Ramp(HueRecord& e, double r, double g, double b) {
+    for (int i = 0; i < 32; ++i) {
+        const double f = 0.55 + 0.45 * i / 31.0;
+        auto ch = [&](double v) { return std::clamp(int(std::lround(v * f)), 1, 31); };
+        e.colors[i] = uint16_t(ch(r) << 10 | ch(g) << 5 | ch(b));
+    }
+    e.tableStart = e.colors[0];
+    e.tableEnd = e.colors[31];
+}
 constexpr int kTextGreen = 14, kTextBlue = 16; // no red
 } // namespace
 
@@ -59,6 +73,20 @@ std::vector<HueRecord> MakeClientHues() {
             }
             e.tableStart = e.colors[0];
             e.tableEnd = e.colors[31];
+        }
+        if (k >= kSkinFirst && k <= kSkinLast) {
+            // The skin grid of character creation: from pale to deep brown, each a gentle ramp
+            // so that the figure's shading stays a skin tone.
+            const double t = double(k - kSkinFirst) / (kSkinLast - kSkinFirst);
+            Ramp(e, 31 - 20 * t, 25 - 19 * t, 20 - 17 * t);
+        }
+        if (k >= kHairFirst && k <= kHairLast) {
+            // The hair and facial hair grid: a column (8 entries) per family, a row per shade.
+            static const double families[6][3] = {{5, 4, 3}, {12, 7, 3}, {18, 8, 4}, {29, 24, 12}, {24, 10, 4}, {22, 22, 22}};
+            const int column = ((k - kHairFirst) / 8) % 6, row = (k - kHairFirst) % 8;
+            const double* f = families[column];
+            const double shade = 0.65 + 0.05 * row;
+            Ramp(e, f[0] * shade + 1, f[1] * shade + 1, f[2] * shade + 1);
         }
         if (k == 348) {
             // Hue 349 shades the course maps' land: a readable brown even at its darkest.

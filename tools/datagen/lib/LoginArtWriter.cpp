@@ -22,12 +22,13 @@ uint16_t Shade(uint16_t c, int percent) {
 }
 
 // Three states of a labelled button: normal, hover (lighter), pressed (darker, text moved).
-void Button3(GumpArtWriter& g, int firstId, int w, int h, uint16_t face, const std::string& label, int textSize = 12) {
+void Button3(GumpArtWriter& g, int firstId, int w, int h, uint16_t face, const std::string& label, int textSize = 12,
+             const std::string& font = "DejaVuSans-Bold.ttf") {
     const int percent[3] = {100, 125, 70};
     for (int s = 0; s < 3; ++s) {
         Canvas c = FramedPanel(w, h, Shade(face, percent[s]), kDark);
         c.Border(1, 1, w - 2, h - 2, Shade(face, 150));
-        c.Text(label, s == 2 ? 1 : 0, s == 2 ? 1 : 0, w, h, kInk, textSize);
+        c.Text(label, s == 2 ? 1 : 0, s == 2 ? 1 : 0, w, h, kInk, textSize, font);
         c.Put(g, firstId + s);
     }
 }
@@ -169,13 +170,17 @@ void AddLoginArt(GumpArtWriter& g) {
         for (int i = 0; i < 32; i += 16) c.Rect(i + ((i / 16) % 2) * 8, 0, 1, 32, Shade(kStone, 70));
         g.setImage(3604, 32, 32, c.pixels);
     }
-    // 5500: the title banner; 5536: the gold border around the screen.
+    // 5500: the title banner, and under it the paper ribbon the new character's name is typed
+    // on (the creation screen's name field has no art of its own; its deep teal needs a light
+    // ground); 5536: the gold border around the screen.
     {
-        Canvas c(640, 44);
+        Canvas c(640, 96);
         c.Rect(150, 2, 340, 40, Shade(kStone, 60));
         c.Border(150, 2, 340, 40, kGold);
         c.Text("NORVANE ONLINE", 150, 2, 340, 40, kGold, 26, "DejaVuSerif-Bold.ttf");
-        g.setImage(5500, 640, 44, c.pixels);
+        c.Rect(246, 63, 218, 32, kPaper);
+        c.Border(246, 63, 218, 32, Shade(kGold, 60));
+        g.setImage(5500, 640, 96, c.pixels);
         Canvas b(640, 476);
         b.Border(2, 0, 636, 476, kGold);
         b.Border(4, 2, 632, 472, Shade(kGold, 60));
@@ -202,14 +207,16 @@ void AddLoginArt(GumpArtWriter& g) {
     Frame9(g, 3500, kPaper, Rgb(10, 8, 5));
     Arrow3(g, 5540, 1, Rgb(8, 26, 8));                 // login, play and OK arrows
     Arrow3(g, 5537, -1, Rgb(26, 10, 8));               // back
-    // Side buttons (normal, hover, pressed each).
-    Button3(g, 5516, 100, 24, Rgb(8, 8, 12), "Service");
-    Button3(g, 5519, 100, 24, Rgb(8, 10, 16), "Account");
+    // Side buttons (normal, hover, pressed each). The column at x 14 ends before x 57, where
+    // the city map begins (the profession and creation frames begin at 80).
+    const std::string narrow = "DejaVuSansCondensed-Bold.ttf";
+    Button3(g, 5516, 42, 24, Rgb(8, 8, 12), "Service", 10, narrow);
+    Button3(g, 5519, 42, 24, Rgb(8, 10, 16), "Account", 10, narrow);
     Button3(g, 5513, 80, 24, Rgb(16, 6, 6), "Quit");
-    Button3(g, 5522, 100, 24, Rgb(8, 10, 16), "Register");
-    Button3(g, 5525, 100, 24, Rgb(8, 10, 16), "Support");
-    Button3(g, 5510, 100, 20, Rgb(8, 10, 16), "Movie", 11);
-    Button3(g, 5507, 100, 20, Rgb(8, 10, 16), "Credits", 11);
+    Button3(g, 5522, 42, 24, Rgb(8, 10, 16), "Register", 9, narrow);
+    Button3(g, 5525, 42, 24, Rgb(8, 10, 16), "Support", 10, narrow);
+    Button3(g, 5510, 42, 20, Rgb(8, 10, 16), "Movie", 10, narrow);
+    Button3(g, 5507, 42, 20, Rgb(8, 10, 16), "Credits", 10, narrow);
     Button3(g, 5533, 90, 26, Rgb(8, 14, 8), "New");
     Button3(g, 5530, 90, 26, Rgb(16, 8, 6), "Delete");
     Button3(g, 5608, 80, 26, Rgb(8, 12, 8), "Next");

@@ -34,11 +34,12 @@ void FieldBox(GumpArtWriter& g, int id, int w, int h, bool focused) {
     Put(g, id, c);
 }
 
-// The tooltip frame is also the frame of the one-line HTML boxes (the mail windows' subject and
-// recipient, the description editor): its grey reads at 4.5:1 under both the tooltips' white
-// text and the boxes' black text.
+// 3000-3008: the tooltip's frame, which is also the frame of framed fields, drop-down lists and
+// the one-line and alternative-frame HTML boxes (the mail windows' subject and recipient, the
+// description editor, the login screens' descriptions): their texts (black, deep teal) need a
+// light ground, and the tooltip's white text is outlined in black, so it reads on it too.
 void TooltipFrame(GumpArtWriter& g) {
-    const uint16_t fill = Rgb(15, 14, 15), rim = Rgb(27, 24, 12);
+    const uint16_t fill = Rgb(30, 29, 25), rim = Rgb(12, 9, 5);
     const int sizes[9][2] = {{4, 4}, {245, 4}, {4, 4}, {4, 244}, {240, 240}, {4, 244}, {4, 4}, {245, 4}, {4, 4}};
     for (int i = 0; i < 9; ++i) {
         Canvas c(sizes[i][0], sizes[i][1], fill);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "comms/HTMLBox.h"
 #include "core/CApp.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
@@ -11,7 +12,7 @@
 #include "login/CLoginSideButtons.h"
 #include "login/CreationFlow.h"
 #include "login/LoginPaint.h"
-#include "login/LoginTextBox.h"
+#include "login/LoginDescription.h"
 #include "login/LoginTexts.h"
 #include "login/ProfessionGump.h"
 #include "platform/Platform.h"
@@ -78,9 +79,7 @@ void CCaldMapGump::OnBackArrow() { OnCityMapBack(); }
 void CCaldMapGump::ShowDescription(int city) {
     std::string text;
     if (!GetCityText(city, &text)) return;
-    delete descriptionBox;
-    descriptionBox = new CLoginTextBox(452, 60, 173, 367, text);
-    CGumpManager::AddGump(descriptionBox, this, 0);
+    descriptionBox = ReplaceDescriptionBox(this, descriptionBox, HBF_READ_ONLY | HBF_ALT_FRAME, 452, 60, 173, 367, text);
 }
 
 void CCaldMapGump::Redraw() {

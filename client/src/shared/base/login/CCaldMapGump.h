@@ -5,6 +5,7 @@
 #include "gump/CGump.h"
 
 class CButtonGump;
+class HTMLBox;
 
 // The description of a starting city from the "citytext" section: the paragraphs of block
 // city + 1 (blocks end with ".END"); false when the section is missing or ends first.
@@ -49,7 +50,7 @@ public:
     int pressTicks = 0;
     int dragging = 0;
     int selectedCity = 2;
-    CGump* descriptionBox = nullptr;
+    HTMLBox* descriptionBox = nullptr;
     int chosen = 2;
     int hoveredCity = -1;
     char chosenName[64] = {};

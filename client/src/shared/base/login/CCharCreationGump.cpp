@@ -7,6 +7,7 @@
 #include "gump/CDropDownListGump.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
+#include "gump/CPanelChoiceGump.h"
 #include "gump/GumpArt.h"
 #include "gump/MouseManager.h"
 #include "login/CLoginSideButtons.h"
@@ -86,43 +87,6 @@ void Layer(BMP* b, int art, int hue) {
 
 }  // namespace
 
-// ---- the colour panels
-
-CColourPanel::CColourPanel(CGump* o, int px, int py, const char* text, int tooltip)
-    : CGump(px, py, nullptr, nullptr, 1, 130, 40), owner(o), label(text) {
-    name = "colour panel";
-    tooltipId = tooltip;
-    Repaint();
-}
-
-void CColourPanel::Repaint() {
-    BMP* bmp = loginpaint::MakeFrame(*this);
-    if (!bmp) return;
-    // Only the label: the screen's colour sample shows through below it.
-    loginpaint::Text(bmp, 9, hovered ? 33 : 902, label.c_str(), 0, 0, width);
-    if (parent) DirtyRect(ScreenRect());
-}
-
-void CColourPanel::OnMouseOver(int px, int py) {
-    CGump::OnMouseOver(px, py);
-    if (hovered) return;
-    hovered = 1;
-    Repaint();
-}
-
-void CColourPanel::OnMouseLeave() {
-    CGump::OnMouseLeave();
-    if (!hovered) return;
-    hovered = 0;
-    Repaint();
-}
-
-void CColourPanel::OnLButtonDown(int, int) {
-    if (owner) owner->OnChildChanged(this);
-}
-
-void CColourPanel::OnLButtonUp(int, int) { MouseManager::SetCapture(nullptr); }
-
 // ---- the screen
 
 CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
@@ -161,8 +125,12 @@ CCharCreationGump::CCharCreationGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 4
     facialHairLabel = Label(this, 97, 185, "Facial Hair Style", 100037);
     facialHairBox = StyleBox(this, 97, 199, 1, 100037);
 
+    // One labelled row each; no target: a press only tells the screen, which opens the grid.
     auto panel = [this](int py, const char* text, int tooltip) {
-        auto* p = new CColourPanel(this, 490, py, text, tooltip);
+        auto* p = new CPanelChoiceGump(490, py, 130, 40, this, nullptr, 3500, 0);
+        p->tooltipId = tooltip;
+        p->AddEntry(0, text, 0);
+        p->DrawRows();
         CGumpManager::AddGump(p, this, 0);
         return p;
     };

@@ -8,23 +8,7 @@ class CButtonGump;
 class CFramedInputControlGump;
 class CHueControlGump;
 class CInputControlGump;
-
-// A colour panel of the creation screen: a label that lights while the pointer is over
-// it; a click tells the screen, which opens its hue grid.
-class CColourPanel : public CGump {
-public:
-    CColourPanel(CGump* owner, int x, int y, const char* label, int tooltip);
-    void Repaint();
-    bool HitTest(int x, int y) override { return visible && x >= 0 && y >= 0 && x < width && y < height; }
-    void OnMouseOver(int x, int y) override;
-    void OnMouseLeave() override;
-    void OnLButtonDown(int x, int y) override;
-    void OnLButtonUp(int x, int y) override;
-    bool IsClosedByCloseAll() const override { return false; }
-    CGump* owner;
-    std::string label;
-    int hovered = 0;
-};
+class CPanelChoiceGump;
 
 // The looks of a new character: name, sex, hair and facial hair styles, five hues, and a preview
 // drawn layer by layer.
@@ -73,12 +57,12 @@ public:
     CHueControlGump* facialHairGrid = nullptr;
     CHueControlGump* shirtGrid = nullptr;
     CHueControlGump* pantsGrid = nullptr;
-    CColourPanel* hairPanel = nullptr;
-    CColourPanel* facialHairPanel = nullptr;
-    CColourPanel* skinPanel = nullptr;
-    CColourPanel* shirtPanel = nullptr;
-    CColourPanel* pantsPanel = nullptr;
-    CColourPanel* skirtPanel = nullptr;
+    CPanelChoiceGump* hairPanel = nullptr;
+    CPanelChoiceGump* facialHairPanel = nullptr;
+    CPanelChoiceGump* skinPanel = nullptr;
+    CPanelChoiceGump* shirtPanel = nullptr;
+    CPanelChoiceGump* pantsPanel = nullptr;
+    CPanelChoiceGump* skirtPanel = nullptr;
     CInputControlGump* facialHairLabel = nullptr;
     uint16_t skinHue = 0, hairHue = 0, facialHairHue = 0, pantsHue = 0, shirtHue = 0;
     int hairIndex = 1, facialHairIndex = 0;

@@ -10,6 +10,7 @@
 #include "core/FileManager.h"
 #include "core/MainWindow.h"
 #include "core/NVReport.h"
+#include "comms/HTMLBox.h"
 #include "gump/CGumpManager.h"
 #include "gump/CSimpleButtonGump.h"
 #include "gump/CSliderGroup.h"
@@ -20,7 +21,7 @@
 #include "login/CreationFlow.h"
 #include "login/LoginPaint.h"
 #include "login/LoginServices.h"
-#include "login/LoginTextBox.h"
+#include "login/LoginDescription.h"
 #include "login/LoginTexts.h"
 #include "render/SpanOps.h"
 #include "render/UnicodeFont.h"
@@ -39,7 +40,7 @@ constexpr int kPictureX = 231, kPictureY = 51;
 constexpr int kStatY[3] = {137, 167, 197};
 constexpr int kSkillY[3] = {256, 289, 319};
 constexpr int kLabelStyle = 18;
-constexpr uint16_t kLabelColour = 0x7F7A;  // parchment, 5-5-5
+constexpr uint16_t kLabelColour = 0x1882;  // dark ink on the paper, 5-5-5
 
 template <class T>
 GumpButtonCallback Callback(void (T::*member)()) {
@@ -355,9 +356,9 @@ std::string ProfessionGump::DescriptionText() const {
 }
 
 void ProfessionGump::ShowDescription() {
-    delete descriptionBox;
-    descriptionBox = new CLoginTextBox(120, 137, 219, 214, DescriptionText());
-    CGumpManager::AddGump(descriptionBox, this, 0);
+    // Read-only plain text on the alternative frame.
+    descriptionBox = ReplaceDescriptionBox(this, descriptionBox, HBF_READ_ONLY | HBF_PLAIN_TEXT | HBF_ALT_FRAME, 120,
+                                           137, 219, 214, DescriptionText());
     // The skill list, when open, stays above the text.
     if (skillList && skillList->visible) skillList->BringToFront(1);
 }

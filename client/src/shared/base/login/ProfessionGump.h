@@ -9,6 +9,7 @@
 #include "login/ProfessionFile.h"
 
 class CSimpleButtonGump;
+class HTMLBox;
 class CSliderGroup;
 class CSliderGump;
 class ProfessionGump;
@@ -79,7 +80,7 @@ public:
     void OnForward();
     void OnBack();
 
-    CGump* descriptionBox = nullptr;
+    HTMLBox* descriptionBox = nullptr;
     CSkillChoiceList* skillList = nullptr;
     CSimpleButtonGump* levelUpButton = nullptr;
     CSkillPickerField* skillField[3] = {};

@@ -42,6 +42,12 @@ void DeleteAndClear(CGump*& gump) {
 
 void Box(const char* text, CGump* owner, int logOut = 0) { ShowWaitingGump(text, owner, 1, logOut, 0); }
 
+bool InTopLevelList(const CGump* g) {
+    for (const CGump* t = CGumpManager::firstGump; t; t = t->next)
+        if (t == g) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- 0x53
@@ -55,6 +61,18 @@ void PacketManager::HandleErrorCode(uint8_t* packet, int length) {
     DeleteAndClear(CGumpManager::caldMapGump);
     DeleteAndClear(CGumpManager::cityChoiceGump);
     CGump* select = CGumpManager::playCharGump;
+    if (code == 2) {
+        // The refused name cannot be changed on the tutorial (the creation screens are gone, and
+        // its arrows would send the same name again), and Previous would lead to the deleted map:
+        // it goes too, so that OK leads to character selection and its New.
+        DeleteAndClear(CGumpManager::tutorialGump);
+    }
+    if (select && !CApp::inGame && !InTopLevelList(select)) {
+        // An account without characters never put up its character selection: it stands
+        // (hidden) behind the box now, so that the box's OK shows it.
+        select->visible = 0;
+        CGumpManager::AddGump(select, nullptr, 0);
+    }
     switch (code) {
     case 0:
         if (select) Box(kIncorrectPassword, select);
