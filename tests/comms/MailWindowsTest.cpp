@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "comms/AddressBookGump.h"
 #include "comms/ComposeMessageGump.h"
 #include "comms/HTMLBox.h"
+#include "comms/HTMLOkGump.h"
 #include "comms/MailListBoxes.h"
 #include "comms/MessagesGump.h"
 #include "comms/MessengerStore.h"
@@ -157,6 +159,41 @@ TEST_F(MailWindows, ADescriptionEditedToNothingSendsEmptyBrackets) {
     EXPECT_TRUE(book->OnDialogAnswer(11, empty, 0));
     EXPECT_EQ(Sent(), (std::vector<std::u16string>{u"/a <7@mail.test> <greta@x> \"Greta\" ()"}));
     EXPECT_EQ(addressBook[0].description, u"");
+}
+
+TEST_F(MailWindows, AMailLongerThanACommandLineIsRefusedAndThePlayerTold) {
+    // A forward of a message of 32,500 units with a written line: more than one command holds.
+    messengerMessages[0].body = std::u16string(32500, u'a');
+    messengerMessages[0].bodyLoaded = 1;
+    const std::string savedName = CApp::charNames[CApp::defaultChar], savedShard = CApp::serverName;
+    std::snprintf(CApp::charNames[CApp::defaultChar], sizeof CApp::charNames[0], "Ann");
+    std::snprintf(CApp::serverName, sizeof CApp::serverName, "Isle");
+    auto* compose = new ComposeMessageGump(nullptr, 0, 0, 450, 300, -1, -1, 0);
+    EXPECT_TRUE(compose->OnDialogAnswer(ComposeMessageGump::kToBox, nullptr, 0));
+    compose->bodyBox->ClearPlaceholder();
+    compose->bodyBox->caret = compose->bodyBox->selectionEnd = 0;
+    compose->bodyBox->InsertText(u"see below");
+    ASSERT_TRUE(compose->CanSend());
+    Sent();
+    compose->HandleButtonPress(6);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(CGumpManager::composeMessageGump, compose);
+    HTMLOkGump* told = nullptr;
+    for (CGump* c = compose->firstChild; c; c = c->next)
+        if (auto* ok = dynamic_cast<HTMLOkGump*>(c)) told = ok;
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(told->message)),
+              u"This message is too long to send. Please shorten it.");
+    // Without the quote it fits and goes as one command 7.
+    compose->HandleButtonPress(14);
+    compose->HandleButtonPress(6);
+    const std::vector<std::u16string> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], u"/x\r\nTo: <greta@x> \"Greta\" (Smith)\r\nFrom: <7@mail.test> \"Ann of Isle\"\r\n"
+                       u"Subject: Fwd: \r\n\r\nsee below");
+    EXPECT_EQ(CGumpManager::composeMessageGump, nullptr);
+    std::snprintf(CApp::charNames[CApp::defaultChar], sizeof CApp::charNames[0], "%s", savedName.c_str());
+    std::snprintf(CApp::serverName, sizeof CApp::serverName, "%s", savedShard.c_str());
 }
 
 } // namespace

@@ -98,6 +98,34 @@ template <class T> T* DialogOf(CGump* window) {
     return nullptr;
 }
 
+// Into the world with the messenger's demo mailbox; the list opened by a double click on the
+// mailbag of the own paperdoll (press and release in one tick, twice).
+::testing::AssertionResult OpenMailByMailbag(nvtest::ProgramDriver& program, messenger::ScriptedMessenger& m) {
+    messenger::Mailbox& box = m.MailboxScript();
+    auto step = [&](auto done) { return program.WaitUntil([&] { m.Step(0); return done(); }, 100); };
+    if (!nvtest::EnterWorldByKeys(program)) return ::testing::AssertionFailure() << "not in the world";
+    if (!step([&] { return messengerLaunchState == 3 && box.listRequests >= 1 && messengerState == 2; }))
+        return ::testing::AssertionFailure() << "no message list from the messenger";
+    program.Shard()->SendToGame(testshard::OpenPaperdollPacket(kPlayer, "Tester the Apprentice", 0));
+    CPaperdollGump* doll = nullptr;
+    program.WaitUntil([&] {
+        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
+        return doll != nullptr;
+    });
+    if (!doll) return ::testing::AssertionFailure() << "no paperdoll";
+    program.WaitTicks(2);
+    const ClipRect dr = doll->ScreenRect();
+    const int requestsBefore = box.listRequests;
+    program.Run({InputStep::Move(dr.left + 80 + 20, dr.top + 4 + 15), InputStep::Press(), InputStep::Release(),
+                 InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
+    if (!Messages()) return ::testing::AssertionFailure() << "no message list window";
+    if (!step([&] { return box.listRequests > requestsBefore && messengerState == 2; }))
+        return ::testing::AssertionFailure() << "the window's list request was not answered";
+    program.WaitTicks(2);
+    return ::testing::AssertionSuccess();
+}
+
 TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
     messenger::MessengerOptions options;
     options.mail = messenger::DemoMailbox();
@@ -106,30 +134,12 @@ TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
     messenger::Mailbox& box = m.MailboxScript();
     nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
     ASSERT_TRUE(program.Start());
-    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
     auto step = [&](auto done, int ticks = 100) {
         return program.WaitUntil([&] { m.Step(0); return done(); }, ticks);
     };
-    // The launch asks for the list: one unread message, so the player is told.
-    ASSERT_TRUE(step([&] { return messengerLaunchState == 3 && box.listRequests >= 1 && messengerState == 2; }));
+    ASSERT_TRUE(OpenMailByMailbag(program, m));
+    // The launch's list held one unread message.
     EXPECT_EQ(CountUnreadMessages(), 1);
-
-    // The own paperdoll; a double click on its mailbag (press and release in one tick, twice).
-    program.Shard()->SendToGame(testshard::OpenPaperdollPacket(kPlayer, "Tester the Apprentice", 0));
-    CPaperdollGump* doll = nullptr;
-    ASSERT_TRUE(program.WaitUntil([&] {
-        for (CGump* g = CGumpManager::firstGump; g; g = g->next)
-            if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
-        return doll != nullptr;
-    }));
-    program.WaitTicks(2);
-    const ClipRect dr = doll->ScreenRect();
-    const int requestsBefore = box.listRequests;
-    program.Run({InputStep::Move(dr.left + 80 + 20, dr.top + 4 + 15), InputStep::Press(), InputStep::Release(),
-                 InputStep::Press(), InputStep::Release(), InputStep::Wait(1)});
-    ASSERT_NE(Messages(), nullptr);
-    ASSERT_TRUE(step([&] { return box.listRequests > requestsBefore && messengerState == 2; }));
-    program.WaitTicks(2);
     MessagesGump* win = Messages();
     EXPECT_EQ(win->x, 120);
     EXPECT_EQ(win->y, 90);
@@ -303,6 +313,92 @@ TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
     EXPECT_EQ(Messages(), nullptr);
     EXPECT_EQ(Book(), nullptr);
     ASSERT_TRUE(step([&] { return box.closings == 1; }));
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MailE2E, ANewMessageTakesItsRecipientFromThePickerAndAForwardQuotesTheMessage) {
+    messenger::MessengerOptions options;
+    options.mail = messenger::DemoMailbox();
+    messenger::ScriptedMessenger m(options);
+    ASSERT_TRUE(m.Start());
+    messenger::Mailbox& box = m.MailboxScript();
+    nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
+    ASSERT_TRUE(program.Start());
+    auto step = [&](auto done) { return program.WaitUntil([&] { m.Step(0); return done(); }, 100); };
+    ASSERT_TRUE(OpenMailByMailbag(program, m));
+    MessagesGump* win = Messages();
+
+    // New: no recipient yet, the To box asks for one; the picker lists the address book.
+    ClickButton(program, win, 12);
+    ComposeMessageGump* compose = Composer();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_EQ(mailtext::FromUnits(compose->title), u"Send Message");
+    ASSERT_NE(compose->toBox, nullptr);
+    EXPECT_EQ(compose->toBox->EditableText(), u"[Click here to select recipient.]");
+    ClickCentre(program, compose->toBox);
+    auto* picker = dynamic_cast<RecipientPickerGump*>(CGumpManager::recipientPickerGump);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(RowTexts(picker->list), (std::vector<std::u16string>{u"Greta the Smith (Smith)", u"Mira (Healer)"}));
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("picker"));
+    ClickCentre(program, RowAt(picker->list, 1));
+    ClickButton(program, picker, 3);
+    EXPECT_EQ(CGumpManager::recipientPickerGump, nullptr);
+    EXPECT_EQ(compose->Recipient(), 1);
+    EXPECT_EQ(compose->toBox->EditableText(), u"Mira (Healer)");
+
+    // The subject's placeholder goes with the first click; the keys come at once. Tab moves
+    // into the body and takes its placeholder away.
+    const ClipRect subject = compose->subjectBox->ScreenRect();
+    program.Run({InputStep::Move(subject.left + 20, (subject.top + subject.bottom) / 2), InputStep::Press(),
+                 InputStep::Release(), InputStep::Text("Herbs"), InputStep::Wait(1)});
+    EXPECT_EQ(compose->subjectBox->EditableText(), u"Herbs");
+    program.Run({InputStep::Key(usage::Tab), InputStep::Wait(1), InputStep::Text("Do you have more?"),
+                 InputStep::Wait(2)});
+    EXPECT_EQ(compose->subjectBox->EditableText(), u"Herbs");
+    EXPECT_EQ(compose->bodyBox->EditableText(), u"Do you have more?");
+    EXPECT_EQ(CGumpManager::focusGump, compose->bodyBox);
+    ASSERT_TRUE(program.SaveFrame("new-message"));
+    ClickButton(program, compose, 6);
+    EXPECT_EQ(Composer(), nullptr);
+    ASSERT_TRUE(step([&] { return !box.sentMails.empty(); }));
+    EXPECT_EQ(box.sentMails, (std::vector<std::u16string>{
+                                 u"To: <mira@messenger.norvane.invalid> \"Mira\" (Healer)\r\n"
+                                 u"From: <77@messenger.norvane.invalid> \"Tester of Norvane Prime\"\r\n"
+                                 u"Subject: Herbs\r\n\r\nDo you have more?"}));
+
+    // Forward Aldric's message: its body is fetched; the To box keeps its placeholder and the
+    // message shows quoted under the text to write.
+    ClickCentre(program, RowAt(win->list, 1));
+    ClickCentre(program, RowAt(win->list, 3));
+    EXPECT_EQ(win->list->selectionStart, 2);
+    ClickButton(program, win, 10);
+    ASSERT_TRUE(step([&] { return Composer() != nullptr; }));
+    compose = Composer();
+    EXPECT_EQ(mailtext::FromUnits(compose->title), u"Forward Message");
+    EXPECT_EQ(compose->subjectBox->EditableText(), u"Fwd: Guild meeting tonight");
+    EXPECT_EQ(compose->toBox->EditableText(), u"[Click here to select recipient.]");
+    ASSERT_NE(compose->bodyBox->document, nullptr);
+    std::u16string quoted;
+    for (int r = 1; r < compose->bodyBox->document->runCount; ++r) quoted += compose->bodyBox->document->runs[size_t(r)].text;
+    EXPECT_NE(quoted.find(u"We meet at the old mill"), std::u16string::npos);
+    program.WaitTicks(2);
+    ASSERT_TRUE(program.SaveFrame("forward"));
+    // Cancelled: the discard question, and nothing more is sent.
+    ClickButton(program, compose, 4);
+    auto* ask = DialogOf<HTMLYesNoGump>(compose);
+    ASSERT_NE(ask, nullptr);
+    ClickButton(program, ask, 3);
+    EXPECT_EQ(Composer(), nullptr);
+    for (int i = 0; i < 5; ++i) {
+        m.Step(0);
+        program.WaitTicks(1);
+    }
+    EXPECT_EQ(box.sentMails.size(), 1u);
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -283,6 +283,9 @@ void HTMLGump::Draw(const ClipRect& dirty) {
 
 void HTMLGump::OnLButtonDown(int px, int py) {
     BringToFront(0);
+    // The compose window keeps its recipient picker above it.
+    if (this == CGumpManager::composeMessageGump && Live(CGumpManager::recipientPickerGump))
+        CGumpManager::recipientPickerGump->BringToFront(1);
     pressX = px;
     pressY = py;
     dragging = 1;
