@@ -765,11 +765,14 @@ TEST(CharacterCreationE2E, AMessageUpWhenTheLoginCompletesHoldsTheWorldUntilItsO
     program.Run({InputStep::Text("Bren"), InputStep::Wait(1)});
     ASSERT_TRUE(OnToTheCreateRequest(program));
     const char* playing = "This character already exists.\nPlaying...";
-    // The whole world has come: the login complete is in, its own packet the shard's last.
-    ASSERT_TRUE(program.WaitUntil([] { return CApp::loginConfirmed == 1 && CGumpManager::tutorialGump == nullptr; }));
+    // The whole world has come: the login complete, the shard's last packet, has given the
+    // message its OK's work.
+    ASSERT_TRUE(program.WaitUntil([&] { return BoxSaying(playing) && BoxSaying(playing)->onOk; }));
     program.WaitTicks(3);
     CWaitingGump* box = BoxSaying(playing);
     ASSERT_NE(box, nullptr);
+    EXPECT_EQ(CApp::loginConfirmed, 1);
+    EXPECT_EQ(CGumpManager::tutorialGump, nullptr);
     EXPECT_EQ(CGumpManager::modalGump, box);
     EXPECT_EQ(CApp::inGame, 0);
     EXPECT_NE(CGumpManager::mainMenuGump, nullptr);  // the login backdrop is still up
