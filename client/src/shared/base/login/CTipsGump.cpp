@@ -143,34 +143,21 @@ bool CTipsGump::HitTest(int px, int py) {
 void CTipsGump::OnLButtonDown(int px, int py) {
     dragX = pressX = px;
     dragY = pressY = py;
-    pressed = 1;
     pressTicks = 0;
     BringToFront(0);
-    if (clickCount == 1) {
-        clickCount = 2;
-    } else {
-        clickCount = 1;
-        clickTime = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
 }
 
 void CTipsGump::OnDrag(int px, int py) {
     RestoreDefaultCursor(0);
-    if (!pressed) return;
-    if (clickCount == 1 && (std::abs(px - pressX) > 4 || std::abs(py - pressY) > 4)) {
-        moved = 1;
-        clickCount = 0;
-    }
+    if (!click.buttonDown) return;
+    // Only the first press of a click starts a drag by moving.
+    if (click.clickState == ClickSequence::Waiting) click.Move(px, py);
     if (px != dragX || py != dragY) MoveBy(px - dragX, py - dragY, 1);
 }
 
 void CTipsGump::OnLButtonUp(int, int) {
-    pressed = 0;
-    if (moved) {
-        moved = 0;
-        clickCount = 0;
-    } else if (clickCount == 2) {
-        clickCount = 0;
+    if (click.Release() == ClickSequence::Result::DoubleClick) {
         if (minimized) {
             Restore();
             DirtyWholeView();
@@ -185,11 +172,8 @@ void CTipsGump::OnRButtonUp(int, int) {
 }
 
 void CTipsGump::OnMouseTick() {
-    if (clickCount == 1 && CApp::TickCount() - clickTime > nvplatform::DoubleClickTime()) {
-        clickCount = 0;
-        if (pressed) moved = 1;
-    }
-    if (!pressed || minimized || ++pressTicks % 2) return;
+    click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime());
+    if (!click.buttonDown || minimized || ++pressTicks % 2) return;
     // A press held in the scroll column pages by ten lines toward it.
     if (pressX < width - 48 || pressX > width - 25 || pressY < textRect.top || pressY > textRect.bottom || lineCount < 1)
         return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
 class CThumbGump;
 class CToggleControlGump;
@@ -44,8 +45,7 @@ public:
     ClipRect textRect{};
     CThumbGump* scrollThumb = nullptr;
     CToggleControlGump* dontShowBox = nullptr;
-    int pressed = 0, moved = 0, clickCount = 0;
-    uint32_t clickTime = 0;
+    ClickSequence click;
     int pressTicks = 0;
     int dragX = 0, dragY = 0;
 

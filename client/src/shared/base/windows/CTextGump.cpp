@@ -302,46 +302,27 @@ void CTextGump::OnThumbMove(int position, int range, CGump*) {
 void CTextGump::OnLButtonDown(int px, int py) {
     pressX = px;
     pressY = py;
-    buttonDown = 1;
     repeatCounter = 1;
     BringToFront(0);
-    if (clickState == 1) {
-        clickState = 2;
-    } else {
-        clickState = 1;
-        firstClickTick = CApp::TickCount();
-    }
+    click.Press(px, py, CApp::TickCount());
 }
 
 void CTextGump::OnMouseTick() {
-    if (buttonDown && !minimized && ++repeatCounter >= 2) {
+    if (click.buttonDown && !minimized && ++repeatCounter >= 2) {
         repeatCounter = 0;
         PageOnTrack(pressX, pressY);
     }
-    if (clickState == 1 && CApp::TickCount() - firstClickTick > nvplatform::DoubleClickTime()) {
-        clickState = 0;
-        if (buttonDown) dragging = 1;
-    }
+    click.Tick(CApp::TickCount(), nvplatform::DoubleClickTime());
 }
 
 void CTextGump::OnDrag(int px, int py) {
-    if (!buttonDown) return;
-    if (clickState != 0 && (px - pressX > 4 || pressX - px > 4 || py - pressY > 4 || pressY - py > 4)) {
-        dragging = 1;
-        clickState = 0;
-    }
-    if (dragging && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
+    if (!click.buttonDown) return;
+    click.Move(px, py);
+    if (click.heldPastDoubleClick && (px != pressX || py != pressY)) MoveBy(px - pressX, py - pressY, 1);
 }
 
 void CTextGump::OnLButtonUp(int, int) {
-    buttonDown = 0;
-    if (dragging) {
-        dragging = 0;
-        clickState = 0;
-    } else if (clickState == 2) {
-        clickState = 0;
-        if (minimized) Restore();
-    }
+    if (click.Release() == ClickSequence::Result::DoubleClick && minimized) Restore();
     MouseManager::SetCapture(nullptr);
 }
 

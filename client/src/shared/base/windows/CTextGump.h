@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gump/CGump.h"
+#include "gump/ClickSequence.h"
 
 class CButtonGump;
 class CThumbGump;
@@ -50,10 +51,7 @@ public:
     int LineHeight(int line) const;
     int LineCount() const;
 
-    int32_t dragging = 0;
-    int32_t buttonDown = 0;
-    uint32_t firstClickTick = 0;
-    int32_t clickState = 0;
+    ClickSequence click;
     int32_t textLeft = 0, textTop = 0, textRight = 0, textBottom = 0;
     CThumbGump* thumb = nullptr;
     CButtonGump* endButton = nullptr;
