@@ -20,6 +20,7 @@
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
 #include "world/CObj.h"
+#include "windows/LineBreak.h"
 #include "windows/ScrollWindow.h"
 #include "world/CObjectManager.h"
 
@@ -588,16 +589,7 @@ void CBBMsgGump::RewrapFrom(int line) {
         std::string s = body[size_t(l)];
         if (Fits(s)) return;
         int n = std::min(FontManager::GetCharsThatFit(kLineFont, s.c_str(), kTextRight - kTextLeft - 2), kLineChars);
-        n = std::clamp(n, 1, int(s.size()));
-        int split = -1;
-        for (int i = std::min(n, int(s.size()) - 1); i > 0; --i)
-            if (s[size_t(i)] == ' ') {
-                split = i;
-                break;
-            }
-        const std::string head = s.substr(0, size_t(split > 0 ? split : n));
-        const int restStart = split > 0 ? split + 1 : n;
-        const std::string rest = s.substr(size_t(restStart));
+        const auto [head, rest, restStart] = BreakLine(s, n);
         body[size_t(l)] = head;
         if (l + 1 >= int(body.size())) {
             if (int(body.size()) >= kMaxBodyLines) {

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
+#include "windows/LineBreak.h"
 #include "world/CObj.h"
 
 namespace {
@@ -397,16 +398,7 @@ void CBookGump::Rewrap(int page, int line, std::string s) {
         if (Fits(s)) break;
         int n = std::min(FontManager::GetCharsThatFit(kFont, s.c_str(), kLineWidth), int(BookPage::kLineChars));
         while (n > 1 && !Fits(s.substr(0, size_t(n)))) --n;
-        n = std::clamp(n, 1, int(s.size()));
-        int split = -1;
-        for (int i = std::min(n, int(s.size()) - 1); i > 0; --i)
-            if (s[size_t(i)] == ' ') {
-                split = i;
-                break;
-            }
-        const std::string head = s.substr(0, size_t(split > 0 ? split : n));
-        const int restStart = split > 0 ? split + 1 : n;
-        const std::string rest = s.substr(size_t(restStart));
+        const auto [head, rest, restStart] = BreakLine(s, n);
         SetLine(p, l, head);
         int tp = p, tl = l + 1;
         std::string target;
