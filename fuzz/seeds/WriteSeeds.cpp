@@ -648,6 +648,22 @@ void MovieSeeds() {
     datagen::AppendMovieChunk(movie, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 70, true));
     datagen::AppendMovieChunk(movie, "SCEl", {});
     Put("MovieFile", "all-kinds", movie);
+    // Sound after runs of pictures: when it plays, the audio clock is ahead of the pictures,
+    // which are then decoded without being shown until they catch up. Under 4 KB, so that the
+    // inputs made from it stay as short as the others.
+    int fresh[4] = {0, 0, 0, 0};
+    const Bytes sound = datagen::EncodeXaChunk(Bytes16(tone.begin(), tone.begin() + 280), 1, fresh);
+    Bytes ahead;
+    datagen::AppendMovieChunk(ahead, "SCHl", datagen::AudioHeaderPayload(1, 7, 22050));
+    datagen::AppendMovieChunk(ahead, "kVGT", key);
+    for (int run = 0; run < 3; ++run) {
+        for (int i = 0; run < 2 && i < 4; ++i) datagen::AppendMovieChunk(ahead, "kVGT", key);
+        if (run == 2) datagen::AppendMovieChunk(ahead, "pQGT", datagen::EncodeKind3Frame(pic, 60));
+        if (run == 2) datagen::AppendMovieChunk(ahead, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 70, true));
+        for (int i = 0; i < 2; ++i) datagen::AppendMovieChunk(ahead, "SCDl", sound);
+    }
+    datagen::AppendMovieChunk(ahead, "SCEl", {});
+    Put("MovieFile", "sound-ahead", ahead);
     Bytes silent;
     datagen::AppendMovieChunk(silent, "pQGT", datagen::EncodeKind3Frame(pic, 40));
     datagen::AppendMovieChunk(silent, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 100, false));
