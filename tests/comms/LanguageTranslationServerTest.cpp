@@ -35,6 +35,17 @@ std::vector<Answer> gAnswers;
 void Record(int id, uint32_t value, void* user, const char16_t* text) {
     gAnswers.push_back({id, value, user, text ? text : u""});
 }
+// The give-up notices: the text as it came, or none (null) at uninstall.
+struct GivenUp {
+    int id;
+    void* user;
+    bool withText;
+    std::u16string text;
+};
+std::vector<GivenUp> gGivenUp;
+void RecordGivenUp(int id, uint32_t, void* user, const char16_t* text) {
+    gGivenUp.push_back({id, user, text != nullptr, text ? text : u""});
+}
 
 class TranslationLink : public ::testing::Test {
 protected:
@@ -48,6 +59,7 @@ protected:
         CApp::tickSource = Now;
         gNow = 5000;
         gAnswers.clear();
+        gGivenUp.clear();
         LTS::setUserLanguageCode("enu");
     }
     void TearDown() override {
@@ -80,6 +92,11 @@ protected:
     int Ask(const char16_t* text, void* user, uint32_t value, const char* language = "deu") {
         if (!LTS::needsTranslation(language)) return -2;
         return LTS::requestTranslation(nullptr, text, Record, user, value);
+    }
+    // The same, told when the request is given up.
+    int AskHeld(const char16_t* text, void* user) {
+        if (!LTS::needsTranslation("deu")) return -2;
+        return LTS::requestTranslation(nullptr, text, Record, user, 1, RecordGivenUp);
     }
     std::string dir;
     std::vector<std::string> reports;
@@ -161,6 +178,58 @@ TEST_F(TranslationLink, AServerThatNeverAnswersLeavesNothingWaitingForEver) {
     EXPECT_TRUE(LTS::pending.empty());
     EXPECT_TRUE(gAnswers.empty());
     EXPECT_EQ(LTS::connected, 1) << "the link itself stays";
+}
+
+// A caller that holds its text back for the translation is handed the text back, once, when the
+// request is given up: too old, pushed out of a full list, the link lost; at uninstall without it.
+TEST_F(TranslationLink, AGivenUpRequestHandsItsTextBackOnce) {
+    {
+        Server server(Server::Mode::Never);
+        ASSERT_TRUE(Connect(server));
+        int a = 0;
+        const int id = AskHeld(u"Hallo", &a);
+        ASSERT_TRUE(PollUntil([&] { return server.Seen().size() == 1; }));
+        for (int i = 0; i < 50; ++i) LTS::update();
+        EXPECT_TRUE(gGivenUp.empty()) << "not within its time";
+        gNow += LTS::kPendingMs + 1;
+        LTS::update();
+        ASSERT_EQ(gGivenUp.size(), 1u);
+        EXPECT_EQ(gGivenUp[0].id, id);
+        EXPECT_EQ(gGivenUp[0].user, &a);
+        EXPECT_TRUE(gGivenUp[0].withText);
+        EXPECT_EQ(gGivenUp[0].text, u"Hallo");
+        for (int i = 0; i < 50; ++i) LTS::update();
+        EXPECT_EQ(gGivenUp.size(), 1u) << "once";
+        EXPECT_TRUE(gAnswers.empty());
+
+        // A full list: the oldest of kMaxPending + 1 is given up as the last one is asked.
+        gGivenUp.clear();
+        int first = 0;
+        for (size_t i = 0; i <= LTS::kMaxPending; ++i) {
+            const int n = AskHeld(u"Eins", nullptr);
+            if (i == 0) first = n;
+        }
+        ASSERT_EQ(gGivenUp.size(), 1u);
+        EXPECT_EQ(gGivenUp[0].id, first);
+        EXPECT_EQ(LTS::pending.size(), LTS::kMaxPending);
+
+        // Uninstall: the rest, without their text, so that nothing is shown while the program ends.
+        gGivenUp.clear();
+        LTS::uninstall();
+        ASSERT_EQ(gGivenUp.size(), LTS::kMaxPending);
+        for (const GivenUp& g : gGivenUp) EXPECT_FALSE(g.withText);
+        EXPECT_TRUE(LTS::pending.empty());
+    }
+    LTS::resetForTests();
+    LTS::setUserLanguageCode("enu");
+    gGivenUp.clear();
+    Server server(Server::Mode::Close);
+    ASSERT_TRUE(Connect(server));
+    AskHeld(u"Tschuess", nullptr);
+    ASSERT_TRUE(PollUntil([] { return LTS::connected == 0; }));
+    ASSERT_EQ(gGivenUp.size(), 1u) << "the link lost";
+    EXPECT_EQ(gGivenUp[0].text, u"Tschuess");
+    EXPECT_TRUE(gAnswers.empty());
 }
 
 TEST_F(TranslationLink, AnAnswerWithAnUnknownIdIsDropped) {

@@ -31,6 +31,7 @@ using LTS = LanguageTranslationServer;
 using Server = nvtest::ScriptedTranslationServer;
 
 constexpr const char16_t* kGerman = u"Guten Tag, Fremder";
+constexpr uint16_t kSpeechHue = 0x0022; // not the translation's hue 53
 
 class TranslatedSpeech : public ::testing::Test {
 protected:
@@ -51,8 +52,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    void Start(bool automatic) {
-        server = std::make_unique<Server>(Server::Mode::InOrder);
+    void Start(bool automatic, Server::Mode mode = Server::Mode::InOrder) {
+        server = std::make_unique<Server>(mode);
         ASSERT_TRUE(server->Start(LTS::lockName));
         nvtest::ProgramDriver::Options o = nvtest::DemoShardRun();
         o.folder = dir;
@@ -71,7 +72,7 @@ protected:
         const testshard::WorldScene scene = testshard::DefaultWorldScene();
         const testshard::WorldScene::Mobile& m = scene.mobiles.front();
         program->Shard()->SendToGame(
-            testshard::UnicodeSpeechPacket(m.serial, m.body, 0, 0x0035, 3, "DEU", testshard::kSpeakerName, kGerman));
+            testshard::UnicodeSpeechPacket(m.serial, m.body, 0, kSpeechHue, 3, "DEU", testshard::kSpeakerName, kGerman));
         return CObjectManager::GetObjectBySerial(m.serial);
     }
     // The server runs on a thread of its own: the program waits (not running) until it has
@@ -80,6 +81,20 @@ protected:
         for (int i = 0; i < 20000 && server->AnswersSent() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return server->AnswersSent() >= n;
+    }
+    bool ServerAsked(size_t n) {
+        for (int i = 0; i < 20000 && server->Seen().size() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return server->Seen().size() >= n;
+    }
+    // Ticks with the pointer moving a pixel to and fro each, until done() holds.
+    template <class Done>
+    bool WaitWhileMoving(Done done, int ticks) {
+        for (int i = 0; i < ticks && !done(); ++i) {
+            program->Run({nvtest::InputStep::Move(320 + (i & 1), 100)});
+            program->WaitUntil(done, 1);
+        }
+        return done();
     }
     static const CUnicodeBarkGump* NewestBark(const CObj* speaker) {
         return speaker ? dynamic_cast<const CUnicodeBarkGump*>(speaker->barks) : nullptr;
@@ -113,11 +128,11 @@ TEST_F(TranslatedSpeech, AutomaticForeignSpeechIsShownTranslated) {
     ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
     EXPECT_EQ(NewestBark(speaker), nullptr) << "nothing shown before the translation";
     ASSERT_TRUE(ServerAnswered(1));
-    ASSERT_TRUE(program->WaitUntil([&] { return NewestBark(speaker) != nullptr; }, 50));
+    ASSERT_TRUE(WaitWhileMoving([&] { return NewestBark(speaker) != nullptr; }, 50));
     ExpectAsked(1);
     const CUnicodeBarkGump* bark = NewestBark(speaker);
     EXPECT_EQ(bark->wideText, Server::Translate(kGerman));
-    EXPECT_EQ(bark->older, nullptr) << "the German line is not shown beside it";
+    EXPECT_EQ(BarkSaying(speaker, kGerman), nullptr) << "the German line is not shown beside it";
     EXPECT_TRUE(LTS::pending.empty());
     program->WaitTicks(2);
     EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
@@ -141,7 +156,7 @@ TEST_F(TranslatedSpeech, ManualAClickOnTheLineShowsItTranslated) {
     nvtest::ClickAt(*program, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
     ASSERT_TRUE(ServerAnswered(1));
-    ASSERT_TRUE(program->WaitUntil([&] { return BarkSaying(speaker, Server::Translate(kGerman)) != nullptr; }, 50));
+    ASSERT_TRUE(WaitWhileMoving([&] { return BarkSaying(speaker, Server::Translate(kGerman)) != nullptr; }, 50));
     ExpectAsked(1);
     const CUnicodeBarkGump* bark = BarkSaying(speaker, Server::Translate(kGerman));
     EXPECT_TRUE(LTS::pending.empty());
@@ -149,5 +164,34 @@ TEST_F(TranslatedSpeech, ManualAClickOnTheLineShowsItTranslated) {
     EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
     ASSERT_TRUE(program->SaveFrame("translated"));
 }
+
+// Automatic translation holds the line back; a server that never answers, or one that closes the
+// link, gives the request up, and the line is shown as it came, nothing left waiting.
+class TranslationGivenUp : public TranslatedSpeech, public ::testing::WithParamInterface<Server::Mode> {};
+
+TEST_P(TranslationGivenUp, TheLineIsShownAsItCame) {
+    ASSERT_NO_FATAL_FAILURE(Start(true, GetParam()));
+    CObj* speaker = SpeakGerman();
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
+    ASSERT_TRUE(ServerAsked(1));
+    EXPECT_EQ(NewestBark(speaker), nullptr) << "held back for its translation";
+    // Past the request's 30 seconds on the program's clock at the most.
+    // The link is polled after window messages: the player's pointer keeps moving meanwhile.
+    ASSERT_TRUE(WaitWhileMoving([&] { return BarkSaying(speaker, kGerman) != nullptr; }, 2000));
+    EXPECT_TRUE(LTS::pending.empty());
+    EXPECT_EQ(server->AnswersSent(), 0);
+    const CUnicodeBarkGump* bark = BarkSaying(speaker, kGerman);
+    EXPECT_EQ(bark->hue, kSpeechHue) << "in the speaker's own hue";
+    program->WaitTicks(2);
+    EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
+    ASSERT_TRUE(program->SaveFrame("as-it-came"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NeverOrClosed, TranslationGivenUp, ::testing::Values(Server::Mode::Never, Server::Mode::Close),
+                         [](const ::testing::TestParamInfo<Server::Mode>& i) {
+                             return i.param == Server::Mode::Never ? std::string("NeverAnswered")
+                                                                   : std::string("LinkClosed");
+                         });
 
 }  // namespace

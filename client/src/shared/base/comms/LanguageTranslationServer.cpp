@@ -95,7 +95,7 @@ void LanguageTranslationServer::uninstall() {
     connected = 0;
     sock.reset();
     received.clear();
-    pending.clear();
+    giveUpAll(false);
     translatorName.clear();
     userLanguageCode[0] = 0;
     installed = 0;
@@ -173,13 +173,14 @@ int32_t LanguageTranslationServer::generateId() {
 }
 
 int LanguageTranslationServer::requestTranslation(const char16_t* prefix, const char16_t* text, Callback callback,
-                                                  void* userData, uint32_t value) {
+                                                  void* userData, uint32_t value, Callback givenUp) {
     ++requestsAsked;
     if (!installed || !enabled || !serverRunning) return -1;
     if (!sourceLanguageCode[0] || SameLanguage(sourceLanguageCode, userLanguageCode)) return -1;
     if (!text || !*text) return -1;
     Packet p;
     p.callback = callback;
+    p.givenUp = givenUp;
     p.userData = userData;
     p.value = value;
     std::memcpy(p.sourceLanguage, sourceLanguageCode, 4);
@@ -190,7 +191,11 @@ int LanguageTranslationServer::requestTranslation(const char16_t* prefix, const 
     p.id = generateId();
     p.madeAt = CApp::TickCount();
     // A full list gives up its oldest request: its text stays as it came.
-    if (pending.size() >= kMaxPending) pending.pop_back();
+    if (pending.size() >= kMaxPending) {
+        Packet oldest = std::move(pending.back());
+        pending.pop_back();
+        giveUp(oldest, true);
+    }
     pending.push_front(p);
     if (connected) {
         const std::vector<uint8_t> message = encodeRequest(p);
@@ -221,7 +226,7 @@ void LanguageTranslationServer::connectStep() {
                           port);
         serverRunning = 0;
         sock.reset();
-        pending.clear();
+        giveUpAll(true);
     }
 }
 
@@ -232,8 +237,19 @@ void LanguageTranslationServer::linkLost(const char* why) {
     connected = 0;
     sock.reset();
     received.clear();
-    pending.clear();
     connectSince = CApp::TickCount();
+    giveUpAll(true);
+}
+
+void LanguageTranslationServer::giveUp(Packet& p, bool withText) {
+    if (p.givenUp) p.givenUp(p.id, p.value, p.userData, withText ? p.text.c_str() : nullptr);
+}
+
+void LanguageTranslationServer::giveUpAll(bool withText) {
+    // Taken off the list first: a notice may ask again.
+    std::deque<Packet> dropped;
+    dropped.swap(pending);
+    for (auto it = dropped.rbegin(); it != dropped.rend(); ++it) giveUp(*it, withText);
 }
 
 void LanguageTranslationServer::complete(int32_t id, const std::u16string& text) {
@@ -260,7 +276,11 @@ void LanguageTranslationServer::update() {
     }
     // A request nobody answers in time is given up: its text stays as it came.
     const uint32_t now = CApp::TickCount();
-    while (!pending.empty() && now - pending.back().madeAt > kPendingMs) pending.pop_back();
+    while (!pending.empty() && now - pending.back().madeAt > kPendingMs) {
+        Packet oldest = std::move(pending.back());
+        pending.pop_back();
+        giveUp(oldest, true);
+    }
     sock->lastError = 0;
     const int n = sock->Receive();
     if (n <= 0) {

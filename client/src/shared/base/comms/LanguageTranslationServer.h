@@ -32,12 +32,16 @@ public:
     using Callback = void (*)(int requestId, uint32_t value, void* userData, const char16_t* text);
     // Asks for a translation of the text into the user's language; the request id, or -1 when
     // nothing will be translated (the caller then shows the text as it came).
+    // givenUp, when given, is called once instead of the callback when the request is given up
+    // unanswered (too old, too many waiting, the link lost), with the text as it came, so that a
+    // caller that held the text back for the translation shows it; at uninstall it gets no text.
     static int requestTranslation(const char16_t* prefix, const char16_t* text, Callback callback, void* userData,
-                                  uint32_t value);
+                                  uint32_t value, Callback givenUp = nullptr);
 
     // One request in flight.
     struct Packet {
         Callback callback = nullptr;
+        Callback givenUp = nullptr;
         void* userData = nullptr;
         uint32_t value = 0;
         char sourceLanguage[4] = {};
@@ -92,4 +96,7 @@ private:
     static void linkLost(const char* why);
     static int32_t generateId();
     static void complete(int32_t id, const std::u16string& text);
+    // Gives up every waiting request (oldest first); withText false at uninstall.
+    static void giveUpAll(bool withText);
+    static void giveUp(Packet& p, bool withText);
 };

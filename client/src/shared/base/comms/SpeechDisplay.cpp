@@ -20,6 +20,25 @@ void SetSpeaker(const char* name, uint8_t prefixMode) {
     std::snprintf(TextManager::speakerName, sizeof TextManager::speakerName, "%s", name);
     TextManager::barkPrefixMode = prefixMode;
 }
+
+// How a line held back for its translation is shown when the translation never comes.
+struct HeldSpeech {
+    int hue = 0, font = 0;
+    char language[4] = {};
+};
+
+void ShowHeldTranslated(int requestId, uint32_t serial, void* held, const char16_t* text) {
+    delete static_cast<HeldSpeech*>(held);
+    ShowTranslatedBark(requestId, serial, nullptr, text);
+}
+
+// The request was given up: the line as it came, over its speaker if it is still there.
+void ShowHeldAsItCame(int, uint32_t serial, void* held, const char16_t* text) {
+    const auto* h = static_cast<HeldSpeech*>(held);
+    CObj* speaker = text && serial ? CObjectManager::GetObjectBySerial(serial) : nullptr;
+    if (speaker) AddUnicodeBark(speaker, text, h->hue, h->font, h->language, nullptr);
+    delete h;
+}
 } // namespace
 
 void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int font, const char* language,
@@ -59,11 +78,16 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
         return;
     default:
         SetSpeaker(name, 2);
-        // A text to translate comes back through ShowTranslatedBark; a refused request shows it now.
-        if (CApp::translationServerAutomatic && LanguageTranslationServer::needsTranslation(language) &&
-            LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), ShowTranslatedBark, speaker,
-                                                          serial) != -1)
-            return;
+        // A text to translate comes back translated, or as it came when the request is given up;
+        // a refused request shows it now.
+        if (CApp::translationServerAutomatic && LanguageTranslationServer::needsTranslation(language)) {
+            auto* held = new HeldSpeech{hue, font, {}};
+            std::snprintf(held->language, sizeof held->language, "%.3s", language ? language : "");
+            if (LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), ShowHeldTranslated, held, serial,
+                                                              ShowHeldAsItCame) != -1)
+                return;
+            delete held;
+        }
         AddUnicodeBark(speaker, shown.c_str(), hue, font, language, nullptr);
         return;
     }
