@@ -15,6 +15,7 @@
 #include "gump/CThumbGump.h"
 #include "platform/Events.h"
 #include "support/BrowserStandIn.h"
+#include "support/FrameContrast.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -117,6 +118,21 @@ TEST(HTMLBoxE2E, APageScrolledAndFollowedAndABoxTypedInto) {
     ASSERT_TRUE(window.SaveFrame("done"));
     EXPECT_EQ(window.Stop(), 0);
     fs::remove_all(dir);
+}
+
+// A one-line box stands on the frame 3000 (shared with the tooltips, the framed fields and the
+// drop-down lists) and has no colour of its own: its black text reads on that frame.
+TEST(HTMLBoxE2E, AOneLineBoxsTextReadsOnItsFrame) {
+    nvtest::TestWindow window;
+    ASSERT_TRUE(window.Start());
+    auto* line = new HTMLBox(window.Host(), 3, HBF_SINGLE_LINE | HBF_READ_ONLY | HBF_NO_SCROLLBAR, 0);
+    line->SetRect(10, 10, 260, 30);
+    line->SetText(U(u"A rune stone by the door"));
+    ASSERT_EQ(line->frameArt[0], 3000);
+    ASSERT_TRUE(window.SaveFrame("one-line"));
+    const ClipRect r = line->ScreenRect();
+    EXPECT_GE(nvtest::InkContrast(window.Program(), r.left + 5, r.top + 5, r.right - 5, r.bottom - 5), 4.5);
+    EXPECT_EQ(window.Stop(), 0);
 }
 
 } // namespace

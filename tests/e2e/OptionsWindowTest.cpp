@@ -52,7 +52,7 @@ namespace {
 using nvtest::InputStep;
 
 constexpr uint32_t kPlayer = 0x00001000u;
-// The tooltip frame's fill (Rgb 30, 29, 25 of the data writer) and the default text colour.
+// The tooltip frame's fill (Rgb 30, 29, 25 of the data writer).
 constexpr uint16_t kTooltipFill = uint16_t(30 << 10 | 29 << 5 | 25);
 
 template <class T> T* FindGump(const std::function<bool(T*)>& match = [](T*) { return true; }) {
@@ -123,6 +123,16 @@ TEST(OptionsWindowE2E, ATooltipShowsOverThePaperdollsOptionsButtonAfterTheDelayO
         if (fill > 200) {
             shownAt = int(waited);
             ASSERT_TRUE(program.SaveFrame("tooltip"));
+            // Its text reads on its pale frame: inside the box's rim, the ink against the fill.
+            int left = 640, top = 480, right = 0, bottom = 0;
+            for (int y = py; y < std::min(py + 60, 480); ++y)
+                for (int x = std::max(px - 300, 0); x < px; ++x)
+                    if (program.Pixel(x, y) == kTooltipFill) {
+                        left = std::min(left, x), top = std::min(top, y);
+                        right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+                    }
+            ASSERT_LT(left + 8, right);
+            EXPECT_GE(nvtest::InkContrast(program, left + 4, top + 4, right - 4, bottom - 4), 4.5);
         } else if (waited + 200 < uint32_t(CApp::toolTipPreDelay)) {
             EXPECT_LT(fill, 20) << waited;
         }

@@ -28,6 +28,8 @@ ConfigLines DefaultNvCfg() {
         // The chat's muted and operator names and the muted users' text, in their own hues but
         // light enough to read on the chat's black panes (the built-in ones are too dark).
         {"ChatColorMutedName", "#6080f8"}, {"ChatColorMutedText", "#90b0f8"}, {"ChatColorOpsName", "#c060f8"},
+        // Tooltips stand on the pale frame 3000: dark ink (its outline keeps it bold).
+        {"ToolTipTextColor", "#182040"},
     };
 }
 

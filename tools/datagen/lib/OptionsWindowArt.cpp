@@ -37,7 +37,7 @@ void FieldBox(GumpArtWriter& g, int id, int w, int h, bool focused) {
 // 3000-3008: the tooltip's frame, which is also the frame of framed fields, drop-down lists and
 // the one-line and alternative-frame HTML boxes (the mail windows' subject and recipient, the
 // description editor, the login screens' descriptions): their texts (black, deep teal) need a
-// light ground, and the tooltip's white text is outlined in black, so it reads on it too.
+// light ground; the synthetic install gives the tooltips dark ink (their outline keeps it bold).
 void TooltipFrame(GumpArtWriter& g) {
     const uint16_t fill = Rgb(30, 29, 25), rim = Rgb(12, 9, 5);
     const int sizes[9][2] = {{4, 4}, {245, 4}, {4, 4}, {4, 244}, {240, 240}, {4, 244}, {4, 4}, {245, 4}, {4, 4}};
