@@ -1,15 +1,19 @@
 // The texts of the login screens read on what they stand on, in the frames the program presents:
 // the shard list's rows, the character names, the password question and the waiting box, each at
-// a contrast of at least 4.5 to 1 between its ink and the ground around it.
+// a contrast of at least 4.5 to 1 between its ink and the ground around it; and the account panel
+// with and without a credential store.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gump/CGumpManager.h"
+#include "gump/CToggleControlGump.h"
 #include "gump/CWaitingGump.h"
+#include "login/CAcctLoginGump.h"
 #include "login/CLoginField.h"
 #include "login/CLoginGump.h"
+#include "platform/CredentialStore.h"
 #include "support/FrameContrast.h"
 #include "support/ProgramDriver.h"
 #include "tools/testshard/lib/TestShard.h"
@@ -77,6 +81,41 @@ TEST(LoginContrastE2E, EveryLoginScreensTextReadsOnItsGround) {
     const ClipRect b = CGumpManager::waitingGump->ScreenRect();
     EXPECT_GE(InkContrast(program, b.left + 44, b.top + 44, b.right - 44, b.top + 60), 4.5) << "Verifying Account...";
     EXPECT_EQ(program.Stop(), 0);
+}
+
+// The account panel where a credential store keeps passwords: "Save Password" can be ticked and
+// is drawn in the windows' dark teal, and it reads on the dark panel; so do the fields' texts and
+// the labels. Without a store the label is greyed (another hue) and reads as well.
+TEST(LoginContrastE2E, TheAccountPanelReadsWithAndWithoutACredentialStore) {
+    for (const bool store : {true, false}) {
+        SCOPED_TRACE(store ? "with a credential store" : "without one");
+        nvplatform::CredentialStore::setInstanceForTests(store ? nvplatform::CredentialStore::createMemory()
+                                                               : nvplatform::CredentialStore::createUnavailable());
+        nvtest::ProgramDriver::Options o = Demo();
+        o.config = {{"AcctID", "alice"}, {"RememberAcctPW", "yes"}};
+        {
+            nvtest::ProgramDriver program(o);
+            ASSERT_TRUE(program.Start());
+            program.Run({InputStep::Text("secret"), InputStep::Wait(2)});
+            auto* panel = dynamic_cast<CAcctLoginGump*>(CGumpManager::acctLoginGump);
+            ASSERT_NE(panel, nullptr);
+            ASSERT_EQ(panel->savePasswordBox->disabled, store ? 0 : 1);
+            ASSERT_EQ(panel->passwordField->Text(), "secret");
+            ASSERT_TRUE(program.SaveFrame(store ? "credential-store" : "no-credential-store"));
+            // "Save Password", at (348, 419) in font 9.
+            EXPECT_GE(InkContrast(program, 346, 417, 450, 433), 4.5) << "Save Password";
+            EXPECT_GE(nvtest::TextBodyContrast(program, 346, 417, 450, 433), 4.5) << "Save Password";
+            for (const CGump* field : {static_cast<const CGump*>(panel->accountField),
+                                       static_cast<const CGump*>(panel->passwordField)}) {
+                const ClipRect r = field->ScreenRect();
+                EXPECT_GE(FieldContrast(program, field), 4.5);
+                EXPECT_GE(nvtest::TextBodyContrast(program, r.left + 2, r.top + 2, r.right - 2, r.bottom - 2), 4.5);
+            }
+            EXPECT_GE(nvtest::TextBodyContrast(program, 180, 343, 300, 362), 4.5) << "Account Name";
+            EXPECT_EQ(program.Stop(), 0);
+        }
+        nvplatform::CredentialStore::setInstanceForTests(nullptr);
+    }
 }
 
 } // namespace

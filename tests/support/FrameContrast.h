@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "render/Bmp.h"
 #include "support/ProgramDriver.h"
@@ -52,6 +53,25 @@ inline double InkContrast(const ProgramDriver& program, int left, int top, int r
     double best = 1;
     for (const auto& [c, n] : count) best = std::max(best, Contrast555(c, ground));
     return best;
+}
+
+// How the body of a text reads: the median contrast to the ground of the pixels that are not
+// ground. Thin strokes drawn mostly in partial colour read dim though their strongest pixel may
+// stand out well.
+inline double TextBodyContrast(const ProgramDriver& program, int left, int top, int right, int bottom) {
+    std::map<uint16_t, int> count;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) ++count[program.Pixel(x, y)];
+    uint16_t ground = 0;
+    int most = -1;
+    for (const auto& [c, n] : count)
+        if (n > most) most = n, ground = c;
+    std::vector<double> ink;
+    for (const auto& [c, n] : count)
+        if (c != ground) ink.insert(ink.end(), size_t(n), Contrast555(c, ground));
+    if (ink.empty()) return 1;
+    std::nth_element(ink.begin(), ink.begin() + ink.size() / 2, ink.end());
+    return ink[ink.size() / 2];
 }
 
 } // namespace nvtest

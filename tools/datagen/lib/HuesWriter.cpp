@@ -22,6 +22,9 @@ std::vector<uint8_t> EncodeHuesMul(const std::vector<HueRecord>& entries, uint32
 }
 
 namespace {
+// The login screens' light text on their dark panels and fields: full colour from a third of
+// the way up its ramp, so that the thin, partly covered strokes of a small font keep it.
+constexpr int kPanelTextHues[2] = {846, 847};
 constexpr int kTextHue = 902;
 // The grids of character creation show entries 1001-1057 (skin) and 1101-1148 (hair).
 constexpr int kSkinFirst = 1001, kSkinLast = 1057, kHairFirst = 1101, kHairLast = 1148;
@@ -45,8 +48,9 @@ std::vector<HueRecord> MakeClientHues() {
         HueRecord& e = hues[size_t(k)];
         const double angle = std::fmod(k * 7.0, 360.0);
         const double saturation = k == 0 ? 0.0 : 0.35 + 0.65 * double((k / 51) % 4) / 3.0;
+        const bool panelText = k == kPanelTextHues[0] - 1 || k == kPanelTextHues[1] - 1;
         for (int i = 0; i < 32; ++i) {
-            const double v = (i + 1) / 32.0;
+            const double v = panelText ? std::min(1.0, (i + 1) / 11.0) : (i + 1) / 32.0;
             const double c = v * saturation;
             const double h = angle / 60.0;
             const double x = c * (1.0 - std::fabs(std::fmod(h, 2.0) - 1.0));

@@ -17,7 +17,8 @@
 
 namespace {
 constexpr int kMaxAccountChars = 16;
-}
+constexpr uint16_t kPanelRim = (18 << 10) | (14 << 5) | 6;  // the fields' gold rim
+}  // namespace
 
 CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
     name = "account login gump";
@@ -32,7 +33,9 @@ CAcctLoginGump::CAcctLoginGump() : CGump(0, 0, nullptr, nullptr, 1, 640, 480) {
     loginpaint::Text(bmp, 9, 846, version, 283, 453, 360);
     loginpaint::Text(bmp, 2, 847, "Account Name", 180, 343, 160);
     loginpaint::Text(bmp, 2, 847, "Password", 180, 383, 140);
-    loginpaint::Text(bmp, 9, savePasswordOffered ? 902 : 995, "Save Password", 348, 419, 320);
+    // The label is in the windows' dark teal while it can be ticked: on the dark panel it stands
+    // on a plate of paper, rimmed in the panel's gold.
+    loginpaint::ReadableText(bmp, 9, savePasswordOffered ? 902 : 995, "Save Password", 348, 419, 320, kPanelRim);
 
     accountField = new CLoginField(328, 343, 210, 30, 5, 847, kMaxAccountChars, true);
     accountField->tooltipId = 100009;

@@ -12,9 +12,6 @@
 namespace {
 constexpr int kEnd = 0xE000 + 0x23;
 constexpr uint16_t kFieldFill = (2 << 10) | (2 << 5) | 3;
-// Under ink too dark for the field's own fill (the windows' dark teal text): light paper.
-constexpr uint16_t kPaperFill = (31 << 10) | (30 << 5) | 27;
-constexpr double kReadable = 4.5;
 constexpr uint16_t kFieldEdge = (18 << 10) | (14 << 5) | 6;
 constexpr uint16_t kHighlightEdge = (28 << 10) | (24 << 5) | 10;
 }  // namespace
@@ -44,8 +41,9 @@ void CLoginField::Redraw() {
     const int drawHue = highlighted && !editable ? highlightHue : hue;
     if (!plain) {
         const uint16_t ink = HueInk555(drawHue);
-        const bool dark = !ink || ContrastRatio555(ink, kFieldFill) >= kReadable;
-        BmpFillRect(0, 0, width - 1, height - 1, dark ? kFieldFill : kPaperFill, bmp);
+        // Under ink too dark for the field's own fill (the windows' dark teal text): light paper.
+        const bool dark = !ink || ContrastRatio555(ink, kFieldFill) >= kReadableContrast;
+        BmpFillRect(0, 0, width - 1, height - 1, dark ? kFieldFill : kReadingPaper555, bmp);
         const uint16_t edge = highlighted ? kHighlightEdge : kFieldEdge;
         BmpDrawLine(0, 0, width - 1, 0, edge, bmp);
         BmpDrawLine(0, height - 1, width - 1, height - 1, edge, bmp);

@@ -1,11 +1,14 @@
 #include "login/LoginPaint.h"
 
 #include <algorithm>
+#include <map>
 
+#include "core/CApp.h"
 #include "gump/CGump.h"
 #include "gump/GumpArt.h"
 #include "render/FontManager.h"
 #include "render/SpanOps.h"
+#include "render/TextContrast.h"
 
 namespace loginpaint {
 
@@ -72,6 +75,36 @@ void Text(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bo
     }
     const int at = centre ? x + (w - tw) / 2 : x;
     FontManager::DrawStringBufLine(at, y + base, font, hue, text, bmp->pixels(), bmp->width, clip);
+}
+
+void ReadableText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, uint16_t rim) {
+    if (!bmp || !text) return;
+    int tw = 0, th = 0, base = 0;
+    FontManager::CalcInfo(font, text, &tw, &th, &base);
+    tw = std::min(tw, w);
+    const int left = std::max(0, x - 2), top = std::max(0, y - 2);
+    const int right = std::min(int(bmp->width), x + tw + 4), bottom = std::min(int(bmp->height), y + th + 2);
+    std::map<uint16_t, int> count;
+    for (int yy = top; yy < bottom; ++yy)
+        for (int xx = left; xx < right; ++xx) ++count[bmp->pixels()[size_t(yy) * bmp->width + xx]];
+    uint16_t ground = 0;
+    int most = -1;
+    for (const auto& [c, n] : count)
+        if (n > most) most = n, ground = c;
+    // The bitmap holds the display's pixel format; the measure is made in 5-5-5.
+    const bool is565 = CApp::use565 != 0;
+    if (is565) ground = uint16_t(((ground >> 1) & 0x7FE0) | (ground & 0x1F));
+    const uint16_t ink = HueInk555(hue);
+    if (ink && right > left && bottom > top && ContrastRatio555(ink, ground) < kReadableContrast) {
+        const auto shown = [is565](uint16_t c) { return is565 ? uint16_t(((c & 0x7FE0) << 1) | (c & 0x1F)) : c; };
+        rim = shown(rim);
+        BmpFillRect(left, top, right - 1, bottom - 1, shown(kReadingPaper555), bmp);
+        BmpDrawLine(left, top, right - 1, top, rim, bmp);
+        BmpDrawLine(left, bottom - 1, right - 1, bottom - 1, rim, bmp);
+        BmpDrawLine(left, top, left, bottom - 1, rim, bmp);
+        BmpDrawLine(right - 1, top, right - 1, bottom - 1, rim, bmp);
+    }
+    Text(bmp, font, hue, text, x, y, w);
 }
 
 void WrappedText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bool centre) {

@@ -21,6 +21,9 @@ void NinePiece(BMP* bmp, int base, int x, int y, int w, int h);
 // One line of text with its top at y in the box x .. x + w (cut there with dots when wider;
 // centred when centre is set and it fits).
 void Text(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bool centre = false);
+// One line as Text, on a plate of light paper (its rim in the rim colour) when the hue's ink
+// would not read on the ground it stands on (the bitmap's most common colour under the text).
+void ReadableText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, uint16_t rim);
 // The same, word-wrapped within w.
 void WrappedText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bool centre = false);
 
