@@ -252,6 +252,33 @@ TEST_F(NVReportTest, ReportAfterStopCreatesErrataOnce) {
     EXPECT_TRUE(std::filesystem::exists(NVReport::logFileName()));
 }
 
+// Runs of the program one after another in one process, each with its log folder: each run's
+// lines go to a log of its own there, and a report after a run's stop still goes to that run's
+// errata file, which no later run writes into.
+TEST_F(NVReportTest, EachRunOfTheProgramInOneProcessHasALogOfItsOwn) {
+    const std::filesystem::path folders[3] = {dir / "first", dir / "second", dir / "third"};
+    const char* lines[3] = {"line of run 1\n", "line of run 2\n", "line of run 3\n"};
+    for (int run = 0; run < 3; ++run) {
+        std::filesystem::create_directories(folders[run]);
+        NVReport::setLogFolder(folders[run].string());
+        NVReport::beginRun();
+        EXPECT_EQ(NVReport::logFileName(), (folders[run] / "NVReport0.log").string()) << run;
+        NVReport::warning("%s", lines[run]);
+        NVReport::stop();
+        if (run == 0) NVReport::warning("after the first stop\n");
+    }
+    for (int run = 0; run < 3; ++run) {
+        const std::string log = readFile((folders[run] / "NVReport0.log").string());
+        for (int other = 0; other < 3; ++other)
+            EXPECT_EQ(count(log, lines[other]), other == run ? 1 : 0) << run << " " << other;
+    }
+    const std::string errata = readFile((folders[0] / "NVErrata0.log").string());
+    EXPECT_EQ(count(errata, "after the first stop"), 1);
+    EXPECT_EQ(count(errata, "line of run"), 0);
+    EXPECT_FALSE(std::filesystem::exists(folders[1] / "NVErrata0.log"));
+    EXPECT_EQ(NVReport::getInstanceCount(), 0);
+}
+
 TEST_F(NVReportTest, SecondClientNumbersItsLogAndErrataOne) {
     ASSERT_EQ(nvplatform::AcquireInstanceSlot("NVReport::startup"), 0); // the client already running
     NVReport::start();

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/CApp.h"
@@ -128,4 +130,28 @@ TEST(SecondRunE2E, RunsThatEndedAtTheMainMenuLeaveTheNextOneItsOwnWindowAndLogin
     std::filesystem::remove_all(folder, ec);
 }
 
-} // namespace
+// Each run of the program in one process writes its report log into its own data folder: the
+// second run's lines are in the second run's log, not in the first run's errata file.
+TEST(SecondRunE2E, EachRunWritesAReportLogOfItsOwnInItsOwnFolder) {
+    std::string logs[2], errata[2];
+    for (int run = 0; run < 2; ++run) {
+        nvtest::ProgramDriver::Options o;
+        o.withShard = false;
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        program.WaitTicks(1);
+        EXPECT_EQ(program.Stop(), 0);
+        const std::filesystem::path folder = std::filesystem::path(program.InstallDir()).parent_path() / "norvane" / "logs";
+        std::ifstream log(folder / "NVReport0.log"), late(folder / "NVErrata0.log");
+        logs[run].assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+        errata[run].assign(std::istreambuf_iterator<char>(late), std::istreambuf_iterator<char>());
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        EXPECT_NE(logs[run].find("reached winmain!"), std::string::npos) << logs[run];
+        EXPECT_NE(logs[run].find("NVReport: stopping..."), std::string::npos);
+        EXPECT_EQ(errata[run].find("reached winmain!"), std::string::npos) << errata[run];
+    }
+}
+
+}  // namespace

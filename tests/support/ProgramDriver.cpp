@@ -68,6 +68,8 @@ bool ProgramDriver::Start() {
     const std::string settings = dir_ + "/settings.ini";
     ::setenv("NORVANE_SETTINGS", settings.c_str(), 1);
     ::setenv("NORVANE_RUNTIME_DIR", dir_.c_str(), 1);
+    // The run's report log goes to its own data folder.
+    ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
 
     // The install, exactly as norvane-mkdata writes it (once: a second run finds it there).
     const bool again = std::filesystem::exists(installDir_ + "/nv.cfg");

@@ -225,6 +225,26 @@ void NVReport::start() {
     message("NVReport: started.\n");
 }
 
+void NVReport::beginRun() {
+    State& s = S();
+    {
+        std::lock_guard<std::recursive_mutex> g(s.lock);
+        if (s.started && s.stopped) {
+            if (s.log) std::fclose(s.log);
+            s.log = nullptr;
+            s.stopped = s.errataOpened = false;
+            s.seen.clear();
+            s.order.clear();
+            openFile("NVReport%d.log");
+            message("NVReport: starting up...\n");
+            MonochromeMonitor::startup();
+            message("NVReport: started.\n");
+            return;
+        }
+    }
+    start();
+}
+
 void NVReport::stop() {
     State& s = S();
     std::lock_guard<std::recursive_mutex> g(s.lock);

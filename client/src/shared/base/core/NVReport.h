@@ -16,6 +16,10 @@ class NVReport {
 public:
     static void start();
     static void stop();
+    // The start of a run of the program. After an earlier run in this process stopped its log,
+    // this run gets a report log of its own, in the log folder of now, instead of carrying on in
+    // that run's errata file; the instance number found by the first run is kept.
+    static void beginRun();
 
     static void fatal(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
     static void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -91,7 +91,7 @@ void WinMainStart() {
     // The backend is settled first, so that even the earliest fatal box shows on the display.
     nvplatform::Current();
     step("NVReport::start");
-    NVReport::start();
+    NVReport::beginRun();
     atExit("NVReport::stop", NVReport::stop);
     NVReport::message("reached winmain!\n");
     if (const std::string why = display().unavailableReason(); !why.empty())
