@@ -15,6 +15,7 @@
 #include "gump/CScrollChoiceGump.h"
 #include "gump/CInputControlGump.h"
 #include "gump/CThumbGump.h"
+#include "gump/GumpArt.h"
 #include "net/CClientSock.h"
 #include "render/GraphicManager.h"
 #include "support/ProgramDriver.h"
@@ -451,6 +452,35 @@ TEST(LoginScreensE2E, ClickedShardAndDeletedCharacters) {
     ASSERT_TRUE(program.WaitUntil([] { return BoxSaying("That character password is invalid.") != nullptr; }));
     EXPECT_EQ(Selection()->Count(), 3);
     EXPECT_TRUE(program.ShardSeen().problems.empty());
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// A click on the shard list's "Time zone" button sorts it and marks its first row: the marker
+// (art 2360) stands at x 26 of the list, ten rows below the row's top (the list at 150, 90, its
+// rows from 10: the first row's marker covers 20 .. 29).
+TEST(LoginScreensE2E, ASortButtonMarksTheFirstRowTenPixelsBelowItsTop) {
+    nvtest::ProgramDriver program(DemoOptions());
+    ASSERT_TRUE(program.Start());
+    program.Run(TypeLogin("alice", "secret"));
+    program.Run({InputStep::Key(usage::Enter)});
+    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
+    program.WaitTicks(1);
+    auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump);
+    ASSERT_NE(screen, nullptr);
+    CScrollChoiceGump* list = screen->GetShardList();
+    ASSERT_EQ(list->listRect.top, 10);
+    ASSERT_EQ(list->sortMarkIds[0], -1);
+    // The "Time zone" button at (80, height - 40) of the list, 100 x 22.
+    const int bx = 150 + 80 + 50, by = 90 + list->height - 40 + 11;
+    program.Run({InputStep::Move(bx, by), InputStep::Wait(1), InputStep::Press(), InputStep::Release(),
+                 InputStep::Wait(2)});
+    ASSERT_EQ(list->sortMarkIds[0], list->entries[0].id);
+    ASSERT_TRUE(program.SaveFrame("sorted"));
+    const uint16_t mark = GetGumpArtPixel(2360, 4, 4);
+    ASSERT_NE(mark, 0);
+    EXPECT_EQ(program.Pixel(150 + 26 + 4, 90 + 20 + 4), mark);
+    EXPECT_EQ(program.Pixel(150 + 26 + 4, 90 + 29 - 1), GetGumpArtPixel(2360, 4, 8));
+    EXPECT_NE(program.Pixel(150 + 26 + 4, 90 + 10 + 4), mark) << "not at the row's top";
     EXPECT_EQ(program.Stop(), 0);
 }
 
