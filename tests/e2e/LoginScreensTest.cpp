@@ -455,11 +455,8 @@ TEST(LoginScreensE2E, ClickedShardAndDeletedCharacters) {
     EXPECT_EQ(program.Stop(), 0);
 }
 
-// A click on the shard list's "Time zone" button sorts it and marks its first row: the marker
-// (art 2360) stands at x 26 of the list, ten rows below the row's top (the list at 150, 90, its
-// rows from 10: the first row's marker covers 20 .. 29).
-TEST(LoginScreensE2E, ASortButtonMarksTheFirstRowTenPixelsBelowItsTop) {
-    nvtest::ProgramDriver program(DemoOptions());
+// Alice logged in by keys: the shard screen's list.
+void OpenShardList(nvtest::ProgramDriver& program, CScrollChoiceGump** list) {
     ASSERT_TRUE(program.Start());
     program.Run(TypeLogin("alice", "secret"));
     program.Run({InputStep::Key(usage::Enter)});
@@ -467,7 +464,17 @@ TEST(LoginScreensE2E, ASortButtonMarksTheFirstRowTenPixelsBelowItsTop) {
     program.WaitTicks(1);
     auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump);
     ASSERT_NE(screen, nullptr);
-    CScrollChoiceGump* list = screen->GetShardList();
+    *list = screen->GetShardList();
+    ASSERT_NE(*list, nullptr);
+}
+
+// A click on the shard list's "Time zone" button sorts it and marks its first row: the marker
+// (art 2360) stands at x 26 of the list, ten rows below the row's top (the list at 150, 90, its
+// rows from 10: the first row's marker covers 20 .. 29).
+TEST(LoginScreensE2E, ASortButtonMarksTheFirstRowTenPixelsBelowItsTop) {
+    nvtest::ProgramDriver program(DemoOptions());
+    CScrollChoiceGump* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenShardList(program, &list));
     ASSERT_EQ(list->listRect.top, 10);
     ASSERT_EQ(list->sortMarkIds[0], -1);
     // The "Time zone" button at (80, height - 40) of the list, 100 x 22.
@@ -488,14 +495,8 @@ TEST(LoginScreensE2E, ASortButtonMarksTheFirstRowTenPixelsBelowItsTop) {
 // shown, and the "Sort by:" label sits under the list.
 TEST(LoginScreensE2E, DraggingTheShardListsThumbScrollsTheRows) {
     nvtest::ProgramDriver program(DemoOptions());
-    ASSERT_TRUE(program.Start());
-    program.Run(TypeLogin("alice", "secret"));
-    program.Run({InputStep::Key(usage::Enter)});
-    ASSERT_TRUE(program.WaitUntil([] { return CGumpManager::caldMapGump != nullptr; }));
-    program.WaitTicks(1);
-    auto* screen = dynamic_cast<CShardChoiceGump*>(CGumpManager::caldMapGump);
-    ASSERT_NE(screen, nullptr);
-    CScrollChoiceGump* list = screen->GetShardList();
+    CScrollChoiceGump* list = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenShardList(program, &list));
     ASSERT_EQ(list->entries.size(), 3u);
     const int thirdId = list->entries[2].id;
     ASSERT_NE(list->sortLabel, nullptr);
