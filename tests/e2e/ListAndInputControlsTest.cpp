@@ -23,6 +23,7 @@
 #include "gump/CUnicodeInputControlGump.h"
 #include "gump/MouseManager.h"
 #include "render/UnicodeFont.h"
+#include "support/FrameContrast.h"
 #include "support/TestWindow.h"
 
 namespace {
@@ -70,6 +71,13 @@ TEST(ListAndInputControlsE2E, ADropDownListOpensOnAPressFollowsThePointerAndAPre
     EXPECT_EQ(window.Pixel(list, 125, 7), centre);
     // The rows' texts, left of where the pointer will stand.
     const std::vector<uint16_t> rowsAway = window.Area(list, 0, 0, 100, 56);
+    // Each in the windows' dark teal (hue 902), reading on the frame.
+    for (int row = 0; row < 4; ++row) {
+        int sx = 0, sy = 0;
+        CGump::GumpToScreenCoords(list, &sx, &sy);
+        EXPECT_GE(nvtest::InkContrast(window.Program(), sx + 2, sy + 14 * row, sx + 100, sy + 14 * row + 14), 4.5)
+            << "row " << row;
+    }
 
     // Row by row: the row under the pointer, and only it, in the hover hue.
     for (int row = 0; row < 4; ++row) {
