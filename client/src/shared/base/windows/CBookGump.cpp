@@ -464,16 +464,21 @@ void CBookGump::CaretTo(int page, int line, int column) {
     ShowCaretPage();
 }
 
-void CBookGump::TypeChar(int code) {
-    if (code < 32 || code > 255 || !FontManager::CharExists(kFont, code)) return;
-    const int page = caretPage;
-    if (!PageStore(page)) return;
+bool CBookGump::CaretOnALine(int page) {
+    if (!PageStore(page)) return false;
     if (caretLine >= LineCount(page)) {
-        if (LineCount(page) >= linesPerPage) return;
+        if (LineCount(page) >= linesPerPage) return false;
         InsertLine(page, LineCount(page), "");
         caretLine = LineCount(page) - 1;
         caretColumn = 0;
     }
+    return true;
+}
+
+void CBookGump::TypeChar(int code) {
+    if (code < 32 || code > 255 || !FontManager::CharExists(kFont, code)) return;
+    const int page = caretPage;
+    if (!CaretOnALine(page)) return;
     std::string s = LineText(page, caretLine);
     caretColumn = std::clamp(caretColumn, 0, int(s.size()));
     s.insert(size_t(caretColumn), 1, char(code));
@@ -521,13 +526,7 @@ void CBookGump::Backspace() {
 
 void CBookGump::SplitLine() {
     const int page = caretPage;
-    if (!PageStore(page)) return;
-    if (caretLine >= LineCount(page)) {
-        if (LineCount(page) >= linesPerPage) return;
-        InsertLine(page, LineCount(page), "");
-        caretLine = LineCount(page) - 1;
-        caretColumn = 0;
-    }
+    if (!CaretOnALine(page)) return;
     const std::string s = LineText(page, caretLine);
     const int col = std::clamp(caretColumn, 0, int(s.size()));
     SetLine(page, caretLine, s.substr(0, size_t(col)));

@@ -110,6 +110,9 @@ private:
     static void RemoveLineOnly(BookPage* store);
     void NormalisePage(int page);
     // Editing keys.
+    // The caret's page store, with a new empty line under a caret past its last one; false
+    // when there is no store or no room for the line.
+    bool CaretOnALine(int page);
     void TypeChar(int code);
     void Backspace();
     void SplitLine();
