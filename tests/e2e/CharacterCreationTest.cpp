@@ -22,6 +22,7 @@
 #include "login/CTutorialGump.h"
 #include "login/ProfessionGump.h"
 #include "render/CHueGump.h"
+#include "render/FontManager.h"
 #include "comms/HTMLBox.h"
 #include "render/HueManager.h"
 #include "support/FrameContrast.h"
@@ -119,6 +120,56 @@ std::vector<std::vector<uint8_t>> GamePackets(const testshard::ShardRecord& r, u
 
 uint16_t Big16(const std::vector<uint8_t>& p, size_t at) { return uint16_t(p[at] << 8 | p[at + 1]); }
 uint32_t Big32(const std::vector<uint8_t>& p, size_t at) { return uint32_t(Big16(p, at)) << 16 | Big16(p, at + 2); }
+
+// Where the ink of a large waiting box's text lies on the frame read last: for each line of the
+// text as the box should lay it out (font 2, centred in 268 pixels from (44, 44), one line under
+// the other), the leftmost and rightmost ink column in that line's rows, box-relative, and how
+// the ink stands out from the box's ground there. A line without ink has left > right.
+struct InkLine {
+    int left = 1 << 20, right = -1;
+    double contrast = 1;
+};
+std::vector<InkLine> BoxTextInk(const nvtest::ProgramDriver& program, const CWaitingGump* box,
+                                const std::vector<std::string>& lines) {
+    int sx = 0, sy = 0;
+    CGump::GumpToScreenCoords(box, &sx, &sy);
+    const uint16_t ground = nvtest::GroundOf(program, ClipRect{sx + 44, sy + 44, sx + 312, sy + 168});
+    std::vector<InkLine> out;
+    int top = sy + 44;
+    for (const std::string& line : lines) {
+        int w = 0, h = 0, base = 0;
+        FontManager::CalcInfo(2, line.c_str(), &w, &h, &base);
+        InkLine ink;
+        for (int y = top; y < top + h; ++y)
+            for (int x = sx + 44; x < sx + 312; ++x) {
+                const double c = nvtest::Contrast555(program.Pixel(x, y), ground);
+                if (c < 2) continue;
+                ink.left = std::min(ink.left, x - sx);
+                ink.right = std::max(ink.right, x - sx);
+                ink.contrast = std::max(ink.contrast, c);
+            }
+        out.push_back(ink);
+        top += h;
+    }
+    return out;
+}
+
+// The box's lines stand where the layout puts them: each one's ink within its centred run of
+// advances (a glyph's advance may end in a blank column or two), and legible.
+void ExpectBoxLines(const nvtest::ProgramDriver& program, const CWaitingGump* box,
+                    const std::vector<std::string>& lines) {
+    const std::vector<InkLine> ink = BoxTextInk(program, box, lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int w = 0, h = 0, base = 0;
+        FontManager::CalcInfo(2, lines[i].c_str(), &w, &h, &base);
+        const int left = 44 + (268 - w) / 2, right = left + w - 1;
+        EXPECT_GE(ink[i].left, left) << lines[i];
+        EXPECT_LE(ink[i].left, left + 2) << lines[i];
+        EXPECT_LE(ink[i].right, right) << lines[i];
+        EXPECT_GE(ink[i].right, right - 3) << lines[i];
+        EXPECT_GE(ink[i].contrast, 4.5) << lines[i];
+    }
+}
 
 constexpr int kNewX = 224 + 45, kNewY = 350 + 13;          // character selection's New
 constexpr int kForwardX = 622, kForwardY = 457;            // every screen's forward arrow
@@ -512,6 +563,8 @@ TEST(CharacterCreationE2E, ANameTheShardRefusesShowsItsMessage) {
                  InputStep::Wait(1)});
     ASSERT_TRUE(OnToTheCreateRequest(program));
     ASSERT_TRUE(AwaitRefusal(program));
+    ExpectBoxLines(program, BoxSaying("This character already exists.\nPlaying..."),
+                   {"This character already exists.", "Playing..."});
     EXPECT_EQ(CApp::inGame, 0);
     EXPECT_EQ(GamePackets(program.ShardSeen(), 0x00).size(), 1u);
     // OK: character selection with its characters, the tutorial gone with the screens under it.
@@ -777,6 +830,8 @@ TEST(CharacterCreationE2E, AMessageUpWhenTheLoginCompletesHoldsTheWorldUntilItsO
     EXPECT_EQ(CApp::inGame, 0);
     EXPECT_NE(CGumpManager::mainMenuGump, nullptr);  // the login backdrop is still up
     ASSERT_TRUE(program.SaveFrame("playing-message"));
+    // Both lines of the message are drawn in the box, the second under the first.
+    ExpectBoxLines(program, box, {"This character already exists.", "Playing..."});
     // Words typed now reach no one: the message holds the keys.
     program.Run({InputStep::Text("hail"), InputStep::Wait(2)});
     EXPECT_EQ(GamePackets(program.ShardSeen(), 0x03).size(), 0u);

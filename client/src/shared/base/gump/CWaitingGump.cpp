@@ -30,6 +30,27 @@ void NormalCursorRequest() {
     MouseManager::SetCursor(17);
     CApp::inGame = saved;
 }
+// The 8-bit text from (44, 44), each line centred. The word wrapping does not break at line ends
+// (a control character ends a drawn line there), yet the shard's messages carry them
+// ("...exists.\nPlaying..."): every part between line ends is wrapped on its own, below the last;
+// an empty part is a blank line.
+void DrawBrokenText(const std::string& text, int font, int wrap, BMP* b, const ClipRect& clip) {
+    int blank = 0;
+    FontManager::CalcInfo(font, "Aq", nullptr, &blank, nullptr);
+    int y = 44;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(at, end - at);
+        y += part.empty() ? blank
+                          : FontManager::DrawstringBuf(44, y, font, 902, part.c_str(), wrap, b->pixels(), b->width, clip,
+                                                       0, 0, 1);
+        if (end == text.size()) break;
+        // CR LF and LF CR are one line end.
+        at = end + 1;
+        if (at < text.size() && (text[at] == '\r' || text[at] == '\n') && text[at] != text[end]) ++at;
+    }
+}
 }  // namespace
 
 CWaitingGump::CWaitingGump(int px, int py, const char* t, CGump* o, int isBusy, int isLarge, int logOut, int wide,
@@ -115,8 +136,7 @@ void CWaitingGump::Build() {
             UnicodeSetSpaceWidth(space);
             UnicodeSetAntiAlias(smooth);
         } else {
-            FontManager::DrawstringBuf(44, 44, large ? 2 : 1, 902, text.c_str(), wrap, b->pixels(), b->width, clip, 0,
-                                       0, 1);
+            DrawBrokenText(text, large ? 2 : 1, wrap, b, clip);
         }
     }
     // A busy box cancels, a message box confirms.
