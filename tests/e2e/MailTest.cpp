@@ -33,6 +33,7 @@
 #include "tools/testshard/lib/PaperdollScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "windows/CPaperdollGump.h"
+#include "world/CObj.h"
 
 namespace {
 using nvtest::InputStep;
@@ -319,6 +320,67 @@ TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
 } // namespace
 
 namespace {
+
+// The war-mode requests (0x72) the shard saw, by their mode byte, from the n-th game packet on.
+std::vector<int> WarModeRequests(const testshard::ShardRecord& r, size_t from) {
+    std::vector<int> out;
+    for (size_t i = from; i < r.gamePackets.size(); ++i)
+        if (r.gamePackets[i].size() >= 5 && r.gamePackets[i][0] == 0x72) out.push_back(r.gamePackets[i][1]);
+    return out;
+}
+
+// Tab held for combat (war on the press, peace on the release) and Tab as a toggle.
+TEST(MailE2E, TabInTheSubjectBoxMovesIntoTheBodyAndLeavesWarModeAlone) {
+    struct Case {
+        const char* holdTab;
+        std::vector<int> withoutFocus; // the requests of one Tab outside the boxes
+    };
+    for (const Case& c : {Case{"on", {1, 0}}, Case{"off", {1}}}) {
+        SCOPED_TRACE(std::string("HoldTabForCombat ") + c.holdTab);
+        messenger::MessengerOptions options;
+        options.mail = messenger::DemoMailbox();
+        messenger::ScriptedMessenger m(options);
+        ASSERT_TRUE(m.Start());
+        nvtest::ProgramDriver::Options o = nvtest::WithMessenger(m.Port());
+        o.config = {{"HoldTabForCombat", c.holdTab}};
+        nvtest::ProgramDriver program(o);
+        ASSERT_TRUE(program.Start());
+        ASSERT_TRUE(OpenMailByMailbag(program, m));
+        ClickButton(program, Messages(), 12);
+        ComposeMessageGump* compose = Composer();
+        ASSERT_NE(compose, nullptr);
+        const ClipRect subject = compose->subjectBox->ScreenRect();
+        program.Run({InputStep::Move(subject.left + 20, (subject.top + subject.bottom) / 2), InputStep::Press(),
+                     InputStep::Release(), InputStep::Text("Herbs"), InputStep::Wait(1)});
+        ASSERT_EQ(CGumpManager::focusGump, compose->subjectBox);
+
+        // Into the body (the shard would have answered a request by now), then once more in
+        // the body: the key stays with the boxes each time.
+        size_t seen = program.ShardSeen().gamePackets.size();
+        program.Run({InputStep::Key(usage::Tab), InputStep::Wait(4), InputStep::Text("Do you"), InputStep::Wait(2)});
+        EXPECT_EQ(CGumpManager::focusGump, compose->bodyBox);
+        EXPECT_EQ(compose->bodyBox->EditableText(), u"Do you");
+        EXPECT_EQ(WarModeRequests(program.ShardSeen(), seen), std::vector<int>{});
+        EXPECT_EQ(pPlayerObject->warMode, 0);
+        program.Run({InputStep::Key(usage::Tab), InputStep::Wait(4)});
+        EXPECT_EQ(WarModeRequests(program.ShardSeen(), seen), std::vector<int>{});
+        EXPECT_EQ(pPlayerObject->warMode, 0);
+        EXPECT_EQ(CApp::pendingWarMode, -1);
+        ASSERT_TRUE(program.SaveFrame(std::string("tab-in-the-body-hold-") + c.holdTab));
+
+        // The compose window discarded: no window holds the keys, and Tab is war mode again.
+        ClickButton(program, compose, 4);
+        auto* ask = DialogOf<HTMLYesNoGump>(compose);
+        ASSERT_NE(ask, nullptr);
+        ClickButton(program, ask, 3);
+        ASSERT_EQ(Composer(), nullptr);
+        ASSERT_EQ(CGumpManager::focusGump, nullptr);
+        seen = program.ShardSeen().gamePackets.size();
+        program.Run({InputStep::Key(usage::Tab), InputStep::Wait(4)});
+        EXPECT_EQ(WarModeRequests(program.ShardSeen(), seen), c.withoutFocus);
+        EXPECT_EQ(program.Stop(), 0);
+    }
+}
 
 TEST(MailE2E, ANewMessageTakesItsRecipientFromThePickerAndAForwardQuotesTheMessage) {
     messenger::MessengerOptions options;

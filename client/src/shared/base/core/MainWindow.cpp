@@ -187,12 +187,19 @@ void onActivate() {
     if (CApp::targeting) MouseManager::SetCursor(17);
 }
 
+// Whether the last Tab press went to the focused window rather than to war mode.
+bool tabTakenByFocus = false;
+
 LRESULT onKeyDown(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
     const uint32_t vk = static_cast<uint32_t>(wParam);
     const uint32_t keyData = static_cast<uint32_t>(lParam & 0xFFFFFFFF);
     const bool holdTab = configValues().holdTabForCombat;
 
-    if (vk == 0x09) {
+    // Tab belongs to a window that holds the keyboard focus (a text box moves on to its next
+    // box with it); it is war mode only when no window has the keys. The release follows the
+    // press, so a Tab typed into a box never ends a war mode begun elsewhere.
+    if (vk == 0x09) tabTakenByFocus = CGumpManager::focusGump != nullptr;
+    if (vk == 0x09 && !tabTakenByFocus) {
         if (holdTab) {
             if (!WarModeIsOn()) CApp::RequestWarMode(1);
         } else if (!(keyData & (1u << 30))) {
@@ -387,7 +394,8 @@ LRESULT MainWndProc(NVWindowHandle hwnd, uint32_t message, WPARAM wParam, LPARAM
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: return onKeyDown(hwnd, message, wParam, lParam);
     case WM_KEYUP:
-        if (wParam == 0x09 && configValues().holdTabForCombat && WarModeIsOn()) CApp::RequestWarMode(0);
+        if (wParam == 0x09 && !tabTakenByFocus && configValues().holdTabForCombat && WarModeIsOn())
+            CApp::RequestWarMode(0);
         return 0;
     case WM_CHAR: CApp::HandleChar(static_cast<int>(wParam & 0xFFFF)); return 0;
     case WM_COMMAND: return onCommand(hwnd, wParam, lParam);
