@@ -1,7 +1,8 @@
 // Mail in the real program with the scripted messenger's mailbox, by input only: the paperdoll's
 // mailbag opens the message list (grouped, the unread mail in italics), a message is opened and
 // read, a reply is written and sent (the messenger sees the exact mail), a message is deleted,
-// and the address book is edited.
+// and the address book is edited; the list comes back where it stood at the next login, and
+// Tab in a mail text box stays with the box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,6 +24,7 @@
 #include "core/CApp.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGumpManager.h"
+#include "gump/CYesNoGump.h"
 #include "net/CGMSSock.h"
 #include "platform/Settings.h"
 #include "support/FrameContrast.h"
@@ -320,6 +322,89 @@ TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
 } // namespace
 
 namespace {
+
+// Logging out by the paperdoll's button and the question's yes.
+void LogOutByThePaperdoll(nvtest::ProgramDriver& program) {
+    CPaperdollGump* doll = nullptr;
+    for (CGump* g = CGumpManager::firstGump; g; g = g->next)
+        if (auto* d = dynamic_cast<CPaperdollGump*>(g); d && d->mobileSerial == kPlayer) doll = d;
+    ASSERT_NE(doll, nullptr);
+    CGump* quit = nullptr;
+    for (CGump* c = doll->firstChild; c; c = c->next)
+        if (c->IsButtonGump() && c->artId == 2009) quit = c;
+    ASSERT_NE(quit, nullptr);
+    ClickCentre(program, quit);
+    CYesNoGump* ask = nullptr;
+    ASSERT_TRUE(program.WaitUntil([&] { return (ask = nvtest::TopLevel<CYesNoGump>()) != nullptr; }, 20));
+    ClickCentre(program, ask->yesButton);
+    ASSERT_TRUE(program.WaitUntil([] { return CApp::inGame == 0 && CGumpManager::acctLoginGump != nullptr; }, 50));
+}
+
+// The pixels of a screen rectangle of a frame read back (width w), row by row.
+std::vector<uint16_t> PixelsOf(const std::vector<uint16_t>& frame, int w, const ClipRect& r) {
+    std::vector<uint16_t> out;
+    for (int y = std::max(r.top, 0); y < r.bottom && size_t(y + 1) * size_t(w) <= frame.size(); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, w); ++x) out.push_back(frame[size_t(y) * size_t(w) + size_t(x)]);
+    return out;
+}
+
+TEST(MailE2E, TheMessageListComesBackWhereItStoodAfterLoggingOutAndInAgain) {
+    messenger::MessengerOptions options;
+    options.mail = messenger::DemoMailbox();
+    messenger::ScriptedMessenger m(options);
+    ASSERT_TRUE(m.Start());
+    messenger::Mailbox& box = m.MailboxScript();
+    nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(OpenMailByMailbag(program, m));
+    MessagesGump* win = Messages();
+    const int startX = win->x, startY = win->y;
+    // Dragged by its title, far in one move.
+    const ClipRect r = win->ScreenRect();
+    const int px = (r.left + r.right) / 2, py = r.top + 8;
+    program.Run({InputStep::Move(px, py), InputStep::Wait(1), InputStep::Press(), InputStep::Wait(2),
+                 InputStep::Move(px + 150, py + 60), InputStep::Wait(1), InputStep::Release(), InputStep::Wait(1)});
+    ASSERT_EQ(win->x, startX + 150);
+    ASSERT_EQ(win->y, startY + 60);
+    const ClipRect placed = win->ScreenRect();
+    const int w = win->width, h = win->height;
+    program.Run({InputStep::Move(5, 470), InputStep::Wait(2)});
+    ASSERT_TRUE(program.SaveFrame("before-logout"));
+    const std::vector<uint16_t> before = program.Frame();
+
+    LogOutByThePaperdoll(program);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Messages(), nullptr);
+
+    // In again: the link comes up anew, and with it the list where it stood, filled again.
+    const int requestsBefore = box.listRequests;
+    ASSERT_TRUE(nvtest::EnterWorldByKeys(program));
+    auto step = [&](auto done) { return program.WaitUntil([&] { m.Step(0); return done(); }, 100); };
+    ASSERT_TRUE(step([&] { return Messages() != nullptr && box.listRequests > requestsBefore && messengerState == 2; }));
+    win = Messages();
+    EXPECT_EQ(win->x, startX + 150);
+    EXPECT_EQ(win->y, startY + 60);
+    EXPECT_EQ(win->width, w);
+    EXPECT_EQ(win->height, h);
+    EXPECT_EQ(win->minimized, 0);
+    program.Run({InputStep::Move(5, 470), InputStep::Wait(3)});
+    ASSERT_TRUE(program.SaveFrame("after-login"));
+    // The window looks as it did, where the paperdoll (reopened after it, so above it) leaves
+    // it uncovered: its title and the list's heading and group rows.
+    CPaperdollGump* doll = nvtest::TopLevel<CPaperdollGump>();
+    ASSERT_NE(doll, nullptr);
+    ClipRect open = win->ScreenRect();
+    EXPECT_EQ(open.left, placed.left);
+    EXPECT_EQ(open.top, placed.top);
+    ClipRect seen = placed;
+    // (the profile's title under the doll reaches a few pixels to its left)
+    seen.right = std::min(placed.right, doll->ScreenRect().left - 10);
+    ASSERT_GT(seen.right - seen.left, 80);
+    const std::vector<uint16_t> now = PixelsOf(program.Frame(), program.FrameWidth(), seen);
+    EXPECT_FALSE(now.empty());
+    EXPECT_TRUE(now == PixelsOf(before, program.FrameWidth(), seen)) << "the window does not look as it did";
+    EXPECT_EQ(program.Stop(), 0);
+}
 
 // The war-mode requests (0x72) the shard saw, by their mode byte, from the n-th game packet on.
 std::vector<int> WarModeRequests(const testshard::ShardRecord& r, size_t from) {

@@ -161,6 +161,8 @@ public:
     // The desktop had the web page window open while the messenger link was not up yet.
     static inline int32_t webPageWaitsForLink = 0;
     static inline int32_t savedMessagesPlacement[5] = {-1, 0, 0, 0, 0};
+    // The same for the message list window.
+    static inline int32_t messagesWaitForLink = 0;
     // The desktop file of the current character (per-character, else the slot's), relative to
     // the install folder; empty when there is none.
     static std::string DesktopFileName();

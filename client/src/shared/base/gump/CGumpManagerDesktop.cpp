@@ -196,6 +196,10 @@ void Apply(const DesktopRecord& r) {
             if (pGMSSock && pGMSSock->IsOpen()) CGumpManager::OpenWebPageGump();
             else CGumpManager::webPageWaitsForLink = 1;
         }
+        if (r.kind == DSK_MESSAGES && r.words[5] && !CGumpManager::messagesGump) {
+            if (pGMSSock && pGMSSock->IsOpen()) CGumpManager::OpenMessengerGump();
+            else CGumpManager::messagesWaitForLink = 1;
+        }
         return;
     }
     case DSK_RADAR:
@@ -297,6 +301,8 @@ void CGumpManager::SaveDesktop() {
             file.records.push_back(Kept(DSK_GMCHAT, g, savedGMChatPlacement));
         } else if (g == htmlPageGump) {
             file.records.push_back(Kept(DSK_WEBPAGE, g, savedWebPagePlacement));
+        } else if (g == messagesGump) {
+            file.records.push_back(Kept(DSK_MESSAGES, g, savedMessagesPlacement));
         } else if (g->IsRadarGump()) {
             DesktopRecord r = Placed(DSK_RADAR, g);
             r.value = static_cast<CRadarGump*>(g)->radarArt == 5010 ? 1 : 0;
@@ -363,6 +369,8 @@ void CGumpManager::LoadDesktop() {
     numSavedContainers = 0;
     noContainerPlaces = 1;
     loadingDesktop = 0;
+    // A window that waited in vain for the last character's link is not this one's.
+    webPageWaitsForLink = messagesWaitForLink = 0;
     const std::string name = DesktopFileName();
     if (name.empty()) return;
     const std::string path = nvplatform::ToHostPath(ClientDataFolder() + name);

@@ -50,12 +50,18 @@ std::string FindMessengerProgram() {
     return *found;
 }
 
-// The link just came up: a page window the desktop had open and that waited for it opens now.
+// The link just came up: the page and message list windows the desktop had open and that
+// waited for it open now.
 void LinkUp() {
     messengerLaunchState = 3;
-    if (!CGumpManager::webPageWaitsForLink) return;
-    CGumpManager::webPageWaitsForLink = 0;
-    CGumpManager::OpenWebPageGump();
+    if (CGumpManager::webPageWaitsForLink) {
+        CGumpManager::webPageWaitsForLink = 0;
+        CGumpManager::OpenWebPageGump();
+    }
+    if (CGumpManager::messagesWaitForLink) {
+        CGumpManager::messagesWaitForLink = 0;
+        CGumpManager::OpenMessengerGump();
+    }
 }
 
 uint16_t UnitAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
