@@ -14,13 +14,17 @@
 #include <thread>
 
 #include "comms/CUnicodeBarkGump.h"
+#include "comms/ChatGump.h"
 #include "comms/LanguageTranslationServer.h"
 #include "core/CApp.h"
+#include "support/ChatBoxLines.h"
 #include "support/EnterWorldByKeys.h"
 #include "support/GumpOnScreen.h"
 #include "support/ProgramDriver.h"
 #include "support/ScriptedTranslationServer.h"
 #include "support/WorldInput.h"
+#include "gump/CGumpManager.h"
+#include "tools/testshard/lib/ChatScript.h"
 #include "tools/testshard/lib/SpeechScript.h"
 #include "tools/testshard/lib/TestShard.h"
 #include "tools/testshard/lib/WorldScript.h"
@@ -186,6 +190,30 @@ TEST_P(TranslationGivenUp, TheLineIsShownAsItCame) {
     program->WaitTicks(2);
     EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
     ASSERT_TRUE(program->SaveFrame("as-it-came"));
+}
+
+// The same for a chat conference's message: held back, then shown in the conversation as it came.
+TEST_P(TranslationGivenUp, AChatMessageIsShownInTheConversationAsItCame) {
+    ASSERT_NO_FATAL_FAILURE(Start(true, GetParam()));
+    program->Shard()->SendToGame(testshard::ChatMessagePacket(1005, u"Tester", u""));
+    ASSERT_TRUE(program->WaitUntil([] { return CGumpManager::chatGump != nullptr; }));
+    const ChatTextBox* conversation = static_cast<ChatGump*>(CGumpManager::chatGump)->conversation;
+    const auto saysGerman = [&] {
+        for (const std::string& l : nvtest::Lines(conversation))
+            if (l.find("Guten Tag, Fremder") != std::string::npos) return true;
+        return false;
+    };
+    program->Shard()->SendToGame(
+        testshard::ChatMessagePacket(37, std::u16string(u"0") + testshard::kChatTalker, kGerman, "DEU"));
+    ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
+    ASSERT_TRUE(ServerAsked(1));
+    EXPECT_FALSE(saysGerman()) << "held back for its translation";
+    ASSERT_TRUE(WaitWhileMoving(saysGerman, 2000));
+    EXPECT_TRUE(LTS::pending.empty());
+    EXPECT_EQ(server->AnswersSent(), 0);
+    const std::vector<std::string> lines = nvtest::Lines(conversation);
+    EXPECT_NE(lines.back().find("Wren"), std::string::npos) << lines.back() << ": with its sender";
+    ASSERT_TRUE(program->SaveFrame("chat-as-it-came"));
 }
 
 INSTANTIATE_TEST_SUITE_P(NeverOrClosed, TranslationGivenUp, ::testing::Values(Server::Mode::Never, Server::Mode::Close),

@@ -1,5 +1,6 @@
 // The chat packets from the server: numbered messages (0xB2), conversation texts (0xB3) and the
 // one-byte 0xB5.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,10 +59,30 @@ void SystemLine(ChatGump* chat, int entry, const uint16_t* first, const uint16_t
     chat->AddSystemLine(Units(line).data(), start, end);
 }
 
+// A conversation message held back for its translation, kept whole so that it can still be shown
+// as it came when the request is given up.
+struct HeldChatLine {
+    ChatGump* chat = nullptr;
+    ChatTextBox* conversation = nullptr;
+    std::vector<uint16_t> line;
+    int status = 0, start = -1, end = -1;
+    char language[5] = {};
+};
+
 // The translation of a conversation message goes into the conversation that asked.
-void AddTranslatedMessage(int, uint32_t, void* box, const char16_t* text) {
-    auto* b = static_cast<ChatTextBox*>(box);
-    if (b && MemoryManager::isLive(b)) AddTranslatedLine(b, nullptr, reinterpret_cast<const uint16_t*>(text));
+void AddTranslatedMessage(int, uint32_t, void* held, const char16_t* text) {
+    auto* h = static_cast<HeldChatLine*>(held);
+    if (text && h->conversation && MemoryManager::isLive(h->conversation))
+        AddTranslatedLine(h->conversation, nullptr, reinterpret_cast<const uint16_t*>(text));
+    delete h;
+}
+
+// The request was given up: the message as it came, if its window is still open.
+void AddMessageAsItCame(int, uint32_t, void* held, const char16_t* text) {
+    auto* h = static_cast<HeldChatLine*>(held);
+    if (text && h->chat && MemoryManager::isLive(h->chat) && h->conversation && MemoryManager::isLive(h->conversation))
+        h->chat->AddChatLine(h->line.data(), h->status, h->start, h->end, h->language);
+    delete h;
 }
 
 void Message(ChatGump* chat, int number, const uint16_t* first, const uint16_t* second, const char* language) {
@@ -79,9 +100,12 @@ void Message(ChatGump* chat, int number, const uint16_t* first, const uint16_t* 
     if (CApp::translationServerAutomatic && language[0] && LanguageTranslationServer::needsTranslation(language)) {
         std::u16string prefix(reinterpret_cast<const char16_t*>(sender));
         std::u16string text(reinterpret_cast<const char16_t*>(second));
-        if (LanguageTranslationServer::requestTranslation(prefix.c_str(), text.c_str(), AddTranslatedMessage,
-                                                          chat->conversation, 0) != -1)
+        auto* held = new HeldChatLine{chat, chat->conversation, Units(line), status, start, end, {}};
+        std::snprintf(held->language, sizeof held->language, "%.4s", language);
+        if (LanguageTranslationServer::requestTranslation(prefix.c_str(), text.c_str(), AddTranslatedMessage, held, 0,
+                                                          AddMessageAsItCame) != -1)
             return;
+        delete held;
     }
     chat->AddChatLine(Units(line).data(), status, start, end, language);
 }
