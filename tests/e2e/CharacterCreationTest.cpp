@@ -832,6 +832,18 @@ TEST(CharacterCreationE2E, AMessageUpWhenTheLoginCompletesHoldsTheWorldUntilItsO
     ASSERT_TRUE(program.SaveFrame("playing-message"));
     // Both lines of the message are drawn in the box, the second under the first.
     ExpectBoxLines(program, box, {"This character already exists.", "Playing..."});
+    // Nothing of the world waiting behind it is drawn over the box: below its lines, down to its
+    // button, only the box's ground.
+    {
+        int sx = 0, sy = 0;
+        CGump::GumpToScreenCoords(box, &sx, &sy);
+        int h1 = 0, h2 = 0;
+        FontManager::CalcInfo(2, "This character already exists.", nullptr, &h1, nullptr);
+        FontManager::CalcInfo(2, "Playing...", nullptr, &h2, nullptr);
+        const ClipRect below{sx + 20, sy + 44 + h1 + h2, sx + box->width - 20, sy + box->button->y - 2};
+        EXPECT_EQ(nvtest::ColourCounts(program, below.left, below.top, below.right, below.bottom).size(), 1u)
+            << "ink over the box";
+    }
     // Words typed now reach no one: the message holds the keys.
     program.Run({InputStep::Text("hail"), InputStep::Wait(2)});
     EXPECT_EQ(GamePackets(program.ShardSeen(), 0x03).size(), 0u);

@@ -10,6 +10,7 @@
 #include "core/NVReport.h"
 #include "platform/Platform.h"
 #include "gump/CGumpManager.h"
+#include "gump/CWaitingGump.h"
 #include "gump/MouseManager.h"
 #include "render/FontManager.h"
 #include "render/GraphicManager.h"
@@ -296,7 +297,7 @@ bool IsCovered(const CBarkGump* bark) {
 }
 
 void CBarkGump::Draw(const ClipRect& dirty) {
-    if (!visible || !CGumpManager::passBackBuffer) return;
+    if (!visible || !CGumpManager::passBackBuffer || CWaitingGump::HoldsBackTheWorld()) return;
     const BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
     const ClipRect r = ScreenRect();

@@ -153,6 +153,10 @@ void CWaitingGump::Build() {
     button->y = button->normalY = height - 2 * bh;
 }
 
+bool CWaitingGump::HoldsBackTheWorld() {
+    return !CApp::inGame && dynamic_cast<const CWaitingGump*>(CGumpManager::modalGump) != nullptr;
+}
+
 bool CWaitingGump::HitTest(int px, int py) {
     const BMP* b = frameTable[0].pBMP;
     if (!b || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;

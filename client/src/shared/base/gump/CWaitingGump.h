@@ -30,6 +30,10 @@ public:
     bool IsGameAreaRelative() const override { return true; }
     bool IsClosedByCloseAll() const override { return false; }
     bool IsWaitingGump() const override { return true; }
+    // A box is up before the world is entered: the login completes behind it and waits for its
+    // OK, so what the shard says in that world (speech, names, its greeting) is not shown yet,
+    // over the login screens and the message.
+    static bool HoldsBackTheWorld();
 
     int32_t moving = 0;
     CGump* previousFocus = nullptr;
