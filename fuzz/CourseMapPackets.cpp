@@ -53,12 +53,7 @@ const uint8_t* ReadArt(int id, int32_t* length, int32_t* extra) {
 }
 
 void Setup() {
-    nvfuzz::StartEmptyInstall("coursemap");
-    nvfuzz::FatalReportsToStderr();
-    nvfuzz::InstallBlankTileData();
-    nvfuzz::MarkContainersAndMaps();
-    CApp::showTips = 0;
-    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    nvfuzz::StartWorldPacketInstall("coursemap");
     PacketManager::RegisterWorldHandlers();
     PacketManager::RegisterInteractionHandlers();
     // Font 3 for the pins' numbers.

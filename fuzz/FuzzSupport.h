@@ -177,6 +177,19 @@ inline void MarkContainersAndMaps() {
     CObjectManager::itemTileData[0x0EED].flags = 0x800;
 }
 
+// The world packet harnesses' common start: a private, empty install, fatal reports on stderr,
+// blank tile data with the container and map ranges marked, no tips, and sends dropped. Returns
+// the folder.
+inline std::string StartWorldPacketInstall(const char* tag) {
+    std::string folder = StartEmptyInstall(tag);
+    FatalReportsToStderr();
+    InstallBlankTileData();
+    MarkContainersAndMaps();
+    CApp::showTips = 0;
+    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    return folder;
+}
+
 // The player the packets act on (made again when an input or the reset removed it), and the
 // map centre on it.
 inline void PlaceFuzzPlayer() {

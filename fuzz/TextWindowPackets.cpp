@@ -63,12 +63,7 @@ const uint8_t* ReadArt(int id, int32_t* length, int32_t* extra) {
 }
 
 void Setup() {
-    nvfuzz::StartEmptyInstall("textwin");
-    nvfuzz::FatalReportsToStderr();
-    nvfuzz::InstallBlankTileData();
-    nvfuzz::MarkContainersAndMaps();
-    CApp::showTips = 0;
-    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    nvfuzz::StartWorldPacketInstall("textwin");
     PacketManager::RegisterWorldHandlers();
     PacketManager::RegisterInteractionHandlers();
     PacketManager::RegisterForwardedHandlers();

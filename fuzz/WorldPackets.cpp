@@ -30,12 +30,8 @@
 
 namespace {
 void Setup() {
-    nvfuzz::StartEmptyInstall("world");
-    nvfuzz::FatalReportsToStderr();
-    nvfuzz::InstallBlankTileData();
-    nvfuzz::MarkContainersAndMaps();
-    CApp::showTips = CApp::enableMessenger = 0;
-    PacketManager::setSendHook([](const uint8_t*, size_t) {});
+    nvfuzz::StartWorldPacketInstall("world");
+    CApp::enableMessenger = 0;
     PacketManager::RegisterWorldHandlers();
 }
 
