@@ -52,7 +52,7 @@ void ShardConnection::Close() {
 }
 
 void ShardConnection::Send(const uint8_t* packet, size_t length) {
-    if (closed) return;
+    if (closed || writeFailed) return;
     shard.Note([&](ShardRecord& r) { r.sentPackets.emplace_back(packet, packet + length); });
     if (kind == Kind::Game)
         HuffmanEncode(packet, length, output);
@@ -65,7 +65,11 @@ bool ShardConnection::WritePending() {
     while (!closed && !output.empty()) {
         long n = api().send(socket, output.data(), output.size());
         if (n < 0) {
-            Close();
+            // A reply to a client that has already closed (its last packets arrive with its
+            // close) fails; closing here would throw away the packets still to be cut, the
+            // disconnect notice among them. The reading side sees the end of the connection.
+            writeFailed = true;
+            output.clear();
             return false;
         }
         if (n == 0) return true; // no room now; the loop tries again

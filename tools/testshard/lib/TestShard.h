@@ -100,6 +100,8 @@ public:
     int socket;
     Kind kind;
     bool closed = false;
+    // The client no longer takes bytes; what it sent before still gets read and handled.
+    bool writeFailed = false;
     bool haveSeed = false;
     uint32_t seed = 0;
     uint8_t seedBytes[4] = {};
