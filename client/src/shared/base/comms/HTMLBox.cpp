@@ -48,7 +48,10 @@ HTMLBox::~HTMLBox() {
     }
 }
 
-bool HTMLBox::alive() const { return validGump(this); }
+bool HTMLBox::alive(const HTMLBox* box) {
+    const void* p = box;
+    return p && MemoryManager::isLive(p) && validGump(box);
+}
 
 int HTMLBox::TextLength() const {
     return (document && document->runCount > 0) ? int(document->runs[0].text.size()) : 0;
@@ -307,14 +310,14 @@ void HTMLBox::OnLButtonDown(int px, int py) {
     if ((flags & HBF_CLICK_NOTIFIES) && inText(px, py) && validGump(parent)) {
         parent->pressedButtonId = id;
         parent->DispatchButtonPress();
-        if (!alive()) return;
+        if (!alive(this)) return;
     }
     if (validGump(parent) && parent->IsChatFamilyGump()) {
         PassLButtonDown(px, py);
         // The owner takes the mouse for its own drag; the box takes it back, or the release
         // would never reach it and no link in a window could be followed. The release is passed
         // on to the owner, which ends its drag then.
-        if (alive() && MouseManager::pCapture == parent) MouseManager::SetCapture(this);
+        if (alive(this) && MouseManager::pCapture == parent) MouseManager::SetCapture(this);
     }
 }
 
@@ -358,7 +361,7 @@ void HTMLBox::OnLButtonUp(int px, int py) {
             caret = selectionEnd = -1;
             Redraw();
             openLink(result, address);
-            if (!alive()) return;
+            if (!alive(this)) return;
         } else if (result >= 0) {
             scrollPos = std::clamp(result, 0, std::max(scrollRange, 0));
             updateThumb();

@@ -99,6 +99,8 @@ private:
     void takeFocus();
     void openLink(int result, const uint16_t* address);
     // Whether the box is still alive after calling out to its owner.
-    bool alive() const;
+    // Whether the box still exists after a call that may have deleted it: asked of the pointer,
+    // never through it (a member call on a deleted box is itself a use after free).
+    static bool alive(const HTMLBox* box);
     std::vector<uint16_t> framePixels_;  // the painted frame of the current size
 };
