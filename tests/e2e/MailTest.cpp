@@ -26,6 +26,7 @@
 #include "gump/CGumpManager.h"
 #include "gump/CYesNoGump.h"
 #include "net/CGMSSock.h"
+#include "platform/Clock.h"
 #include "platform/Settings.h"
 #include "support/FrameContrast.h"
 #include "support/MessengerInstall.h"
@@ -403,6 +404,25 @@ TEST(MailE2E, TheMessageListComesBackWhereItStoodAfterLoggingOutAndInAgain) {
     const std::vector<uint16_t> now = PixelsOf(program.Frame(), program.FrameWidth(), seen);
     EXPECT_FALSE(now.empty());
     EXPECT_TRUE(now == PixelsOf(before, program.FrameWidth(), seen)) << "the window does not look as it did";
+    EXPECT_EQ(program.Stop(), 0);
+}
+
+// Tests run the program more than once in a process: what one run left of the messenger link
+// (the character's messenger id, the link up, and a restart tried in the first second of the
+// manual calendar, as a run stopped in the world after a reconnect leaves them) must not keep
+// the next run's link down: its id packet would be taken as known and the retry as too recent.
+TEST(MailE2E, ALaterRunOfTheProgramInTheSameProcessStartsItsMessengerAgain) {
+    CApp::messengerId = 77;
+    messengerLaunchState = 3;
+    messengerRetryTime = nvplatform::ManualClock::kCalendarStart + 1;
+    messenger::MessengerOptions options;
+    options.mail = messenger::DemoMailbox();
+    messenger::ScriptedMessenger m(options);
+    ASSERT_TRUE(m.Start());
+    nvtest::ProgramDriver program(nvtest::WithMessenger(m.Port()));
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(OpenMailByMailbag(program, m));
+    EXPECT_EQ(messengerLaunchState, 3);
     EXPECT_EQ(program.Stop(), 0);
 }
 

@@ -249,6 +249,7 @@ void WinMainStart() {
 
     step("CGMSSock");
     delete pGMSSock;
+    ResetMessengerLink();
     pGMSSock = new CGMSSock;
     step("LoadAccelerators"); // table 142 is built in
     display().setWaitCursor(false);

@@ -67,6 +67,15 @@ void LinkUp() {
 uint16_t UnitAt(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 } // namespace
 
+void ResetMessengerLink() {
+    CApp::messengerId = -1;
+    messengerLaunchState = 0;
+    messengerRetryTime = 0;
+    messengerState = 0;
+    startedAtTick = lastStartRetryTick = 0;
+    startedPort = 0;
+}
+
 MessengerStarter messengerStarter = DefaultStarter;
 void ResetMessengerStarter() { messengerStarter = DefaultStarter; }
 

@@ -55,6 +55,10 @@ extern int messengerLaunchState;
 // Calendar seconds of ReconnectMessenger's last attempt.
 extern uint32_t messengerRetryTime;
 
+// Forgets what an earlier run of the program in this process left of the link (the messenger
+// id, launch state, retry time and start retries), so that each start-up launches it anew.
+void ResetMessengerLink();
+
 // The port of the messenger link: the setting "Messenger/Port" (tests run their own messengers
 // side by side), else kMessengerPort.
 int MessengerPort();
