@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "gump/CToggleControlGump.h"
 #include "gump/CWaitingGump.h"
@@ -116,6 +117,30 @@ TEST(LoginContrastE2E, TheAccountPanelReadsWithAndWithoutACredentialStore) {
         }
         nvplatform::CredentialStore::setInstanceForTests(nullptr);
     }
+}
+
+// With use565 the frame is 5-6-5: the account fields keep the dark fill and gold edge they have
+// in 5-5-5 (read back in 5-5-5: fill 2,2,3; edge 18,14,6, or 28,24,10 when highlighted), and their
+// texts still read.
+TEST(LoginContrastE2E, TheAccountFieldsKeepTheirColoursInFiveSixFiveMode) {
+    nvtest::ProgramDriver::Options o = Demo();
+    o.config = {{"AcctID", "alice"}, {"use565", "yes"}};
+    nvtest::ProgramDriver program(o);
+    ASSERT_TRUE(program.Start());
+    program.Run({InputStep::Text("secret"), InputStep::Wait(2)});
+    auto* panel = dynamic_cast<CAcctLoginGump*>(CGumpManager::acctLoginGump);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(CApp::use565, 1);
+    ASSERT_TRUE(program.SaveFrame("account-panel-565"));
+    constexpr uint16_t kFill = (2 << 10) | (2 << 5) | 3, kEdge = (18 << 10) | (14 << 5) | 6;
+    constexpr uint16_t kHighlightEdge = (28 << 10) | (24 << 5) | 10;
+    for (const CLoginField* field : {panel->accountField, panel->passwordField}) {
+        const ClipRect r = field->ScreenRect();
+        EXPECT_EQ(program.Pixel(r.right - 3, r.bottom - 3), kFill);
+        EXPECT_EQ(program.Pixel((r.left + r.right) / 2, r.bottom - 1), field->highlighted ? kHighlightEdge : kEdge);
+        EXPECT_GE(FieldContrast(program, field), 4.5);
+    }
+    EXPECT_EQ(program.Stop(), 0);
 }
 
 } // namespace

@@ -43,8 +43,9 @@ void CLoginField::Redraw() {
         const uint16_t ink = HueInk555(drawHue);
         // Under ink too dark for the field's own fill (the windows' dark teal text): light paper.
         const bool dark = !ink || ContrastRatio555(ink, kFieldFill) >= kReadableContrast;
-        BmpFillRect(0, 0, width - 1, height - 1, dark ? kFieldFill : kReadingPaper555, bmp);
-        const uint16_t edge = highlighted ? kHighlightEdge : kFieldEdge;
+        // The colours are chosen in 5-5-5; the bitmap holds the display's format.
+        BmpFillRect(0, 0, width - 1, height - 1, loginpaint::InDisplayFormat(dark ? kFieldFill : kReadingPaper555), bmp);
+        const uint16_t edge = loginpaint::InDisplayFormat(highlighted ? kHighlightEdge : kFieldEdge);
         BmpDrawLine(0, 0, width - 1, 0, edge, bmp);
         BmpDrawLine(0, height - 1, width - 1, height - 1, edge, bmp);
         BmpDrawLine(0, 0, 0, height - 1, edge, bmp);

@@ -77,6 +77,10 @@ void Text(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bo
     FontManager::DrawStringBufLine(at, y + base, font, hue, text, bmp->pixels(), bmp->width, clip);
 }
 
+uint16_t InDisplayFormat(uint16_t c) {
+    return CApp::use565 ? uint16_t(((c & 0x7FE0) << 1) | (c & 0x1F)) : c;
+}
+
 void ReadableText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, uint16_t rim) {
     if (!bmp || !text) return;
     int tw = 0, th = 0, base = 0;
@@ -96,9 +100,8 @@ void ReadableText(BMP* bmp, int font, int hue, const char* text, int x, int y, i
     if (is565) ground = uint16_t(((ground >> 1) & 0x7FE0) | (ground & 0x1F));
     const uint16_t ink = HueInk555(hue);
     if (ink && right > left && bottom > top && ContrastRatio555(ink, ground) < kReadableContrast) {
-        const auto shown = [is565](uint16_t c) { return is565 ? uint16_t(((c & 0x7FE0) << 1) | (c & 0x1F)) : c; };
-        rim = shown(rim);
-        BmpFillRect(left, top, right - 1, bottom - 1, shown(kReadingPaper555), bmp);
+        rim = InDisplayFormat(rim);
+        BmpFillRect(left, top, right - 1, bottom - 1, InDisplayFormat(kReadingPaper555), bmp);
         BmpDrawLine(left, top, right - 1, top, rim, bmp);
         BmpDrawLine(left, bottom - 1, right - 1, bottom - 1, rim, bmp);
         BmpDrawLine(left, top, left, bottom - 1, rim, bmp);

@@ -24,6 +24,8 @@ void Text(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bo
 // One line as Text, on a plate of light paper (its rim in the rim colour) when the hue's ink
 // would not read on the ground it stands on (the bitmap's most common colour under the text).
 void ReadableText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, uint16_t rim);
+// A 5-5-5 colour in the display's pixel format (the bitmaps hold that format: 5-6-5 with use565).
+uint16_t InDisplayFormat(uint16_t colour555);
 // The same, word-wrapped within w.
 void WrappedText(BMP* bmp, int font, int hue, const char* text, int x, int y, int w, bool centre = false);
 
