@@ -13,35 +13,15 @@
 #include "core/Globals.h"
 #include "gump/CGumpManager.h"
 #include "render/UnicodeFont.h"
-#include "tests/support/MemoryGumpArt.h"
-#include "tools/datagen/lib/UnicodeFontWriter.h"
+
+#include "HTMLBoxSetting.h"
 
 namespace {
 
-struct Setting {
-    std::vector<uint8_t> font;
-    testsupport::MemoryGumpArt art;
-    CGump* owner = nullptr;
-    Setting() {
-        font = datagen::EncodeUnicodeFont(
-            datagen::RenderUnicodeFont("/usr/share/fonts/truetype/dejavu", "DejaVuSans.ttf", 12));
-        UnicodeSetFontData(0, font.data(), int32_t(font.size()));
-        UnicodeSetFont(0);
-        screenWidth = 640;
-        screenHeight = 480;
-        CGumpManager::startup();
-        const int sizes[9][2] = {{8, 8}, {16, 8}, {8, 8}, {8, 16}, {16, 16}, {8, 16}, {8, 8}, {16, 8}, {8, 8}};
-        for (int i = 0; i < 9; ++i)
-            art.Solid(3500 + i, sizes[i][0], sizes[i][1], i == 4 ? uint16_t(0x739C) : uint16_t(0x2108));
-        art.Solid(252, 16, 16, 0x4210);
-        art.Solid(256, 16, 16, 0x4210);
-        owner = new CGump(0, 0, nullptr, nullptr, 1, 640, 480);
-        CGumpManager::AddGump(owner, nullptr);
-    }
-};
+using Setting = nvbench::HTMLBoxSetting;
 
 Setting& TheSetting() {
-    static Setting setting;
+    static Setting setting(0x739C);
     return setting;
 }
 

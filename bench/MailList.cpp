@@ -15,31 +15,14 @@
 #include "net/CGMSSock.h"
 #include "platform/Sockets.h"
 #include "render/UnicodeFont.h"
-#include "tests/support/MemoryGumpArt.h"
-#include "tools/datagen/lib/UnicodeFontWriter.h"
+
+#include "HTMLBoxSetting.h"
 
 namespace {
 
-struct Setting {
-    std::vector<uint8_t> font;
-    testsupport::MemoryGumpArt art;
-    CGump* owner = nullptr;
-    Setting() {
-        font = datagen::EncodeUnicodeFont(
-            datagen::RenderUnicodeFont("/usr/share/fonts/truetype/dejavu", "DejaVuSans.ttf", 12));
-        for (int f = 0; f < kUnicodeFontCount; ++f) UnicodeSetFontData(f, font.data(), int32_t(font.size()));
-        UnicodeSetFont(0);
-        screenWidth = 640;
-        screenHeight = 480;
-        CGumpManager::startup();
-        const int sizes[9][2] = {{8, 8}, {16, 8}, {8, 8}, {8, 16}, {16, 16}, {8, 16}, {8, 8}, {16, 8}, {8, 8}};
-        for (int i = 0; i < 9; ++i)
-            art.Solid(3500 + i, sizes[i][0], sizes[i][1], i == 4 ? uint16_t(0x7FDB) : uint16_t(0x2108));
-        for (int id : {250, 251, 252, 253, 256}) art.Solid(id, 16, 16, 0x4210);
-        art.Solid(254, 14, 14, 0x5294);
-        owner = new CGump(0, 0, nullptr, nullptr, 1, 640, 480);
-        CGumpManager::AddGump(owner, nullptr);
-        // The list shows rows only while the messenger link is open.
+// The list shows rows only while the messenger link is open; the store is full.
+struct Setting : nvbench::HTMLBoxSetting {
+    Setting() : HTMLBoxSetting(0x7FDB) {
         pGMSSock = new CGMSSock;
         pGMSSock->handle = nvplatform::posixSockets().openTcp();
         std::u16string list;
