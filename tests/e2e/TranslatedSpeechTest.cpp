@@ -16,6 +16,7 @@
 #include "comms/CUnicodeBarkGump.h"
 #include "comms/ChatGump.h"
 #include "comms/LanguageTranslationServer.h"
+#include "comms/TextManager.h"
 #include "core/CApp.h"
 #include "support/ChatBoxLines.h"
 #include "support/EnterWorldByKeys.h"
@@ -138,6 +139,8 @@ TEST_F(TranslatedSpeech, AutomaticForeignSpeechIsShownTranslated) {
     EXPECT_EQ(bark->wideText, Server::Translate(kGerman));
     EXPECT_EQ(BarkSaying(speaker, kGerman), nullptr) << "the German line is not shown beside it";
     EXPECT_TRUE(LTS::pending.empty());
+    ASSERT_FALSE(TextManager::journal.empty());
+    EXPECT_EQ(TextManager::journal.back().wideText, u"Wanderer: " + Server::Translate(kGerman));
     program->WaitTicks(2);
     EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
     ASSERT_TRUE(program->SaveFrame("translated"));
@@ -180,6 +183,12 @@ TEST_P(TranslationGivenUp, TheLineIsShownAsItCame) {
     ASSERT_TRUE(program->WaitUntil([] { return LTS::pending.size() == 1; }));
     ASSERT_TRUE(ServerAsked(1));
     EXPECT_EQ(NewestBark(speaker), nullptr) << "held back for its translation";
+    // A line from nobody comes meanwhile (and takes the journal's prefix state for itself).
+    program->Shard()->SendToGame(
+        testshard::UnicodeSpeechPacket(0xFFFFFFFFu, 0, 0, 0x3B2, 3, "ENU", "System", u"The tide turns."));
+    ASSERT_TRUE(program->WaitUntil(
+        [] { return !TextManager::journal.empty() && TextManager::journal.back().wideText.find(u"tide") != std::u16string::npos; }));
+    EXPECT_EQ(TextManager::journal.back().wideText, u"The tide turns.");
     // Past the request's 30 seconds on the program's clock at the most.
     // The link is polled after window messages: the player's pointer keeps moving meanwhile.
     ASSERT_TRUE(WaitWhileMoving([&] { return BarkSaying(speaker, kGerman) != nullptr; }, 2000));
@@ -187,6 +196,7 @@ TEST_P(TranslationGivenUp, TheLineIsShownAsItCame) {
     EXPECT_EQ(server->AnswersSent(), 0);
     const CUnicodeBarkGump* bark = BarkSaying(speaker, kGerman);
     EXPECT_EQ(bark->hue, kSpeechHue) << "in the speaker's own hue";
+    EXPECT_EQ(TextManager::journal.back().wideText, std::u16string(u"Wanderer: ") + kGerman) << "under its own speaker";
     program->WaitTicks(2);
     EXPECT_GT(nvtest::ShownShare(*program, bark), 0.9);
     ASSERT_TRUE(program->SaveFrame("as-it-came"));

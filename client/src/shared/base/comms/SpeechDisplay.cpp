@@ -21,14 +21,18 @@ void SetSpeaker(const char* name, uint8_t prefixMode) {
     TextManager::barkPrefixMode = prefixMode;
 }
 
-// How a line held back for its translation is shown when the translation never comes.
+// A line held back for its translation: its speaker's name for its journal line (which is written
+// when it is shown, after other lines may have come), and how it is shown when no translation comes.
 struct HeldSpeech {
     int hue = 0, font = 0;
     char language[4] = {};
+    char name[sizeof TextManager::speakerName] = {};
 };
 
 void ShowHeldTranslated(int requestId, uint32_t serial, void* held, const char16_t* text) {
-    delete static_cast<HeldSpeech*>(held);
+    const auto* h = static_cast<HeldSpeech*>(held);
+    if (text && serial && CObjectManager::GetObjectBySerial(serial)) SetSpeaker(h->name, 2);
+    delete h;
     ShowTranslatedBark(requestId, serial, nullptr, text);
 }
 
@@ -36,7 +40,10 @@ void ShowHeldTranslated(int requestId, uint32_t serial, void* held, const char16
 void ShowHeldAsItCame(int, uint32_t serial, void* held, const char16_t* text) {
     const auto* h = static_cast<HeldSpeech*>(held);
     CObj* speaker = text && serial ? CObjectManager::GetObjectBySerial(serial) : nullptr;
-    if (speaker) AddUnicodeBark(speaker, text, h->hue, h->font, h->language, nullptr);
+    if (speaker) {
+        SetSpeaker(h->name, 2);
+        AddUnicodeBark(speaker, text, h->hue, h->font, h->language, nullptr);
+    }
     delete h;
 }
 } // namespace
@@ -81,11 +88,16 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
         // A text to translate comes back translated, or as it came when the request is given up;
         // a refused request shows it now.
         if (CApp::translationServerAutomatic && LanguageTranslationServer::needsTranslation(language)) {
-            auto* held = new HeldSpeech{hue, font, {}};
+            auto* held = new HeldSpeech{hue, font, {}, {}};
             std::snprintf(held->language, sizeof held->language, "%.3s", language ? language : "");
+            std::snprintf(held->name, sizeof held->name, "%s", name);
             if (LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), ShowHeldTranslated, held, serial,
-                                                              ShowHeldAsItCame) != -1)
+                                                              ShowHeldAsItCame) != -1) {
+                // Nothing is written now: the next line must not take this speaker's name.
+                TextManager::barkPrefixMode = 1;
+                TextManager::speakerName[0] = 0;
                 return;
+            }
             delete held;
         }
         AddUnicodeBark(speaker, shown.c_str(), hue, font, language, nullptr);
