@@ -703,4 +703,70 @@ TEST_F(CDHDCacheTest, AFileWrittenAnewIsServedOnceMappedAgain) {
     EXPECT_FALSE(CDHDCache::remapFileForTests(CACHE_ARTIDX)) << "no cache running";
 }
 
+// A data file served from bytes in memory (as the fuzz targets serve their inputs) is read where
+// those bytes lie, with the same checks as a mapped file; no bytes serve it as none; the
+// mapping comes back with the next remap. A cache that copies into its cache file refuses.
+TEST_F(CDHDCacheTest, AFileServedFromMemoryIsReadInPlace) {
+    writeBaseFiles("hd");
+    start(1);
+    auto record = [](std::vector<uint8_t>& to, int32_t offset, int32_t length, int32_t extra) {
+        for (int32_t v : {offset, length, extra})
+            for (int k = 0; k < 4; ++k) to.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    };
+    std::vector<uint8_t> idx;
+    record(idx, 4, 6, 0x11);  // bytes 4..9 of the data
+    record(idx, 8, 10, 2);    // to byte 18 of 16
+    record(idx, -1, 0, 7);    // no item
+    const std::vector<uint8_t> data = pattern(16, 5);
+    ASSERT_TRUE(CDHDCache::serveFileFromMemoryForTests(CACHE_ARTIDX, idx.data(), int32_t(idx.size())));
+    ASSERT_TRUE(CDHDCache::serveFileFromMemoryForTests(CACHE_ART, data.data(), int32_t(data.size())));
+    EXPECT_EQ(CDHDCache::getFileBase(CACHE_ART), data.data());
+    EXPECT_EQ(CDHDCache::getFileSize(CACHE_ART), 16);
+
+    int32_t len = -5, extra = -5;
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 0, &len, &extra), data.data() + 4);
+    EXPECT_EQ(len, 6);
+    EXPECT_EQ(extra, 0x11);
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 1, &len, &extra), nullptr);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem: item 1 of 'art.mul' (offset 8, length 10) lies "
+                                      "outside the file (16 bytes).\n"),
+              1);
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 2, &len, &extra), nullptr);
+    EXPECT_EQ(extra, 7);
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 3, &len, &extra), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem: item 3 lies outside index file 'artidx.mul' (36 "
+                                      "bytes).\n"),
+              1);
+
+    ASSERT_TRUE(CDHDCache::serveFileFromMemoryForTests(CACHE_ART, data.data(), 0));
+    EXPECT_EQ(CDHDCache::getFileBase(CACHE_ART), nullptr);
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 0, &len, &extra), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem: item 0 of 'art.mul' (offset 4, length 6) lies "
+                                      "outside the file (0 bytes).\n"),
+              1);
+    ASSERT_TRUE(CDHDCache::serveFileFromMemoryForTests(CACHE_ARTIDX, idx.data(), 0));
+    seen.clear();
+    EXPECT_EQ(CDHDCache::GetCacheItem(CACHE_ARTIDX, CACHE_ART, 0, &len, &extra), nullptr);
+    EXPECT_EQ(count(NVREPORT_WARNING, "CDHDCache::GetCacheItem(1): code would have crashed. returning 0 instead.\n"), 1);
+    EXPECT_FALSE(CDHDCache::serveFileFromMemoryForTests(CACHE_ART, data.data(), -1));
+    EXPECT_FALSE(CDHDCache::serveFileFromMemoryForTests(NUM_CACHE_FILES, data.data(), 16));
+
+    ASSERT_TRUE(CDHDCache::remapFileForTests(CACHE_ARTIDX));
+    EXPECT_NE(CDHDCache::getFileBase(CACHE_ARTIDX), nullptr);
+    EXPECT_NE(CDHDCache::getFileBase(CACHE_ARTIDX), idx.data());
+    EXPECT_EQ(CDHDCache::getFileSize(CACHE_ARTIDX), int32_t(std::filesystem::file_size(path("hd") + "/artidx.mul")));
+    CDHDCache::shutdown();
+    EXPECT_FALSE(CDHDCache::serveFileFromMemoryForTests(CACHE_ART, data.data(), 16)) << "no cache running";
+
+    start(0, 120000);
+    ASSERT_TRUE(CDHDCache::isOnHD(CACHE_ART));
+    EXPECT_FALSE(CDHDCache::serveFileFromMemoryForTests(CACHE_ART, data.data(), 16)) << "a cache that copies";
+    EXPECT_NE(CDHDCache::getFileBase(CACHE_ART), data.data());
+    CDHDCache::shutdown();
+}
+
 } // namespace

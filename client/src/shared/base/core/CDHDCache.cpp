@@ -236,6 +236,17 @@ bool CDHDCache::remapFileForTests(int file) {
     return mapFile(file, existing(folderName(FileManager::getHDPath(), dataFileInfo[file].name)), true);
 }
 
+bool CDHDCache::serveFileFromMemoryForTests(int file, const uint8_t* data, int32_t size) {
+    CacheState& s = S();
+    if (!s.initialised || s.cacheMem || !validFile(file) || !s.files[file].onHD || size < 0) return false;
+    FileState& f = s.files[file];
+    delete f.mmf;
+    f.mmf = nullptr;
+    f.base = size > 0 ? data : nullptr;
+    f.size = f.base ? size : 0;
+    return true;
+}
+
 void CDHDCache::unmapFileForTests(int file) {
     CacheState& s = S();
     if (!s.initialised || !validFile(file) || !s.files[file].onHD) return;

@@ -98,6 +98,12 @@ public:
     // it did not hold when it began.
     static bool remapFileForTests(int file);
     static void unmapFileForTests(int file);
+    // Serves one data file from the `size` bytes at `data` (the caller keeps them until the next
+    // remap, unmap or shutdown) in place of its mapping: for the fuzz targets, whose input then
+    // needs no file, and whose sanitizer knows where the bytes end to the byte, not to the page.
+    // Only in the maximum install, which copies nothing into a cache; false (and nothing
+    // changed) otherwise. No bytes serve the file as none, as an empty file that does not map.
+    static bool serveFileFromMemoryForTests(int file, const uint8_t* data, int32_t size);
 
     // Introspection for tests and diagnostics.
     static bool isInitialised();
