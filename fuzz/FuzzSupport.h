@@ -99,6 +99,16 @@ inline void QuietReportsOnce() {
     (void)once;
 }
 
+// Quiet reports as above, but no log is kept: for readers that report nearly every bad record
+// of an input with numbers of its own (a new line each, written and flushed), in targets that
+// test the reader and not the log (NVReport's tests do). Reports are still formatted and their
+// box and exit hooks run; the log is meant for a folder that is never made, so it never opens.
+inline void QuietReportsNoLog() {
+    QuietReportsFatalThrows();
+    NVReport::setLogFolder(PrivateRuntimeFolder() + "/no-log");
+    NVReport::setSink(nullptr);
+}
+
 // Fatal reports are printed (the harness then sees the exit), message boxes are dropped.
 inline void FatalReportsToStderr() {
     NVReport::setSink([](NVReportLevel level, const std::string& text) {
@@ -157,6 +167,22 @@ inline void WriteInputFile(const std::string& folder, const char* name, const ui
     const std::string path = folder + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) std::abort();
+}
+
+// Serves `size` bytes of the input as data file `file` of a running maximum install's cache,
+// from a copy in `copy` (kept by the caller until the input ends): the sanitizer knows where the
+// bytes end to the byte, not to the page, and they start aligned, as a mapped file does. No
+// bytes are written as an empty file of the install's folder and mapped, as the program meets
+// one (it does not map, and the file is served as none).
+inline void ServeInputFile(const std::string& folder, int file, const uint8_t* data, size_t size,
+                           std::vector<uint8_t>& copy) {
+    if (size == 0) {
+        WriteInputFile(folder, dataFileInfo[file].name, data, 0);
+        CDHDCache::remapFileForTests(file);
+        return;
+    }
+    copy.assign(data, data + size);
+    if (size > INT32_MAX || !CDHDCache::serveFileFromMemoryForTests(file, copy.data(), int32_t(size))) std::abort();
 }
 
 // Where the input is cut in two: the first two bytes (little-endian) modulo the rest's size.

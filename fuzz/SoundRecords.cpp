@@ -15,6 +15,7 @@
 
 namespace {
 nvplatform::ManualClock* gClock = nullptr;
+nvplatform::NullDisplay* gDisplay = nullptr;
 
 // The silent output, but each update renders one chunk and moves the cursors over the rest:
 // the buffers refill as they would, without seconds of samples summed per input.
@@ -44,7 +45,7 @@ private:
 
 const std::string& Setup() {
     static const std::string folder = [] {
-        nvfuzz::QuietReportsFatalThrows();
+        nvfuzz::QuietReportsNoLog();
         const std::string f = nvfuzz::MakePrivateFolder("sound");
         if (!datagen::WriteCacheDataFiles(f)) std::abort();
         nvplatform::Settings::set("ExePath", f + "/");
@@ -57,6 +58,7 @@ const std::string& Setup() {
         p->events = std::make_unique<nvplatform::NullEvents>();
         auto d = std::make_unique<nvplatform::NullDisplay>();
         d->boxesToStderr = false;
+        gDisplay = d.get();
         p->display = std::move(d);
         p->timer = std::make_unique<nvplatform::NullTimer>();
         p->clipboard = std::make_unique<nvplatform::NullClipboard>();
@@ -64,8 +66,8 @@ const std::string& Setup() {
         CApp::hdConfig = 1;
         CApp::sound = 1;
         CApp::soundVol = 255;
-        // The cache is started once, as the program starts it; each input's two files are
-        // mapped again in their place.
+        // The cache is started once, as the program starts it; each input's two parts are
+        // served in place of their files.
         FileManager::startup();
         CDHDCache::startup();
         CDHDCache::Init();
@@ -83,10 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& folder = Setup();
     const size_t split = nvfuzz::SplitPoint(data, size);
     const size_t start = size < 2 ? size : 2;
-    nvfuzz::WriteInputFile(folder, "soundidx.mul", data + start, split - start);
-    nvfuzz::WriteInputFile(folder, "sound.mul", data + split, size - split);
-    CDHDCache::remapFileForTests(CACHE_SOUNDIDX);
-    CDHDCache::remapFileForTests(CACHE_SOUND);
+    std::vector<uint8_t> index, sounds;
+    nvfuzz::ServeInputFile(folder, CACHE_SOUNDIDX, data + start, split - start, index);
+    nvfuzz::ServeInputFile(folder, CACHE_SOUND, data + split, size - split, sounds);
     try {
         SoundManager::CSoundManager();
         SoundManager::InitDirectSound(0);
@@ -108,5 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CDHDCache::unmapFileForTests(CACHE_SOUNDIDX);
     CDHDCache::unmapFileForTests(CACHE_SOUND);
+    // The boxes an input brought up (an empty file does not map): kept, they would pile up over
+    // the run, and every input that adds one would be run again for the leak check.
+    gDisplay->boxes.clear();
     return 0;
 }

@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 1 << 17) return 0;
     // The install and the cache are started once, as the program starts them, at the first input
     // (not the empty one the fuzzer runs first, whose coverage it does not count); each input's
-    // two files are mapped again in their place.
+    // two parts are served in place of their files.
     static const bool ready = [] {
-        nvfuzz::QuietReportsFatalThrows();
+        nvfuzz::QuietReportsNoLog();
         CMMF::setBoxHookForTests([](const std::string&, const std::string&) {});
         CDHDCache::setErrorBoxHookForTests(NoBox);
         gFolder = nvfuzz::MakePrivateFolder("textures");
@@ -44,11 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (!ready) std::abort();
     const size_t split = nvfuzz::SplitPoint(data, size);
-    nvfuzz::WriteInputFile(gFolder, "texidx.mul", data + 2, split - 2);
-    nvfuzz::WriteInputFile(gFolder, "texmaps.mul", data + split, size - split);
-    // A file that does not map (an empty one) is served as none, as the start-up leaves it.
-    CDHDCache::remapFileForTests(CACHE_TEXIDX);
-    CDHDCache::remapFileForTests(CACHE_TEXMAPS);
+    std::vector<uint8_t> index, maps;
+    nvfuzz::ServeInputFile(gFolder, CACHE_TEXIDX, data + 2, split - 2, index);
+    nvfuzz::ServeInputFile(gFolder, CACHE_TEXMAPS, data + split, size - split, maps);
     try {
         const int items = int((split - 2) / 12) + 2;
         for (int id = -1; id < items && id < 1000; ++id) {
@@ -60,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             const int side = TextureSide(sizeIndex);
             if (side != 64 && side != 128) std::abort();
-            // Every pixel of the square is read: the sanitizer catches one past the mapping.
+            // Every pixel of the square is read: the sanitizer catches one past the data.
             volatile uint16_t sum = 0;
             for (int i = 0; i < side * side; ++i) sum = uint16_t(sum + t[i]);
             (void)sum;
