@@ -233,3 +233,55 @@ TEST(AudioMixerAdvance, CursorsLandWhereMixingLeavesThem) {
     EXPECT_EQ(play, (44100u - 32768u) * 2);
     one.setLock(nullptr);
 }
+
+// Every rendered frame is the voice's sample at the cursor and the next one (the first after the
+// last), weighted by the cursor's fraction, worked out here one frame at a time: for rings of
+// every length down to one frame, at rates whose step is longer than the ring, in blocks that
+// end anywhere, across many wraps.
+TEST(AudioMixerFrames, EachFrameInterpolatesTheCursorsTwoSamples) {
+    struct Case {
+        uint32_t bytes;
+        int rate, channels;
+    };
+    const Case cases[] = {{65536, 22050, 1}, {4000, 30001, 2}, {6, 44100, 1}, {4, 192000, 1},
+                          {8, 100000, 2},    {2, 22050, 1},    {12, 7919, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, " << c.rate << " Hz, " << c.channels << " channels");
+        ManualClock clock{0};
+        NullAudio audio{clock};
+        const int v = audio.createVoice(c.bytes, c.rate, c.channels);
+        ASSERT_GE(v, 0);
+        uint8_t *p1 = nullptr, *p2 = nullptr;
+        uint32_t n1 = 0, n2 = 0;
+        ASSERT_TRUE(audio.lock(v, 0, c.bytes, &p1, &n1, &p2, &n2));
+        std::vector<int16_t> samples(c.bytes / 2);
+        uint32_t seed = c.bytes * 31u + uint32_t(c.rate);
+        for (int16_t& s : samples) s = int16_t((seed = seed * 1103515245u + 12345u) >> 16);
+        std::memcpy(p1, samples.data(), c.bytes);
+        audio.play(v);
+
+        const uint32_t frames = c.bytes / uint32_t(2 * c.channels);
+        const uint64_t step = (uint64_t(c.rate) << 32) / 44100u, wrap = uint64_t(frames) << 32;
+        uint64_t pos = 0;
+        std::vector<int16_t> out(2 * 3000);
+        for (int block : {1, 255, 257, 3000, 3, 700}) {
+            audio.mix(out.data(), block);
+            for (int i = 0; i < block; ++i) {
+                SCOPED_TRACE(i);
+                const uint32_t at = uint32_t(pos >> 32), next = (at + 1) % frames;
+                const float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
+                for (int ch = 0; ch < 2; ++ch) {
+                    const int k = c.channels == 2 ? ch : 0;
+                    const float a = samples[at * uint32_t(c.channels) + uint32_t(k)];
+                    const float b = samples[next * uint32_t(c.channels) + uint32_t(k)];
+                    const float x = (a + (b - a) * t) * (1.0f / 32768.0f) * 32767.0f;
+                    ASSERT_EQ(out[size_t(2 * i + ch)], int16_t(x > 32767.0f ? 32767 : x < -32768.0f ? -32768 : int(x)));
+                }
+                pos = (pos + step) % wrap;
+            }
+            uint32_t play = 0;
+            audio.cursors(v, &play, nullptr);
+            EXPECT_EQ(play, uint32_t(pos >> 32) * uint32_t(2 * c.channels));
+        }
+    }
+}

@@ -10,6 +10,50 @@ namespace nvplatform {
 namespace {
 int clampInt(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 float dbGain(int hundredths) { return hundredths <= -10000 ? 0.0f : std::pow(10.0f, float(hundredths) / 2000.0f); }
+
+// One frame of a voice of C channels at `pos` (32.32 frames) added into acc[0..1]: the sample
+// there and the next one, weighted by the fraction.
+template <int C>
+void addFrame(const int16_t* d, uint32_t at, uint32_t next, uint64_t pos, float gl, float gr, float* acc) {
+    const float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
+    if constexpr (C == 1) {
+        const float s = float(d[at]) + (float(d[next]) - float(d[at])) * t;
+        acc[0] += s * gl;
+        acc[1] += s * gr;
+    } else {
+        const float l = float(d[2 * at]) + (float(d[2 * next]) - float(d[2 * at])) * t;
+        const float r = float(d[2 * at + 1]) + (float(d[2 * next + 1]) - float(d[2 * at + 1])) * t;
+        acc[0] += l * gl;
+        acc[1] += r * gr;
+    }
+}
+
+// `frames` frames of a ring of n frames from `pos` on, stepping `step`; returns where they end.
+// The frames before the ring's last one (whose next is the first) run through without a look
+// for the end, which only that frame and a step past the end need. A step past the end goes on
+// from the start, the rest of the way: a step may be longer than a short ring.
+template <int C>
+uint64_t mixFrames(const int16_t* d, uint32_t n, uint64_t pos, uint64_t step, float gl, float gr, float* acc,
+                   int frames) {
+    const uint64_t wrap = uint64_t(n) << 32, last = uint64_t(n - 1) << 32;
+    for (int i = 0; i < frames;) {
+        if (pos < last && step) {
+            const uint64_t before = (last - pos - 1) / step + 1; // frames that start before `last`
+            const int end = before < uint64_t(frames - i) ? i + int(before) : frames;
+            for (; i < end; ++i, pos += step) {
+                const uint32_t at = uint32_t(pos >> 32);
+                addFrame<C>(d, at, at + 1, pos, gl, gr, acc + 2 * i);
+            }
+        } else {
+            const uint32_t at = uint32_t(pos >> 32);
+            addFrame<C>(d, at, at + 1 == n ? 0 : at + 1, pos, gl, gr, acc + 2 * i);
+            pos += step;
+            ++i;
+        }
+        if (pos >= wrap) pos %= wrap;
+    }
+    return pos;
+}
 } // namespace
 
 AudioMixer::AudioMixer() { sources_.reserve(8); }
@@ -158,36 +202,11 @@ uint64_t AudioMixer::stepOf(const Voice& v) {
 void AudioMixer::mixVoice(Voice& v, float* acc, int frames) {
     const uint32_t n = v.frames;
     if (!n) return;
-    const uint64_t step = stepOf(v);
-    const uint64_t wrap = uint64_t(n) << 32;
-    uint64_t pos = v.pos.load() % wrap;
+    const uint64_t pos = v.pos.load() % (uint64_t(n) << 32);
     const float gl = v.gainL.load() / 32768.0f, gr = v.gainR.load() / 32768.0f;
     const int16_t* d = v.data.get();
-    if (v.channels == 1) {
-        for (int i = 0; i < frames; ++i) {
-            const uint32_t at = uint32_t(pos >> 32);
-            const uint32_t next = at + 1 == n ? 0 : at + 1;
-            const float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
-            const float s = float(d[at]) + (float(d[next]) - float(d[at])) * t;
-            acc[2 * i] += s * gl;
-            acc[2 * i + 1] += s * gr;
-            pos += step;
-            if (pos >= wrap) pos -= wrap;
-        }
-    } else {
-        for (int i = 0; i < frames; ++i) {
-            const uint32_t at = uint32_t(pos >> 32);
-            const uint32_t next = at + 1 == n ? 0 : at + 1;
-            const float t = float(uint32_t(pos)) * (1.0f / 4294967296.0f);
-            const float l = float(d[2 * at]) + (float(d[2 * next]) - float(d[2 * at])) * t;
-            const float r = float(d[2 * at + 1]) + (float(d[2 * next + 1]) - float(d[2 * at + 1])) * t;
-            acc[2 * i] += l * gl;
-            acc[2 * i + 1] += r * gr;
-            pos += step;
-            if (pos >= wrap) pos -= wrap;
-        }
-    }
-    v.pos = pos;
+    v.pos = v.channels == 1 ? mixFrames<1>(d, n, pos, stepOf(v), gl, gr, acc, frames)
+                            : mixFrames<2>(d, n, pos, stepOf(v), gl, gr, acc, frames);
 }
 
 void AudioMixer::mix(int16_t* out, int frames) {
