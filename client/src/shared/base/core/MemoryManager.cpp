@@ -1,16 +1,16 @@
 #include "core/MemoryManager.h"
 
+#include "core/AddressTable.h"
 #include "core/NVReport.h"
 
 #include <cstdlib>
 #include <mutex>
-#include <unordered_map>
 
 namespace {
 struct Registry {
     std::mutex lock;
-    std::unordered_map<const void*, size_t> blocks; // live block -> its size
-    std::unordered_map<const void*, const uint32_t*> objects;
+    AddressTable blocks;   // live block -> its size
+    AddressTable objects;  // live object -> the address of its validity word
 };
 Registry& R() {
     static Registry* r = new Registry; // outlives every static object that unregisters itself
@@ -48,7 +48,7 @@ void* MemoryManager::GetMem(long size) {
     }
     if (m) {
         std::lock_guard<std::mutex> g(R().lock);
-        R().blocks[m] = size > 0 ? static_cast<size_t>(size) : 0;
+        R().blocks.Set(m, size > 0 ? static_cast<uintptr_t>(size) : 0);
     }
     return m;
 }
@@ -57,11 +57,11 @@ void* MemoryManager::FreeMem(void* p, const char* /*tag*/) {
     if (!p || isFreedPattern(p)) return p;
     {
         std::lock_guard<std::mutex> g(R().lock);
-        if (!R().blocks.erase(p)) {
+        if (!R().blocks.Erase(p)) {
             NVReport::warning("MemoryManager::FreeMem: %p was not given by GetMem or is already free\n", p);
             return p;
         }
-        R().objects.erase(p);
+        R().objects.Erase(p);
     }
     std::free(p);
     return nullptr;
@@ -92,10 +92,9 @@ bool MemoryManager::validateObject(const void* p, const char* file, int line) {
         code = VALID_OBJECT_BIT_PATTERN;
     } else {
         std::lock_guard<std::mutex> g(R().lock);
-        auto it = R().objects.find(p);
-        if (it != R().objects.end())
-            code = *it->second;
-        else if (auto b = R().blocks.find(p); b != R().blocks.end() && b->second >= sizeof(uint32_t))
+        if (const uintptr_t* word = R().objects.Find(p))
+            code = *reinterpret_cast<const uint32_t*>(*word);
+        else if (const uintptr_t* size = R().blocks.Find(p); size && *size >= sizeof(uint32_t))
             code = *static_cast<const uint32_t*>(p);
     }
     return validateRawPointer(p, code, file, line);
@@ -104,17 +103,17 @@ bool MemoryManager::validateObject(const void* p, const char* file, int line) {
 void MemoryManager::registerObject(const void* object, const uint32_t* word) {
     if (!object || !word) return;
     std::lock_guard<std::mutex> g(R().lock);
-    R().objects[object] = word;
+    R().objects.Set(object, reinterpret_cast<uintptr_t>(word));
 }
 
 void MemoryManager::unregisterObject(const void* object) {
     std::lock_guard<std::mutex> g(R().lock);
-    R().objects.erase(object);
+    R().objects.Erase(object);
 }
 
 bool MemoryManager::isLive(const void* p) {
     std::lock_guard<std::mutex> g(R().lock);
-    return R().objects.count(p) || R().blocks.count(p);
+    return R().objects.Contains(p) || R().blocks.Contains(p);
 }
 
 size_t MemoryManager::liveBlockCount() {
