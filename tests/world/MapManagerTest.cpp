@@ -132,6 +132,36 @@ TEST_F(MapManagerTest, LandOutsideTheMapAndCornersAtTheEdges) {
     EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0);
 }
 
+// The 3 x 3 read that lights a slope gives each cell what GetCornerHeights gives it, at the
+// map's corners and edges too; inside the map it reads each cell once.
+TEST_F(MapManagerTest, CornerHeightsAroundMatchTheCellByCellRead) {
+    static int reads = 0;
+    MapFn() = [](int x, int y, uint16_t* land, int8_t* z) {
+        ++reads;
+        *land = 3;
+        *z = int8_t((x * 7 + y * 13) % 101 - 50);
+    };
+    const std::pair<int, int> places[] = {{100, 200}, {0, 0},    {6143, 4095}, {6143, 0}, {0, 4095},
+                                          {-1, 10},   {6144, 5}, {10, -1},     {10, 4096}, {5119, 4095},
+                                          {5120, 7},  {-2, -2}};
+    for (auto [x, y] : places) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        int8_t around[3][3][4];
+        reads = 0;
+        MapManager::GetCornerHeightsAround(x, y, around);
+        // Inside, the 4 x 4 cells once each; at an edge, no more than the inside cells' corners.
+        int inside = 0;
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) inside += x + i >= 0 && x + i < 6144 && y + j >= 0 && y + j < 4096;
+        EXPECT_EQ(reads, inside == 9 ? 16 : 4 * inside);
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) {
+                const int8_t* want = MapManager::GetCornerHeights(x + i, y + j);
+                for (int k = 0; k < 4; ++k) EXPECT_EQ(around[j + 1][i + 1][k], want[k]) << i << "," << j << " " << k;
+            }
+    }
+}
+
 TEST_F(MapManagerTest, LandTilesAcrossTheSeamKeepTheirPlace) {
     MapFn() = [](int x, int, uint16_t* land, int8_t* z) {
         *land = uint16_t(100 + x % 7);

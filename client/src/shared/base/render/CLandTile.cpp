@@ -79,9 +79,11 @@ void CStretchedLandTile::Init(int landId, const LandLocation& location, const in
 
     // Normals of the 3 x 3 cells around, from their corner heights.
     int n[3][3][3];
+    int8_t around[3][3][4];
+    MapManager::GetCornerHeightsAround(locX, locY, around);
     for (int j = -1; j <= 1; ++j)
         for (int i = -1; i <= 1; ++i) {
-            const int8_t* a = MapManager::GetCornerHeights(locX + i, locY + j);
+            const int8_t* a = around[j + 1][i + 1];
             n[j + 1][i + 1][0] = 88 * (a[3] - a[1]);
             n[j + 1][i + 1][1] = 88 * (a[0] - a[2]);
             n[j + 1][i + 1][2] = 968;

@@ -144,6 +144,8 @@ void DrawCellsInRect(const ClipRect& rect) {
 void PurgeDrawCell(int column, int row) {
     column &= 63;
     row &= 63;
+    // Most cells of a purge are empty (the view holds 37 x 37 of the 64 x 64).
+    if (!DrawMapThingie::table[row][column]) return;
     CDrawItem* victims[64];
     std::vector<CDrawItem*> more;
     int count = 0;

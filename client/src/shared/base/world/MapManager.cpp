@@ -216,6 +216,28 @@ const int8_t* MapManager::GetCornerHeights(int x, int y) {
     return cornerBuffer;
 }
 
+void MapManager::GetCornerHeightsAround(int x, int y, int8_t out[3][3][4]) {
+    if (x < 1 || x + 1 >= kMapWidth || y < 1 || y + 1 >= kMapHeight) {
+        // At the map's edge some of the cells are outside (all corners 0): cell by cell.
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) CornerHeights(x - 1 + i, y - 1 + j, out[j][i]);
+        return;
+    }
+    // grid[r][c]: cell (x - 1 + c, y - 1 + r), the last column and row wrapping at the map's
+    // size as the corners of CornerHeights do.
+    int8_t grid[4][4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) grid[r][c] = int8_t(CellZ((x - 1 + c) % kMapWidth, (y - 1 + r) % kMapHeight));
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            int8_t* o = out[j][i];
+            o[0] = grid[j][i];
+            o[1] = grid[j][i + 1];
+            o[2] = grid[j + 1][i + 1];
+            o[3] = grid[j + 1][i];
+        }
+}
+
 int MapManager::GetDistance(const MapPoint& pa, const MapPoint& pb) {
     MapPoint a = pa, b = pb;
     bool aOut = a.x >= kWrapWidth, bOut = b.x >= kWrapWidth;

@@ -39,6 +39,10 @@ public:
     // 3 (x, y + 1)), corners wrapping at 6144 x 4096; all 0 outside the map. The buffer is
     // static: the next call overwrites it.
     static const int8_t* GetCornerHeights(int x, int y);
+    // The corner heights of the 3 x 3 cells around (x, y), out[dy + 1][dx + 1] being those of
+    // cell (x + dx, y + dy), as GetCornerHeights gives them; the cells' shared corners are read
+    // once (16 cells, not 36).
+    static void GetCornerHeightsAround(int x, int y, int8_t out[3][3][4]);
     // The larger of the x and y distances, the short way round the torus; 9999 between the
     // torus and the area beyond x 5120, except for a point that the seam correction moved
     // there (x 5120-5138 while the centre stands within 18 cells west of the seam).
