@@ -17,6 +17,8 @@
 #include "world/CObj.h"
 #include "world/MapManager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -233,6 +235,72 @@ TEST_F(RadarGumpTest, MarkerBlinksEveryFiveTicksAndRendersWaitHalfASecond) {
     radar->lastRenderTime = CApp::TickCount() - 500;
     radar->RefreshMap();
     EXPECT_EQ(CRadarGump::renders, renders + 1);
+}
+
+// Every render lays the frame art over the frame again: its see-through pixels keep what lies
+// under them, the others take the art's colour in the display's format (0x8000 has no 5-6-5
+// colour bits and draws as 0, which is not see-through).
+TEST_F(RadarGumpTest, FrameArtIsLaidOverEveryRender) {
+    std::vector<uint16_t> pixels(40 * 40, 0x421);  // the map's window everywhere...
+    pixels[0] = 0;                                  // ...but a see-through pixel,
+    pixels[1] = 0x8000;
+    pixels[2] = 0x7C00;                             // and a red one, in the top row (no map there)
+    art.Put(5010, 40, 40, pixels);
+    MapManager::centerX = 1040;
+    MapManager::centerY = 1056;
+    struct Case {
+        int use565;
+        uint16_t at1, at2;  // worked out by hand from the 5-6-5 packing
+    } cases[] = {{0, 0x8000, 0x7C00}, {1, 0x0000, 0xF800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use565);
+        CApp::use565 = c.use565;
+        CRadarGump radar(0, 0, 5010);
+        ASSERT_NE(radar.rotatedFrame, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            uint16_t* p = radar.rotatedFrame->pixels();
+            p[0] = p[1] = p[2] = uint16_t(0x1234 + round);
+            MapManager::centerX += 37 * round;
+            radar.Render();
+            EXPECT_EQ(p[0], uint16_t(0x1234 + round));
+            EXPECT_EQ(p[1], c.at1);
+            EXPECT_EQ(p[2], c.at2);
+            // The window's pixels are the map's (lit, so bit 0 set), never the key colour.
+            EXPECT_NE(p[8 * 40 + 21], c.use565 ? 0x841 : 0x421);
+        }
+    }
+    CApp::use565 = 0;
+}
+
+// radarcol.mul of any length: the colours it holds whole (little-endian) and 0 after them, a
+// last odd byte included.
+TEST_F(RadarGumpTest, ColourFileOfAnyLengthFillsWhatItHolds) {
+    for (size_t bytes : {size_t(0), size_t(1), size_t(3), size_t(1001), size_t(131072), size_t(131073)}) {
+        SCOPED_TRACE(bytes);
+        std::vector<uint8_t> file(bytes);
+        for (size_t i = 0; i < bytes; ++i) file[i] = uint8_t(i * 37 + 11);
+        FileManager::shutdown();
+        {
+            std::FILE* f = std::fopen(path("hd/radarcol.mul").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            if (bytes) {
+                ASSERT_EQ(std::fwrite(file.data(), 1, bytes, f), bytes);
+            }
+            std::fclose(f);
+        }
+        FileManager::startup();
+        MapManager::centerX = 1040;
+        MapManager::centerY = 1056;
+        CRadarGump radar(0, 0, 5010);
+        const size_t whole = std::min<size_t>(bytes / 2, 65536);
+        for (size_t i = 0; i < 65536; ++i) {
+            const uint16_t want = i < whole ? uint16_t(file[2 * i] | file[2 * i + 1] << 8) : 0;
+            if (radar.radarColors[i] != want) {
+                ADD_FAILURE() << "colour " << i << ": " << radar.radarColors[i] << " != " << want;
+                break;
+            }
+        }
+    }
 }
 
 TEST_F(RadarGumpTest, MissingColourFileWarnsAndDrawsColourZero) {

@@ -1,5 +1,6 @@
 #include "windows/CRadarGump.h"
 
+#include "core/BackBuffer.h"
 #include "core/CApp.h"
 #include "core/CDHDCache.h"
 #include "core/FileManager.h"
@@ -82,7 +83,7 @@ CRadarGump::CRadarGump(int gx, int gy, int frameArtId) : CGump(gx, gy, nullptr, 
         frames[1].pBMP = CreateBMP(40, 20);
         if (frames[1].pBMP) std::fill_n(frames[1].pBMP->pixels(), frames[1].pBMP->pixelCount(), uint16_t(0x1414));
         rotatedFrame = frames[2].pBMP = CreateBMP(w, h);
-        if (rotatedFrame) DrawGumpArt(SpanCopyTransparent, frameArtId, 0, 0, rotatedFrame->pixels(), w, h);
+        if (rotatedFrame) LayFrameArt();
     }
 
     // Without its frame art the radar has no map window: nothing to colour or render.
@@ -94,12 +95,16 @@ CRadarGump::CRadarGump(int gx, int gy, int frameArtId) : CGump(gx, gy, nullptr, 
     if (!f) {
         NVReport::warning("CRadarGump::CRadarGump: cannot open file '%s'.\n", "radarcol.mul");
     } else {
-        uint8_t bytes[65536 * 2] = {};
-        const size_t got = FileManager::read(bytes, 2, 65536, f);
+        // Read straight into the table (no 128 KiB buffer on the stack), then put each colour's
+        // two little-endian bytes in the machine's order.
+        const size_t got = FileManager::read(radarColors, 2, 65536, f);
         FileManager::close(f);
-        if (got < 65536)
+        if (got < 65536) {
+            radarColors[got] = 0;  // a last odd byte may have landed there
             NVReport::warning("CRadarGump::CRadarGump: radarcol.mul holds %zu of 65536 colours; the rest are 0.\n",
                               got);
+        }
+        auto* bytes = reinterpret_cast<const uint8_t*>(radarColors);
         for (size_t i = 0; i < got; ++i) radarColors[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
     Render();
@@ -110,6 +115,24 @@ CRadarGump::~CRadarGump() {
     zBuffer = nullptr;
     rotatedFrame = nullptr;  // frame 2: the base frees the frame bitmaps with the table
     if (CGumpManager::radarGump == this) CGumpManager::radarGump = nullptr;
+}
+
+void CRadarGump::LayFrameArt() {
+    const int W = rotatedFrame->width, H = rotatedFrame->height;
+    if (W <= 0 || H <= 0) return;
+    const int format = CApp::use565 ? 1 : 0;
+    if (frameArtFormat != format) {
+        frameArtFormat = format;
+        int dw = 0, dh = 0;
+        frameArtWhole = DecodeGumpArt(radarArt, frameArt, &dw, &dh) && dw == W && dh == H;
+        if (frameArtWhole && format) {
+            // 0x8000 draws as 0 in 5-6-5 (its one bit shifts out) yet is not see-through.
+            frameArtWhole = std::find(frameArt.begin(), frameArt.end(), uint16_t(0x8000)) == frameArt.end();
+            if (frameArtWhole) Convert555To565(frameArt.data(), frameArt.data(), W * H);
+        }
+    }
+    if (frameArtWhole) SpanCopyTransparent(rotatedFrame->pixels(), frameArt.data(), W * H);
+    else DrawGumpArt(SpanCopyTransparent, radarArt, 0, 0, rotatedFrame->pixels(), W, H);
 }
 
 void CRadarGump::RenderMap(CGump* radar) {
@@ -206,7 +229,7 @@ void CRadarGump::Render() {
 void CRadarGump::TurnIntoFrame() {
     const int W = rotatedFrame->width, H = rotatedFrame->height;
     uint16_t* out = rotatedFrame->pixels();
-    DrawGumpArt(SpanCopyTransparent, radarArt, 0, 0, out, W, H);
+    LayFrameArt();
     savedCenterPixel = 0;
     blinkCounter = 0;
     const uint16_t* map = frames[0].pBMP->pixels();

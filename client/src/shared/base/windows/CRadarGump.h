@@ -3,6 +3,7 @@
 #include "gump/ClickSequence.h"
 
 #include <cstdint>
+#include <vector>
 
 // The radar: the land around the player, one pixel per map cell, from the map and statics
 // files with house and boat pieces on top, darkened by the light level and turned 45 degrees
@@ -54,6 +55,14 @@ public:
     int radarArt = 5010;
 
 private:
+    // Lays the frame art over the rotated frame. The art is decoded once (again only when the
+    // pixel format changes), not on every render; art that does not decode whole, or holds a
+    // pixel that draws as 0, is drawn from the file every time as before.
+    void LayFrameArt();
+    std::vector<uint16_t> frameArt;  // 0 where it is see-through
+    int frameArtFormat = -1;         // CApp::use565 when it was decoded
+    bool frameArtWhole = false;
+
     void PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int level);
     void TurnIntoFrame();
 };
