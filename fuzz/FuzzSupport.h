@@ -109,6 +109,14 @@ inline void QuietReportsNoLog() {
     NVReport::setSink(nullptr);
 }
 
+// The log remembers the last NVReport::kRepeatMemory distinct reports, to count repeats. Until
+// it is full, an input that reports something new (a count, a block number) leaves that memory
+// behind, and libFuzzer runs the input again and scans the whole heap for a leak. Filled once at
+// start, each new report takes the place of an old one.
+inline void FillReportMemory() {
+    for (size_t i = 0; i < NVReport::kRepeatMemory; ++i) NVReport::message("fuzz: report memory %zu.\n", i);
+}
+
 // Fatal reports are printed (the harness then sees the exit), message boxes are dropped.
 inline void FatalReportsToStderr() {
     NVReport::setSink([](NVReportLevel level, const std::string& text) {

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         MapManager::setCellReaderForTests(Cell);
         MapManager::setStaticsReaderForTests(Statics);
+        nvfuzz::FillReportMemory();  // a bad block's warning names the block
         return true;
     }();
     (void)once;

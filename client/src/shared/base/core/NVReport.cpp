@@ -24,7 +24,7 @@ struct Seen {
     long pending = 0;
     std::list<SeenEntry*>::iterator use;
 };
-constexpr size_t kSeenMax = 512;
+constexpr size_t kSeenMax = NVReport::kRepeatMemory;
 
 struct State {
     bool started = false;

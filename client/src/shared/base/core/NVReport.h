@@ -60,6 +60,8 @@ public:
     static void setSizeCapForTests(long bytes);
     static constexpr long kDefaultSizeCap = 8L << 20;
     static constexpr unsigned kRepeatSummaryMs = 1000;
+    // How many distinct reports are remembered for counting repeats (the least recent goes).
+    static constexpr size_t kRepeatMemory = 512;
     // Forget all state, for tests that walk the life cycle more than once.
     static void resetForTests();
 
