@@ -272,6 +272,38 @@ TEST_F(RadarGumpTest, FrameArtIsLaidOverEveryRender) {
     CApp::use565 = 0;
 }
 
+// The map image turned 45 degrees into frames of any shape: each key-coloured frame pixel on
+// row r's diagonal (fx = W / 2 - 1 + i - r, fy = i + r, i from 1, and the pixel below it) takes
+// map pixel (i, r), walked here cell by cell up to the frame's edge.
+TEST_F(RadarGumpTest, MapIsTurnedIntoFramesOfAnyShape) {
+    MapManager::centerX = 1040;
+    MapManager::centerY = 1056;
+    for (auto [W, H] : {std::pair{40, 40}, {41, 37}, {30, 50}, {64, 20}, {7, 9}}) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        art.Put(5010, W, H, std::vector<uint16_t>(size_t(W) * H, 0x421));
+        CRadarGump radar(0, 0, 5010);
+        ASSERT_NE(radar.rotatedFrame, nullptr);
+        const uint16_t* map = radar.frames[0].pBMP->pixels();
+        std::vector<uint16_t> want(size_t(W) * H, 0x421);
+        for (int r = 0; r < std::min(int(radar.mapHeight), (H + 1) / 2); ++r)
+            for (int i = 1; i < radar.mapWidth; ++i) {
+                const int fx = W / 2 - 1 + i - r, fy = i + r;
+                if (fx >= W || fy >= H) break;
+                if (fx < 0) continue;
+                const uint16_t p = map[size_t(r) * radar.mapWidth + i];
+                if (want[size_t(fy) * W + fx] == 0x421) want[size_t(fy) * W + fx] = p;
+                if (fy + 1 < H && want[size_t(fy + 1) * W + fx] == 0x421) want[size_t(fy + 1) * W + fx] = p;
+            }
+        want[size_t(H / 2) * W + W / 2] = 0x7FFF;  // the marker, just after the render
+        const uint16_t* got = radar.rotatedFrame->pixels();
+        for (size_t k = 0; k < want.size(); ++k)
+            if (got[k] != want[k]) {
+                ADD_FAILURE() << "pixel " << k % W << "," << k / W << ": " << got[k] << " != " << want[k];
+                break;
+            }
+    }
+}
+
 // radarcol.mul of any length: the colours it holds whole (little-endian) and 0 after them, a
 // last odd byte included.
 TEST_F(RadarGumpTest, ColourFileOfAnyLengthFillsWhatItHolds) {

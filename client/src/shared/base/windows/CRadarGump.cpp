@@ -53,13 +53,19 @@ void CRadarGump::setReadersForTests(BlockReader map, StaticsReader statics) {
     staticsReader = statics;
 }
 
-uint16_t CRadarGump::LightColor(uint16_t color, int level) {
+namespace {
+// How much of each colour field light level L leaves (32 - L, L clamped to 0..31).
+int LightKeep(int level) { return 32 - std::clamp(level, 0, 31); }
+// LightColor with the level's share worked out once for a whole render.
+inline uint16_t Lit(uint16_t color, int keep, bool use565) {
     if (color == 0x7FFF) color = kNearWhite;
-    const int keep = 32 - std::clamp(level, 0, 31);
     const int r = ((color >> 10) & 31) * keep / 32, g = ((color >> 5) & 31) * keep / 32, b = (color & 31) * keep / 32;
-    const uint16_t lit = CApp::use565 ? uint16_t(r << 11 | g << 6 | b) : uint16_t(r << 10 | g << 5 | b);
+    const uint16_t lit = use565 ? uint16_t(r << 11 | g << 6 | b) : uint16_t(r << 10 | g << 5 | b);
     return uint16_t(lit | 1);
 }
+}  // namespace
+
+uint16_t CRadarGump::LightColor(uint16_t color, int level) { return Lit(color, LightKeep(level), CApp::use565); }
 
 CRadarGump::CRadarGump(int gx, int gy, int frameArtId) : CGump(gx, gy, nullptr, nullptr, kFrameCount, 0, 0) {
     name = "radar gump";
@@ -139,13 +145,13 @@ void CRadarGump::RenderMap(CGump* radar) {
     if (radar && radar->IsRadarGump()) static_cast<CRadarGump*>(radar)->Render();
 }
 
-void CRadarGump::PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int level) {
+void CRadarGump::PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int keep) {
     if (cx < x0 || cy < y0 || cx >= x0 + mapWidth || cy >= y0 + mapHeight || graphic < 0 || graphic >= 0xC000) return;
     const size_t at = size_t(cy - y0) * mapWidth + (cx - x0);
     const int zb = z + 128;
     if (zb < zBuffer[at]) return;
     zBuffer[at] = uint8_t(zb);
-    frames[0].pBMP->pixels()[at] = LightColor(HuedColor(radarColors[0x4000 + graphic], hue), level);
+    frames[0].pBMP->pixels()[at] = Lit(HuedColor(radarColors[0x4000 + graphic], hue), keep, CApp::use565);
 }
 
 void CRadarGump::Render() {
@@ -156,27 +162,32 @@ void CRadarGump::Render() {
     const int cx = MapManager::centerX, cy = MapManager::centerY;
     const int x0 = cx - mapWidth / 2, y0 = cy - mapHeight / 2;
     const bool far = cx >= kWrapW;
-    const int level = AmbientDarkness();
+    const int keep = LightKeep(AmbientDarkness());
+    const bool use565 = CApp::use565 != 0;
     uint16_t* px = image->pixels();
     std::memset(zBuffer, 0, size_t(mapWidth) * mapHeight);
     std::memset(px, 0, image->pixelCount() * 2);
 
-    // Land, with the last block kept: neighbouring cells mostly share it.
+    // Land, with the last block kept: neighbouring cells mostly share it. The near side wraps
+    // (x at 5120, y at 4096); the far side does not, and its cells below x 5120 are void.
     int lastBlock = -1;
     const uint8_t* block = nullptr;
     for (int j = 0; j < mapHeight; ++j) {
+        int y = y0 + j;
+        if (!far) y = y < 0 ? y + kWrapH : y >= kWrapH ? y - kWrapH : y;
+        const int by = y / 8;
+        const bool rowLooks = y >= 0 && y < kWrapH && by < MapManager::blocksHigh;
         for (int i = 0; i < mapWidth; ++i) {
-            int x = x0 + i, y = y0 + j;
-            bool look = true;
+            int x = x0 + i;
+            bool look;
             if (!far) {
                 x = x < 0 ? x + kWrapW : x >= kWrapW ? x - kWrapW : x;
-                y = y < 0 ? y + kWrapH : y >= kWrapH ? y - kWrapH : y;
-                look = x >= 0 && x < kWrapW && y >= 0 && y < kWrapH;
+                look = rowLooks && x >= 0 && x < kWrapW;
             } else {
-                look = x >= kWrapW && x < MapManager::kMapWidth && y >= 0 && y < kWrapH;
+                look = rowLooks && x >= kWrapW && x < MapManager::kMapWidth;
             }
-            const int bx = x / 8, by = y / 8;
-            if (look && (bx >= MapManager::blocksWide || by >= MapManager::blocksHigh)) look = false;
+            const int bx = x / 8;
+            if (look && bx >= MapManager::blocksWide) look = false;
             uint16_t colour = uint16_t(radarKeyColor);
             int z = 0;
             if (look) {
@@ -193,7 +204,7 @@ void CRadarGump::Render() {
                 }
             }
             const size_t at = size_t(j) * mapWidth + i;
-            px[at] = LightColor(colour, level);
+            px[at] = Lit(colour, keep, use565);
             zBuffer[at] = uint8_t(z + 128);
         }
     }
@@ -213,7 +224,7 @@ void CRadarGump::Render() {
                 const int graphic = r[0] | r[1] << 8;
                 int hue = r[5] | r[6] << 8;
                 if (hue > 1024) hue = 0;
-                PlotStatic(x0, y0, bx * 8 + int8_t(r[2]), by * 8 + int8_t(r[3]), int8_t(r[4]), graphic, hue, level);
+                PlotStatic(x0, y0, bx * 8 + int8_t(r[2]), by * 8 + int8_t(r[3]), int8_t(r[4]), graphic, hue, keep);
             }
         }
     }
@@ -221,7 +232,7 @@ void CRadarGump::Render() {
     // House and boat pieces over the statics.
     int guard = 0;
     for (CObj* o = CObjectManager::multis.head; o && guard < 1000000; o = LiveLink(o->multiLinks.next), ++guard)
-        PlotStatic(x0, y0, o->locX, o->locY, o->z, o->graphic, o->hue, level);
+        PlotStatic(x0, y0, o->locX, o->locY, o->z, o->graphic, o->hue, keep);
 
     TurnIntoFrame();
 }
@@ -236,10 +247,12 @@ void CRadarGump::TurnIntoFrame() {
     const uint16_t key = uint16_t(radarKeyColor);
     const int rows = std::min<int>(mapHeight, (H + 1) / 2);
     for (int r = 0; r < rows; ++r) {
-        for (int i = 1; i < mapWidth; ++i) {
+        // Row r runs down the diagonal fx = W / 2 - 1 + i - r, fy = i + r from i = 1; it starts
+        // where fx reaches 0 and the frame's edge (fx = W or fy = H) ends it.
+        const int first = std::max(1, r + 1 - W / 2);
+        const int end = std::min({int(mapWidth), W - W / 2 + 1 + r, H - r});
+        for (int i = first; i < end; ++i) {
             const int fx = W / 2 - 1 + i - r, fy = i + r;
-            if (fx >= W || fy >= H) break;  // the frame's edge ends the diagonal
-            if (fx < 0) continue;
             const uint16_t p = map[size_t(r) * mapWidth + i];
             uint16_t* a = out + size_t(fy) * W + fx;
             if (*a == key) *a = p;

@@ -63,7 +63,8 @@ private:
     int frameArtFormat = -1;         // CApp::use565 when it was decoded
     bool frameArtWhole = false;
 
-    void PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int level);
+    // keep: the share of each colour field the light leaves (32 at full light).
+    void PlotStatic(int x0, int y0, int cx, int cy, int z, int graphic, int hue, int keep);
     void TurnIntoFrame();
 };
 
