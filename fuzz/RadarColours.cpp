@@ -6,10 +6,13 @@
 // (SplitPoint); the map bytes are one map block (196 bytes, every block's) and the statics of
 // one block (the first the radar reads): statics for all of them made each input cost the
 // radar's whole area in records.
+#include <sanitizer/asan_interface.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         gFrameArt = datagen::EncodeGumpArt(kFrame, kFrame, datagen::RadarFramePixels(kFrame));
         setGumpArtReaderForTests(FrameArt);
         CRadarGump::setReadersForTests(Block, Statics);
+        nvfuzz::FillReportMemory();  // "radarcol.mul now open N times" is new on every input
         return f;
     }();
     if (size < 8 || size > 200000) return 0;
@@ -69,7 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gStatics.assign(map + std::min(mapSize, gBlock.size()), map + mapSize);  // exactly: an overread is caught
     gStaticsBlock = -1;
 
-    auto* radar = new CRadarGump(0, 0, 5010);
+    // The radar is 130 KiB (its colour table); a block that size is mapped and unmapped again
+    // on every input. It is made in the same storage each time instead, kept poisoned between
+    // inputs, so that a pointer kept to the last radar still fails as freed memory does.
+    alignas(CRadarGump) static unsigned char storage[sizeof(CRadarGump)];
+    ASAN_UNPOISON_MEMORY_REGION(storage, sizeof storage);
+    auto* radar = new (storage) CRadarGump(0, 0, 5010);
     // The colours are the file's, little-endian, as far as it goes: compared in one go, since a
     // check colour by colour cost the input more than the loading it checks.
     static_assert(std::endian::native == std::endian::little, "the file's colours are taken as they lie");
@@ -80,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (std::memcmp(radar->radarColors, want.data(), want.size() * 2) != 0) __builtin_trap();
     MapManager::centerX = uint16_t(MapManager::centerX + 37);  // a second render elsewhere
     radar->Render();
-    delete radar;
+    radar->~CRadarGump();
+    ASAN_POISON_MEMORY_REGION(storage, sizeof storage);
     if (CGumpManager::radarGump) __builtin_trap();
     return 0;
 }
