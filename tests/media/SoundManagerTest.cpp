@@ -3,6 +3,7 @@
 // switched off and on.
 #include "media/MediaFixture.h"
 
+#include <iterator>
 #include <set>
 
 namespace {
@@ -227,4 +228,65 @@ TEST_F(SoundManagerTest, ShutdownAndInitAgainStillPlays) {
     ASSERT_TRUE(SoundManager::IsAvailable());
     EXPECT_EQ(SoundManager::PlaySound(kShort, 0, 0, 0, 0, 0), 0);
 }
+// A looping sound fills the ring with its samples over and over, from the start of the ring at
+// its first play and then a half at a time, each run going on where the last one stopped: for
+// loops of one sample, of a few, of exactly a half, and longer than a half and than the ring.
+TEST_F(SoundManagerTest, LoopingSoundsRepeatWholeInEveryHalf) {
+    const int samplesOf[] = {1, 3, 5, 16384, 20000, 40000};
+    datagen::IndexedFileWriter w;
+    std::vector<std::vector<int16_t>> loops;
+    for (int id = 0; id < int(std::size(samplesOf)); ++id) {
+        std::vector<int16_t> s(size_t(samplesOf[id]));
+        for (size_t i = 0; i < s.size(); ++i) s[i] = int16_t(7 * i + 1000 * id + 1);
+        w.setItem(id, datagen::MakeSoundEntry("loop", s));
+        loops.push_back(s);
+    }
+    ASSERT_TRUE(w.write(install + "/soundidx.mul", install + "/sound.mul"));
+    ASSERT_TRUE(CDHDCache::remapFileForTests(CACHE_SOUNDIDX));
+    ASSERT_TRUE(CDHDCache::remapFileForTests(CACHE_SOUND));
+
+    for (int id = 0; id < int(std::size(samplesOf)); ++id) {
+        SCOPED_TRACE(testing::Message() << "a loop of " << samplesOf[id] << " samples");
+        const std::vector<int16_t>& loop = loops[size_t(id)];
+        const uint64_t period = loop.size();
+        // Fresh buffers, whose cursors stand at 0: the first play fills the whole ring from there.
+        SoundManager::shutdown();
+        SoundManager::InitDirectSound(0);
+        const int b = SoundManager::PlaySound(id, 0, 0, 1, 0, 1);
+        ASSERT_EQ(b, 0);
+        uint32_t play = 1;
+        ASSERT_TRUE(audio->cursors(Buf(b).buffer, &play, nullptr));
+        ASSERT_EQ(play, 0u);
+        uint64_t written = 32768;  // samples taken from the loop so far
+        // Samples [from, from + count) of the ring hold the loop from sample `at` on.
+        auto holds = [&](uint32_t from, uint32_t count, uint64_t at) {
+            uint8_t *p1 = nullptr, *p2 = nullptr;
+            uint32_t n1 = 0, n2 = 0;
+            ASSERT_TRUE(audio->lock(Buf(b).buffer, 0, 65536, &p1, &n1, &p2, &n2));
+            const auto* ring = reinterpret_cast<const int16_t*>(p1);
+            for (uint32_t k = 0; k < count; ++k)
+                ASSERT_EQ(ring[from + k], loop[size_t((at + k) % period)]) << "ring sample " << from + k;
+        };
+        auto readPosIs = [&](uint64_t taken) {
+            const uint64_t r = taken % period;
+            EXPECT_EQ(Buf(b).readPos, int(2 * (r ? r : period)));
+        };
+        holds(0, 32768, 0);
+        readPosIs(written);
+        int refills = 0;
+        for (int tick = 0; tick < 60; ++tick) {
+            const int next = Buf(b).nextHalf;
+            Tick();
+            if (Buf(b).nextHalf == next) continue;
+            // The half just filled: the one the buffer named next before the tick.
+            holds(next ? 0 : 16384, 16384, written);
+            written += 16384;
+            readPosIs(written);
+            ++refills;
+        }
+        EXPECT_GE(refills, 4);
+        EXPECT_EQ(Buf(b).soundId, id) << "a loop plays on";
+    }
+}
+
 } // namespace

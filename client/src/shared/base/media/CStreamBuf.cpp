@@ -60,12 +60,25 @@ bool CStreamBuf::fill(uint8_t* dst, uint32_t n, const uint8_t* samples) {
             std::memset(dst, 0, n);
             return copied;
         }
+        const bool wholeLoop = looping && readPos == loopStart;
         const uint32_t piece = std::min<uint32_t>(n, uint32_t(end - readPos));
         std::memcpy(dst, samples + readPos, piece);
         readPos += int(piece);
         dst += piece;
         n -= piece;
         copied = true;
+        if (wholeLoop && readPos == loopEnd && n) {
+            // The whole loop lies just behind dst: the rest repeats what is written, copied in
+            // pieces that double, not one loop at a time (a short loop would take thousands).
+            const uint32_t loop = piece, rest = n;
+            for (uint32_t behind = loop; n; behind *= 2) {
+                const uint32_t k = std::min(n, behind);
+                std::memcpy(dst, dst - behind, k);
+                dst += k;
+                n -= k;
+            }
+            readPos = rest % loop ? loopStart + int(rest % loop) : loopEnd;
+        }
     }
     return copied;
 }
