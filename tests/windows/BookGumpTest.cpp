@@ -246,4 +246,31 @@ TEST_F(BookGumpTest, AReadOnlyBookTakesNoFocusAndSendsNoPages) {
     EXPECT_EQ(Find(kBook)->IsDynamic() ? static_cast<CDynamicObj*>(Find(kBook))->windows[0] : nullptr, nullptr);
 }
 
+// Art from the data files narrower than the pages: the text stays inside the picture, in its
+// own rows (a page past the right edge leaves no pixel; a line crossing it is cut there).
+TEST_F(BookGumpTest, ArtNarrowerThanThePagesKeepsTheTextInsideThePicture) {
+    art.Solid(510, 120, 240, kBaseColour);
+    CBookGump* book = Writing(4, 1);
+    ASSERT_EQ(book->width, 120);
+    auto pixels = [&] {
+        const BMP* b = book->frames[0].pBMP;
+        return std::vector<uint16_t>(b->pixels(), b->pixels() + b->pixelCount());
+    };
+    const std::vector<uint16_t> cover = pixels();
+    Fill(book, 1, {"MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM"});
+    book->Redraw();
+    EXPECT_EQ(pixels(), cover) << "page 1 lies wholly right of the picture";
+    // Pages 2 and 3: the left page's lines from x 38 are cut at 120; nothing left of x 38.
+    book->NextPage();
+    ASSERT_EQ(book->leftPage, 2);
+    Fill(book, 2, {"MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM", "MMMMMMMMMMMMMMM"});
+    book->Redraw();
+    int inked = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < CBookGump::kLeftX; ++x)
+            if (Pixel(book, x, y) != kBaseColour && Pixel(book, x, y) != kPrevColour) ++inked;
+    EXPECT_EQ(inked, 0);
+    EXPECT_NE(Pixel(book, CBookGump::kLeftX + 1, CBookGump::kTextTop + 20), kBaseColour) << "the lines are drawn";
+}
+
 }  // namespace

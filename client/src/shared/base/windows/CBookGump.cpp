@@ -114,7 +114,9 @@ void CBookGump::SetHeader(const char* titleText, const char* authorText) {
 
 void CBookGump::PaintPage(uint16_t* px, int page, int left) {
     BookPage* store = PageStore(page);
-    const ClipRect area{left, kTextTop, left + kAreaWidth + 1, kTextBottom + 1};
+    // The page's text area, cut to the picture: the art (from the data files) may be smaller
+    // than the pages, and the text is drawn into the picture by row and column.
+    const ClipRect area{left, kTextTop, std::min(left + kAreaWidth + 1, width), std::min(kTextBottom + 1, height)};
     if (store)
         for (int i = 0; i < std::min(store->lineCount, BookPage::kMaxLines); ++i)
             FontManager::DrawStringBufLine(left, kTextTop + i * lineHeight + baseLine, kFont, kTextHue,
