@@ -124,7 +124,7 @@ void CCourseGump::Send(int command, int index, int px, int py) {
 }
 
 void CCourseGump::ShadeLand() {
-    land_.assign(size_t(mapWidth) * mapHeight, 0);
+    land_.clear();
     if (!mapWidth || !mapHeight) return;
     // No install (a window made before the files are known): no land to shade.
     if (!FileManager::isStarted()) return;
@@ -152,7 +152,7 @@ void CCourseGump::ShadeLand() {
     const int64_t sy1 = int64_t(fh) * y1 / 4096, sy2 = int64_t(fh) * y2 / 4096;
     const int64_t fx = int64_t(mapWidth) * 256 / std::max<int64_t>(1, sx2 - sx1);
     const int64_t fy = int64_t(mapHeight) * 256 / std::max<int64_t>(1, sy2 - sy1);
-    std::vector<uint8_t> counts(land_.size(), 0);
+    std::vector<uint8_t> counts(size_t(mapWidth) * mapHeight, 0);
     int top = 1;
     const int64_t total = int64_t(fw) * fh;
     int64_t at = 0;
@@ -175,6 +175,7 @@ void CCourseGump::ShadeLand() {
     file.Close();
     // The least covered pixels brightest, the most covered darkest.
     const HueEntry& hue = HueManager::hueTable[kLandHue - 1];
+    land_.assign(counts.size(), 0);
     for (size_t i = 0; i < counts.size(); ++i) {
         if (!counts[i]) continue;
         uint16_t c = hue.colors[31 * (top - counts[i]) / top];
@@ -187,13 +188,14 @@ void CCourseGump::Redraw() {
     BMP* b = frameTable[0].pBMP;
     if (!b) return;
     if (background_.size() != b->pixelCount()) {
-        std::fill_n(b->pixels(), b->pixelCount(), uint16_t(0));
+        std::memset(b->pixels(), 0, b->pixelCount() * sizeof(uint16_t));
         if (artId == kOutlineArt) {
             DrawResizePic(kFrameBase, b, 0);
-            for (int j = 0; j < mapHeight; ++j)
-                for (int i = 0; i < mapWidth; ++i)
-                    if (uint16_t c = land_.empty() ? 0 : land_[size_t(j) * mapWidth + i])
-                        b->pixels()[size_t(kPinDY + j) * b->width + kPinDX + i] = c;
+            // The land's rows over the frame, 0 leaving the frame.
+            if (!land_.empty())
+                for (int j = 0; j < mapHeight; ++j)
+                    SpanCopyTransparent(b->pixels() + size_t(kPinDY + j) * b->width + kPinDX,
+                                        land_.data() + size_t(j) * mapWidth, mapWidth);
         } else {
             DrawGumpArt(SpanCopyTransparent, artId, 0, 0, b->pixels(), b->width, b->height);
         }

@@ -77,7 +77,8 @@ private:
     void DrawRubberBand(int px, int py);
     void EraseRubberBand();
     bool Inside(int px, int py) const { return px >= 0 && py >= 0 && px < width && py < height; }
-    // The land outline, shaded once: a colour per map-image pixel, 0 where there is no land.
+    // The land outline, shaded once: a colour per map-image pixel, 0 where there is no land;
+    // empty when nothing was shaded (no outline file, or one that is not a map).
     void ShadeLand();
     std::vector<uint16_t> land_;
     // The frame with the shaded land (or the map's art) as first drawn: a pin, a drag or the
