@@ -132,7 +132,7 @@ void CProfileGump::RenderOnce(bool& again) {
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
     const int W = bmp->width;
-    PaintScroll(bmp, TopUnderMinimize());
+    PaintScroll(bmp, TopUnderMinimize(), scroll);
     ClipRect clip{90, 60, width - 70, height - 70};
     UnicodeDrawStringWrap(px, width - 160, W, title, 90, 56 - scrollOffset, DisplayColour(kTitleColour), clip, 0);
     clip.left = 40;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "gump/CGump.h"
+#include "windows/ScrollWindow.h"
 
 class CThumbGump;
 
@@ -55,6 +56,8 @@ public:
 
 private:
     void RenderOnce(bool& again);
+
+    scrollwindow::ScrollLayer scroll;
 };
 
 // The left piece (base art), the middle (base + 1) repeated at the middle offset below y, and

@@ -98,7 +98,7 @@ void CTextGump::Redraw() {
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
     const int h2093 = GumpArtHeight(kMinimizeArt), h2094 = ResizeHeight();
-    PaintScroll(bmp, TopUnderMinimize());
+    PaintScroll(bmp, TopUnderMinimize(), scroll);
     DrawGumpArt(SpanCopyTransparent, kTitleArt, 111, h2093 + 10, px, bmp->width, bmp->height);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 30, h2093 + 34, px, bmp->width, bmp->height);
     DrawGumpArt(SpanCopyTransparent, kRuleArt, 31, height - h2094 - 48, px, bmp->width, bmp->height);

@@ -3,6 +3,7 @@
 
 #include "gump/CGump.h"
 #include "gump/ClickSequence.h"
+#include "windows/ScrollWindow.h"
 
 class CButtonGump;
 class CThumbGump;
@@ -70,4 +71,5 @@ private:
     // Places the thumb in proportion to the wrapped text above the first line.
     void SetJournalPosition();
     int lastCount = 0;
+    scrollwindow::ScrollLayer scroll;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/CApp.h"
+
 #include "render/Bmp.h"
 #include "gump/CButtonGump.h"
 #include "gump/CGump.h"
@@ -20,6 +22,24 @@ void PaintScroll(BMP* bitmap, int topY) {
     if (!bitmap) return;
     std::fill_n(bitmap->pixels(), size_t(bitmap->width) * bitmap->height, uint16_t(0));
     DrawScrollArt(kScrollArt, 2, bitmap, topY, ResizeHeight());
+}
+
+void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
+    if (!bitmap) return;
+    uint16_t* px = bitmap->pixels();
+    const size_t count = size_t(bitmap->width) * bitmap->height;
+    const int use565 = CApp::use565 ? 1 : 0;
+    if (layer.width != bitmap->width || layer.height != bitmap->height || layer.topY != topY ||
+        layer.use565 != use565 || layer.pixels.size() != count) {
+        PaintScroll(bitmap, topY);
+        layer.pixels.assign(px, px + count);
+        layer.width = bitmap->width;
+        layer.height = bitmap->height;
+        layer.topY = topY;
+        layer.use565 = use565;
+        return;
+    }
+    std::copy(layer.pixels.begin(), layer.pixels.end(), px);
 }
 
 void MakeFrames(CGump& window, int minimizedArt) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class CButtonGump;
 class CGump;
@@ -21,6 +22,15 @@ int TopUnderMinimize();
 // Clears the bitmap and paints the stretched scroll, its top roll at topY and its bottom roll
 // the resize button's height above the bottom.
 void PaintScroll(BMP* bitmap, int topY);
+
+// The painted scroll of one window, kept so that a redraw copies it rather than decoding the
+// art again; painted anew when the bitmap's size, the top or the pixel format changes.
+struct ScrollLayer {
+    std::vector<uint16_t> pixels;
+    int width = 0, height = 0, topY = 0, use565 = -1;
+};
+// PaintScroll through the window's kept layer.
+void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer);
 
 // The window's picture (frame 0, its width x height) and its minimised form (frame 1, the art).
 void MakeFrames(CGump& window, int minimizedArt);
