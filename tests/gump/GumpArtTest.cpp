@@ -123,6 +123,52 @@ TEST_F(GumpArtTest, BadRowDataStaysInsideTheItem) {
     EXPECT_EQ(bad, 2);
 }
 
+// Runs cut at the item's width and at the row buffer (1024 pixels): every pixel before the cut
+// takes its run's colour, nothing lands past it, and the next row starts at its own offset.
+TEST_F(GumpArtTest, RunsAreCutAtTheItemWidthAndTheRowBuffer) {
+    struct Run {
+        uint16_t count, colour;
+    };
+    struct Case {
+        const char* what;
+        int width;
+        std::vector<Run> row0;
+        int firstB, endB;  // pixels [0, firstB) colour 7, [firstB, endB) colour 9, the rest 0
+    };
+    const Case cases[] = {
+        {"two runs inside the buffer", 1100, {{1000, 7}, {100, 9}}, 1000, 1024},
+        {"a run past the buffer", 1100, {{1030, 7}, {70, 9}}, 1024, 1024},
+        {"a run longer than the item", 20, {{5000, 7}}, 20, 20},
+        {"the second run ends the row exactly", 1024, {{1, 7}, {1023, 9}}, 1, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two rows: row 0 as the case says, row 1 a single run of colour 5.
+        const uint32_t row1 = uint32_t(2 + c.row0.size());
+        std::vector<uint8_t> bytes;
+        auto u32 = [&](uint32_t v) {
+            for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(v >> (8 * k)));
+        };
+        u32(2);
+        u32(row1);
+        for (const Run& r : c.row0) u32(uint32_t(r.count) << 16 | r.colour);
+        u32(uint32_t(c.width) << 16 | 5);
+        items[12] = bytes;
+        extras[12] = datagen::GumpArtExtra(c.width, 2);
+        std::vector<uint16_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DecodeGumpArt(12, px, &w, &h));
+        ASSERT_EQ(w, std::min(c.width, 1024));
+        ASSERT_EQ(h, 2);
+        for (int x = 0; x < w; ++x) {
+            const uint16_t want = x < c.firstB ? 7 : x < c.endB ? 9 : 0;
+            ASSERT_EQ(px[size_t(x)], want) << "row 0, column " << x;
+            ASSERT_EQ(px[size_t(w + x)], 5) << "row 1, column " << x;
+        }
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
 class GumpArtCacheTest : public DataFilesTest {};
 
 TEST_F(GumpArtCacheTest, InstallFlakesReadThroughTheCache) {

@@ -3,6 +3,7 @@
 #include "core/CApp.h"
 #include "core/CDHDCache.h"
 #include "core/NVReport.h"
+#include "render/SpanOps.h"
 
 #include <algorithm>
 #include <climits>
@@ -54,7 +55,8 @@ bool DecodeRow(const ArtItem& item, int row, uint16_t* out, int width) {
         const int count = int(run >> 16);
         const uint16_t colour = uint16_t(run & 0xFFFF);
         const int end = std::min(column + count, item.width);
-        for (int c = column; c < end && c < width; ++c) out[c] = colour;
+        const int stop = std::min(end, width);  // past the row buffer the run is cut
+        if (stop > column) SpanFill(out + column, colour, stop - column);
         column = end;
     }
     return true;

@@ -26,6 +26,10 @@ inline uint16_t TableBlend(uint16_t t, uint16_t s) {
 }
 } // namespace
 
+void SpanFill(uint16_t* target, uint16_t colour, int count) {
+    for (int i = 0; i < count; ++i) target[i] = colour;
+}
+
 void SpanCopy(uint16_t* target, const uint16_t* source, int count) {
     if (count > 0) std::memmove(target, source, size_t(count) * 2);
 }

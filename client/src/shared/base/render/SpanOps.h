@@ -16,6 +16,8 @@ inline uint16_t mix(uint16_t a, uint16_t b) {
     return uint16_t((((((b & 0x739C) + (a & 0x739C)) >> 1) + (a & 0x7BDE)) >> 1) | 1);
 }
 
+// Count pixels of one colour (a run of decoded art).
+void SpanFill(uint16_t* target, uint16_t colour, int count);
 void SpanCopy(uint16_t* target, const uint16_t* source, int count);
 void SpanCopyTransparent(uint16_t* target, const uint16_t* source, int count);
 void SpanHue(uint16_t* target, const uint16_t* source, int count);
