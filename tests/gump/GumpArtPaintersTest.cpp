@@ -110,6 +110,33 @@ TEST_F(Painters, ThreePieceBarAndTiles) {
     EXPECT_EQ(At(1, 2), 5);
 }
 
+// Every pixel of a tiled bitmap is the art's pixel at its column and row modulo the art's
+// size, the copies at the right and bottom edges cut; so too inside a frame cut by a clip
+// that starts in the middle of a copy.
+TEST_F(Painters, TilesRepeatTheArtPixelForPixel) {
+    art.Put(220, 3, 2, {1, 2, 3, 4, 5, 6});
+    auto want = [](int x, int y) { return uint16_t((y % 2) * 3 + x % 3 + 1); };
+    bmp = CreateBMP(11, 5);
+    TileGumpArt(220, bmp);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 11; ++x) EXPECT_EQ(At(x, y), want(x, y)) << x << ", " << y;
+    FreeBMP(bmp);
+    // A nine-piece frame of 1 x 1 corners and edges, its centre (base + 4) the 3 x 2 art from
+    // 1, 1; the clip starts at column 5, row 2.
+    for (int i = 0; i < 9; ++i)
+        if (i != 4) art.Solid(230 + i, 1, 1, 9);
+    art.Put(234, 3, 2, {1, 2, 3, 4, 5, 6});
+    bmp = CreateBMP(12, 6);
+    DrawResizePicClipped(0, 0, 12, 6, 230, bmp, ClipRect{5, 2, 12, 6});
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool inClip = x >= 5 && y >= 2;
+            const bool edge = x == 0 || y == 0 || x == 11 || y == 5;
+            const uint16_t expected = !inClip ? 0 : edge ? 9 : want(x - 1, y - 1);
+            EXPECT_EQ(At(x, y), expected) << x << ", " << y;
+        }
+}
+
 TEST_F(Painters, HighlightLightensTheShapeOfItsCaps) {
     art.Put(300, 2, 1, {0, 1});
     art.Put(301, 2, 1, {1, 0});

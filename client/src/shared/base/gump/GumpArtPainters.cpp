@@ -44,7 +44,8 @@ void Tile(int id, int x0, int y0, int x1, int y1, BMP* b, const ClipRect& outer)
     if (DecodeGumpArt(id, art, &aw, &ah) && aw == s.w && ah == s.h && (long long)bandWidth * ah <= (1 << 22)) {
         std::vector<uint16_t> band(size_t(bandWidth) * ah);
         for (int r = 0; r < ah; ++r)
-            for (int c = 0; c < bandWidth; ++c) band[size_t(r) * bandWidth + c] = art[size_t(r) * aw + c % aw];
+            for (int c = 0; c < bandWidth; c += aw)
+                std::copy_n(art.data() + size_t(r) * aw, std::min(aw, bandWidth - c), band.data() + size_t(r) * bandWidth + c);
         for (int y = firstY; y < clip.bottom; y += s.h)
             BlitBuffer16Clipped(SpanCopyTransparent, band.data(), clip, bandWidth, ah, firstX, y, b->pixels(), b->width,
                                 b->height);
