@@ -309,6 +309,35 @@ TEST_F(Fonts, MissingFontReportsOnceAndDrawsNothing) {
     EXPECT_EQ(FontManager::GetStringWidthN(12, 2, "ab"), 0);
 }
 
+// A glyph cut by the clip's top and bottom draws only the rows inside it, in every way of
+// colouring it: plain, wholly hued, hued on its grey pixels only.
+TEST_F(Fonts, GlyphRowsOutsideTheClipAreCutInEveryColouring) {
+    HueEntry& e = HueManager::hueTable[9];  // hue number 10
+    for (int i = 0; i < 32; ++i) e.colors[i] = uint16_t(0x4000 + i);
+    struct Case {
+        const char* what;
+        int hue, partial;
+        uint16_t ink;  // what white becomes
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, kInk},
+        {"hued", 10, 0, 0x4000 + 31},
+        {"hued where grey", 10, 1, 0x4000 + 31},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        FontManager::fonts[1]->partialHue = k.partial;
+        // 'a' on the base line 10: rows 3 to 10; the clip keeps rows 5 to 7 and columns from 2.
+        Canvas c;
+        FontManager::DrawStringBufLine(2, 10, 1, k.hue, "ab", c.px.data(), Canvas::W, ClipRect{2, 5, Canvas::W, 8});
+        for (int y = 0; y < 14; ++y) EXPECT_EQ(c.inked(y), y >= 5 && y < 8 ? 10 : 0) << "row " << y;
+        EXPECT_EQ(c.at(2, 5), k.ink);
+        EXPECT_EQ(c.at(11, 7), k.ink);
+        EXPECT_EQ(c.at(12, 7), 0);
+    }
+    FontManager::fonts[1]->partialHue = 0;
+}
+
 TEST_F(Fonts, HueRecoloursAllOrOnlyGreyPixels) {
     HueEntry& e = HueManager::hueTable[9];  // hue number 10
     for (int i = 0; i < 32; ++i) e.colors[i] = uint16_t(0x4000 + i);

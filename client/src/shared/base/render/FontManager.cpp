@@ -105,16 +105,19 @@ int drawGlyph(const CFont* f, int x, int y, int hue, unsigned char c, uint16_t* 
     // The span operators read their hue from drawHue; the caller's value comes back after.
     const int savedDrawHue = drawHue;
     if (colours && !shaded) drawHue = hue - 1;
+    // The plain and wholly hued glyphs go row by row through one span operator.
+    if (!shaded && !(colours && partial)) {
+        const SpanOp op = colours ? SpanHueTransparent : SpanCopyTransparent;
+        if (r1 > r0)
+            SpanRows(op, pixels + (ptrdiff_t)(top + r0) * pitch + x, pitch, src + (size_t)r0 * w, w, r1 - r0);
+        drawHue = savedDrawHue;
+        return w;
+    }
     for (int r = r0; r < r1; ++r) {
         uint16_t* dst = pixels + (ptrdiff_t)(top + r) * pitch + x;
         const uint16_t* row = src + (size_t)r * w;
         if (!shaded) {
-            if (!colours)
-                SpanCopyTransparent(dst, row, w);
-            else if (partial)
-                HueSpanGreyPixelsWith(dst, row, w, colours);
-            else
-                SpanHueTransparent(dst, row, w);
+            HueSpanGreyPixelsWith(dst, row, w, colours);
             continue;
         }
         const unsigned m = unsigned(r - r0 + 1) >> 1;

@@ -1,5 +1,6 @@
 #include "render/SpanOps.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/CApp.h"
@@ -28,6 +29,10 @@ inline uint16_t TableBlend(uint16_t t, uint16_t s) {
 
 void SpanFill(uint16_t* target, uint16_t colour, int count) {
     for (int i = 0; i < count; ++i) target[i] = colour;
+}
+
+void SpanRows(SpanOp op, uint16_t* target, int pitch, const uint16_t* source, int width, int rows) {
+    for (int r = 0; r < rows; ++r) op(target + ptrdiff_t(r) * pitch, source + ptrdiff_t(r) * width, width);
 }
 
 void SpanCopy(uint16_t* target, const uint16_t* source, int count) {

@@ -44,6 +44,10 @@ struct NamedSpanOp {
 };
 extern const NamedSpanOp spanOperators[18];
 
+// The operator on `rows` rows of `width` pixels: target rows `pitch` apart, source rows
+// `width` apart (a glyph or a small picture onto a bitmap).
+void SpanRows(SpanOp op, uint16_t* target, int pitch, const uint16_t* source, int width, int rows);
+
 // Render modes: opaque when mode & 0xF is 0.
 bool IsOpaqueRenderMode(int32_t mode);
 // Points currentBlendTable at the mode's table (bit 3 set: table 1) and returns mode & 0xF.
