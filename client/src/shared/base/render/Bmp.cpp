@@ -19,6 +19,10 @@ BMP* CreateBMP(int width, int height) {
 
 void FreeBMP(BMP* bmp) { std::free(bmp); }
 
+void ClearBMP(BMP* bmp) {
+    if (bmp) std::memset(bmp->pixels(), 0, bmp->pixelCount() * sizeof(uint16_t));
+}
+
 namespace {
 
 // The steps [lo, hi] of a walk from c0 in direction step (+1 or -1) over n + 1 steps that

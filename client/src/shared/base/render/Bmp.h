@@ -25,6 +25,8 @@ struct ClipRect {
 // One block holding the sizes and the pixels, cleared to 0; freed with FreeBMP.
 BMP* CreateBMP(int width, int height);
 void FreeBMP(BMP* bmp);
+// Every pixel 0 (a null bitmap is left alone).
+void ClearBMP(BMP* bmp);
 
 // Line and rectangle primitives on 16-bit bitmaps (coordinates inclusive). Everything is cut
 // to the bitmap, so out-of-range coordinates never write outside it.

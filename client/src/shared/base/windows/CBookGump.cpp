@@ -144,7 +144,7 @@ void CBookGump::Redraw() {
     // The art depends only on which page corners show.
     const int key = (leftPage >= 1 ? 1 : 0) | (leftPage + 1 < pageCount ? 2 : 0);
     if (key != artLayerKey || artLayer.size() != pixels) {
-        std::fill_n(px, pixels, uint16_t(0));
+        ClearBMP(bmp);
         DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
         if (leftPage >= 1) DrawGumpArt(SpanCopyTransparent, artId + 1, 0, 0, px, width, height);
         if (leftPage + 1 < pageCount) {

@@ -188,7 +188,7 @@ void CCourseGump::Redraw() {
     BMP* b = frameTable[0].pBMP;
     if (!b) return;
     if (background_.size() != b->pixelCount()) {
-        std::memset(b->pixels(), 0, b->pixelCount() * sizeof(uint16_t));
+        ClearBMP(b);
         if (artId == kOutlineArt) {
             DrawResizePic(kFrameBase, b, 0);
             // The land's rows over the frame, 0 leaving the frame.

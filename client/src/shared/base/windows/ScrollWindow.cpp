@@ -20,7 +20,7 @@ int TopUnderMinimize() { return GumpArtHeight(kMinimizeArt) - 1; }
 
 void PaintScroll(BMP* bitmap, int topY) {
     if (!bitmap) return;
-    std::fill_n(bitmap->pixels(), size_t(bitmap->width) * bitmap->height, uint16_t(0));
+    ClearBMP(bitmap);
     DrawScrollArt(kScrollArt, 2, bitmap, topY, ResizeHeight());
 }
 
