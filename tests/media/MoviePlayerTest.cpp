@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "core/NVReport.h"
 #include "media/AudioOutput.h"
 #include "media/movie/QmMovie.h"
 #include "media/movie/QmPlayer.h"
@@ -26,15 +28,27 @@ namespace {
 struct Seen {
     std::vector<int> frames;
     std::vector<int> clocks;
+    std::vector<uint64_t> pictures;  // a sum over the frame's surface, 0 before the first
     int stopAt = -1;
 };
 Seen* gSeen = nullptr;
 std::set<int>* gSubtitled = nullptr;
 QmMovieParams* gParams = nullptr;
 
+std::function<void(const QmPlayer&)> gProbe;  // looks at the player from the callback
+
 int Record(QmMovieParams* m) {
+    if (gProbe && m->player) gProbe(*m->player);
     gSeen->frames.push_back(m->frameNumber);
     gSeen->clocks.push_back(m->player ? m->player->audioClock.load() : -1);
+    uint64_t sum = 0;
+    if (m->player && m->player->frameSurface) {
+        const QmPlayer& p = *m->player;
+        for (int y = 0; y < p.surfaceHeight; ++y)
+            for (int x = 0; x < p.surfaceWidth; ++x)
+                sum = sum * 31 + p.frameSurface[static_cast<size_t>(y) * static_cast<size_t>(p.surfacePitch) + static_cast<size_t>(x)];
+    }
+    gSeen->pictures.push_back(sum);
     return m->frameNumber == gSeen->stopAt ? 1 : 0;
 }
 
@@ -114,6 +128,35 @@ protected:
     Seen seen;
     std::set<int> subtitled;
 };
+
+// Every tag of the format in both byte orders, and near misses of them.
+TEST(MovieChunkTags, EachTagHasItsKindAndNearMissesAreUnknown) {
+    using K = QmChunkKind;
+    const struct {
+        const char* tag;
+        K kind;
+        int video;
+    } cases[] = {
+        {"SCHl", K::AudioHeader, 0}, {"1SNh", K::AudioHeader, 0}, {"lHCS", K::AudioHeader, 0},
+        {"SEAD", K::AudioHeaderFixed, 0}, {"SCDl", K::AudioData, 0}, {"SNDC", K::AudioData, 0},
+        {"CDNS", K::AudioData, 0}, {"1SNd", K::AudioData, 0}, {"SCEl", K::AudioEnd, 0},
+        {"SEND", K::AudioEnd, 0}, {"1SNe", K::AudioEnd, 0}, {"SCCl", K::Skipped, 0},
+        {"SCLl", K::Skipped, 0}, {"lCCS", K::Skipped, 0}, {"lLCS", K::Skipped, 0},
+        {"kVGT", K::Video, 1}, {"TGVk", K::Video, 1}, {"fVGT", K::Video, 2},
+        {"TGVf", K::Video, 2}, {"pQGT", K::Video, 3}, {"MQMf", K::Video, 3},
+        {"pIQT", K::Video, 4}, {"QM2f", K::Video, 4},
+        // Case, one byte off, reversed where the reverse is no tag, and a zero word.
+        {"SCHL", K::Unknown, -7}, {"schl", K::Unknown, -7}, {"SCHm", K::Unknown, -7}, {"TCHl", K::Unknown, -7},
+        {"lDCS", K::Unknown, -7}, {"TGVp", K::Unknown, -7}, {"f2MQ", K::Unknown, -7}, {"kVGU", K::Unknown, -7},
+        {"\0\0\0\0", K::Unknown, -7}, {"\xFF\xFF\xFF\xFF", K::Unknown, -7},
+    };
+    for (const auto& c : cases) {
+        int video = -7;  // an unknown tag leaves it as it was
+        EXPECT_EQ(QmClassifyTag(c.tag, &video), c.kind) << c.tag;
+        EXPECT_EQ(video, c.video) << c.tag;
+        EXPECT_EQ(QmClassifyTag(c.tag, nullptr), c.kind) << c.tag;
+    }
+}
 
 TEST_F(MoviePlayerTest, TheSyntheticMoviePlaysEveryFrameInOrderOnTheAudioClock) {
     for (bool withOutput : {true, false}) {
@@ -236,6 +279,84 @@ TEST_F(MoviePlayerTest, TwoPicturesInARowAfterTheFillMakeTheMovieSilent) {
     QmPlayMovie(Write(movie(3), "early.wve").c_str(), 0, &params);
     EXPECT_TRUE(params.hasAudio) << "the same pair met during the fill";
     EXPECT_EQ(seen.frames.size(), 41u + 41u);
+}
+
+// Plays `data` from memory as the caller's file; returns what the callback saw.
+Seen PlayFromMemory(QmMovieParams& params, std::vector<uint8_t> data) {
+    *gSeen = {};
+    FILE* f = fmemopen(data.data(), data.size(), "rb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    params.flags |= QM_CALLER_FILE;
+    params.file = f;
+    QmPlayMovie(nullptr, 0, &params);
+    std::fclose(f);
+    return *gSeen;
+}
+
+// A short file gets rings and a chunk buffer no longer than itself; it plays exactly as it does
+// with the full ones, which the same movie gets when the file goes on behind its end chunk.
+TEST_F(MoviePlayerTest, AShortFilePlaysAsItDoesWithFullLengthBuffers) {
+    std::vector<std::string> warnings;
+    NVReport::setSink([&](NVReportLevel, const std::string& t) { warnings.push_back(t); });
+    // XA mono audio, the form that decodes to the most bytes: 112 of every 15.
+    std::vector<uint8_t> movie;
+    datagen::AppendMovieChunk(movie, "SCHl", datagen::AudioHeaderPayload(1, 7, 22050));
+    int hist[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 12; ++i) {
+        std::vector<int16_t> pcm;
+        for (int k = 0; k < 28 * 20; ++k) pcm.push_back(static_cast<int16_t>((k % 50) * 400 - 10000 + i * 100));
+        datagen::AppendMovieChunk(movie, "SCDl", datagen::EncodeXaChunk(pcm, 1, hist));
+        datagen::AppendMovieChunk(movie, "pQGT", SolidFrame(32, 32, static_cast<int8_t>(i * 5), static_cast<int8_t>(20 - i), 3));
+    }
+    datagen::AppendMovieChunk(movie, "SCEl", {});
+    std::vector<uint8_t> longer = movie;
+    longer.resize(movie.size() + 1000000, 0);
+
+    size_t videoRing = 0, audioRing = 0;
+    gProbe = [&](const QmPlayer& p) {
+        videoRing = p.videoRingBytes;
+        audioRing = p.audioRingBytes;
+    };
+    Prepare(0x840060);
+    Seen shortRun = PlayFromMemory(params, movie);
+    EXPECT_EQ(videoRing, movie.size());
+    EXPECT_EQ(audioRing, movie.size() * 8);
+    Prepare(0x840060);
+    Seen longRun = PlayFromMemory(params, longer);
+    EXPECT_EQ(videoRing, QmPlayer::kVideoRing);
+    EXPECT_EQ(audioRing, QmPlayer::kAudioRing);
+    gProbe = nullptr;
+    NVReport::setSink(nullptr);
+
+    ASSERT_EQ(shortRun.frames.size(), 12u);
+    EXPECT_EQ(shortRun.frames, longRun.frames);
+    EXPECT_EQ(shortRun.clocks, longRun.clocks);
+    EXPECT_EQ(shortRun.pictures, longRun.pictures);
+    EXPECT_GT(*std::max_element(shortRun.clocks.begin(), shortRun.clocks.end()), 0);
+    EXPECT_EQ(std::set<uint64_t>(shortRun.pictures.begin(), shortRun.pictures.end()).size(), 12u) << "twelve colours";
+    for (const auto& w : warnings) EXPECT_EQ(w.find("past its ring"), std::string::npos) << w;
+}
+
+// A chunk whose size runs past the end of the file ends it; the frames read before it keep
+// their bytes, though the rest of that chunk would not fit in a buffer as long as the file.
+TEST_F(MoviePlayerTest, FramesBeforeAChunkThatRunsPastTheEndKeepTheirPictures) {
+    std::vector<uint8_t> movie;
+    for (int i = 0; i < 3; ++i) datagen::AppendMovieChunk(movie, "pQGT", SolidFrame(32, 32, static_cast<int8_t>(10 + 20 * i), 5, -5));
+    std::vector<uint8_t> ended = movie, cut = movie;
+    datagen::AppendMovieChunk(ended, "SCEl", {});
+    std::vector<uint8_t> lie;
+    datagen::AppendMovieChunk(lie, "pQGT", std::vector<uint8_t>(40, 0xEE));
+    lie[4] = 0x88;  // 5000 bytes said, 40 there
+    lie[5] = 0x13;
+    cut.insert(cut.end(), lie.begin(), lie.end());
+    Prepare(0);
+    Seen reference = PlayFromMemory(params, ended);
+    Prepare(0);
+    Seen cutRun = PlayFromMemory(params, cut);
+    ASSERT_EQ(reference.frames.size(), 3u);
+    EXPECT_EQ(cutRun.pictures, reference.pictures);
+    EXPECT_EQ(std::set<uint64_t>(cutRun.pictures.begin(), cutRun.pictures.end()).size(), 3u);
 }
 
 TEST_F(MoviePlayerTest, BrokenFilesPlayWhatIsValidAndNeverCrash) {

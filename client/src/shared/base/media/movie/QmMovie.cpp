@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,31 +15,39 @@
 
 namespace {
 
-struct TagInfo {
-    const char* tag;
-    QmChunkKind kind;
-    int videoKind;
-};
-constexpr TagInfo kTags[] = {
-    {"SCHl", QmChunkKind::AudioHeader, 0}, {"1SNh", QmChunkKind::AudioHeader, 0}, {"lHCS", QmChunkKind::AudioHeader, 0},
-    {"SEAD", QmChunkKind::AudioHeaderFixed, 0}, {"SCDl", QmChunkKind::AudioData, 0}, {"SNDC", QmChunkKind::AudioData, 0},
-    {"CDNS", QmChunkKind::AudioData, 0}, {"1SNd", QmChunkKind::AudioData, 0}, {"SCEl", QmChunkKind::AudioEnd, 0},
-    {"SEND", QmChunkKind::AudioEnd, 0}, {"1SNe", QmChunkKind::AudioEnd, 0}, {"SCCl", QmChunkKind::Skipped, 0},
-    {"SCLl", QmChunkKind::Skipped, 0}, {"lCCS", QmChunkKind::Skipped, 0}, {"lLCS", QmChunkKind::Skipped, 0},
-    {"kVGT", QmChunkKind::Video, 1}, {"TGVk", QmChunkKind::Video, 1}, {"fVGT", QmChunkKind::Video, 2},
-    {"TGVf", QmChunkKind::Video, 2}, {"pQGT", QmChunkKind::Video, 3}, {"MQMf", QmChunkKind::Video, 3},
-    {"pIQT", QmChunkKind::Video, 4}, {"QM2f", QmChunkKind::Video, 4},
-};
-
 QmSubtitleDraw gDraw = nullptr;
 QmSubtitleMeasure gMeasure = nullptr;
 LanguageSection* gSection = nullptr;
 
 uint32_t U32(const uint8_t* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24); }
 
-bool ReadExactly(QmPlayer* p, void* dst, size_t n) { return std::fread(dst, 1, n, p->file) == n; }
+// A tag as the little-endian word of its four bytes.
+constexpr uint32_t TagWord(const char (&t)[5]) {
+    return static_cast<uint8_t>(t[0]) | static_cast<uint8_t>(t[1]) << 8 | static_cast<uint8_t>(t[2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+}
 
 bool SkipBytes(QmPlayer* p, size_t n) { return std::fseek(p->file, static_cast<long>(n), SEEK_CUR) == 0; }
+
+// Reads `n` bytes to `at` in a buffer of `cap`. The buffers are no longer than the file, so a
+// chunk that does not fit runs past its end: what is left is read and the read fails, as it would
+// into a buffer of any length.
+bool ReadInto(QmPlayer* p, uint8_t* buf, size_t cap, size_t at, size_t n) {
+    const size_t room = at < cap ? cap - at : 0;
+    const size_t got = std::fread(buf + at, 1, std::min(n, room), p->file);
+    if (got == n) return true;
+    if (got == room) SkipBytes(p, n - got);  // a file that grew since it was measured
+    return false;
+}
+
+// What is left of the file from where it stands, or SIZE_MAX when it cannot tell.
+size_t BytesLeft(FILE* f) {
+    const long here = std::ftell(f);
+    if (here < 0 || std::fseek(f, 0, SEEK_END) != 0) return SIZE_MAX;
+    const long end = std::ftell(f);
+    if (std::fseek(f, here, SEEK_SET) != 0 || end < here) return SIZE_MAX;
+    return static_cast<size_t>(end - here);
+}
 
 // The records of an audio header: 4 bytes, records skipped up to 0xFD, then the ones that count
 // up to 0x8A. Values are big-endian and signed by their length.
@@ -181,13 +190,37 @@ void PlayingLoop(QmPlayer* p) {
 }  // namespace
 
 QmChunkKind QmClassifyTag(const char tag[4], int* videoKind) {
-    for (const auto& t : kTags) {
-        if (std::memcmp(t.tag, tag, 4) == 0) {
-            if (videoKind) *videoKind = t.videoKind;
-            return t.kind;
-        }
+    // One switch on the word: every chunk header is classified, so no compare of each tag in turn.
+    int video = 0;
+    QmChunkKind kind = QmChunkKind::Video;
+    switch (U32(reinterpret_cast<const uint8_t*>(tag))) {
+        case TagWord("SCHl"):
+        case TagWord("1SNh"):
+        case TagWord("lHCS"): kind = QmChunkKind::AudioHeader; break;
+        case TagWord("SEAD"): kind = QmChunkKind::AudioHeaderFixed; break;
+        case TagWord("SCDl"):
+        case TagWord("SNDC"):
+        case TagWord("CDNS"):
+        case TagWord("1SNd"): kind = QmChunkKind::AudioData; break;
+        case TagWord("SCEl"):
+        case TagWord("SEND"):
+        case TagWord("1SNe"): kind = QmChunkKind::AudioEnd; break;
+        case TagWord("SCCl"):
+        case TagWord("SCLl"):
+        case TagWord("lCCS"):
+        case TagWord("lLCS"): kind = QmChunkKind::Skipped; break;
+        case TagWord("kVGT"):
+        case TagWord("TGVk"): video = 1; break;
+        case TagWord("fVGT"):
+        case TagWord("TGVf"): video = 2; break;
+        case TagWord("pQGT"):
+        case TagWord("MQMf"): video = 3; break;
+        case TagWord("pIQT"):
+        case TagWord("QM2f"): video = 4; break;
+        default: return QmChunkKind::Unknown;
     }
-    return QmChunkKind::Unknown;
+    if (videoKind) *videoKind = video;
+    return kind;
 }
 
 void QmSetSubtitleDrawFunc(QmSubtitleDraw f) { gDraw = f; }
@@ -231,7 +264,7 @@ int QmReadChunk(QmPlayer* p) {
                 SkipBytes(p, payload);
                 return -2;
             }
-            if (!ReadExactly(p, p->chunk.get(), payload)) return -2;
+            if (!ReadInto(p, p->chunk.get(), p->chunkBytes, 0, payload)) return -2;
             ParseAudioHeader(p, p->chunk.get(), payload);
             return 0;
         case QmChunkKind::AudioData: {
@@ -240,7 +273,7 @@ int QmReadChunk(QmPlayer* p) {
                 SkipBytes(p, payload);
                 return -2;
             }
-            if (!ReadExactly(p, p->chunk.get(), payload)) return -2;
+            if (!ReadInto(p, p->chunk.get(), p->chunkBytes, 0, payload)) return -2;
             if (p->lastSecondRead == 2) m->audioTicks = true;
             if (p->audioWaiting >= QmPlayer::kSlots) {
                 NVReport::warning("movie: audio slots full; a chunk is dropped\n");
@@ -266,7 +299,7 @@ int QmReadChunk(QmPlayer* p) {
                 return -2;
             }
             size_t at = RingPlace(&p->videoPos, QmPlayer::kVideoRing, payload);
-            if (!ReadExactly(p, p->videoRing.get() + at, payload)) return -2;
+            if (!ReadInto(p, p->videoRing.get(), p->videoRingBytes, at, payload)) return -2;
             p->video[p->videoWrite % QmPlayer::kSlots] = {p->videoRing.get() + at, static_cast<uint32_t>(payload), videoKind};
             ++p->videoWrite;
             ++p->videoWaiting;
@@ -294,6 +327,12 @@ uint32_t QmDecodeAudio(QmPlayer* p, const uint8_t* d, size_t n, const uint8_t** 
     }
     if (bytes >= QmPlayer::kAudioRing) bytes = 0;
     size_t at = RingPlace(&p->audioPos, QmPlayer::kAudioRing, bytes);
+    if (at + bytes > p->audioRingBytes) {
+        // The ring holds eight times the file, more than any decoder makes of it.
+        NVReport::warning("movie: %zu bytes of audio past its ring\n", bytes);
+        at = 0;
+        bytes = 0;
+    }
     auto* o = reinterpret_cast<int16_t*>(p->audioRing.get() + at);
     *out = p->audioRing.get() + at;
     if (bytes == 0) return 0;
@@ -353,9 +392,16 @@ QmMovieParams* QmPlayMovie(const char* fileName, intptr_t, QmMovieParams* m) {
     m->audioTicks = false;
     m->frameNumber = 0;
     m->framesPresented = 0;
-    p->videoRing = QmMakeZeroed<uint8_t>(QmPlayer::kVideoRing);
-    p->audioRing = QmMakeZeroed<uint8_t>(QmPlayer::kAudioRing);
-    p->chunk = QmMakeZeroed<uint8_t>(QmPlayer::kAudioChunkMax);
+    // The rings are placed in as if they had their whole length, but a short file gets buffers no
+    // longer than it can fill: every chunk is read from it, and no decoder makes more than 8 bytes
+    // of audio of a byte.
+    const size_t left = BytesLeft(p->file);
+    p->videoRingBytes = std::min(QmPlayer::kVideoRing, left);
+    p->audioRingBytes = left < QmPlayer::kAudioRing / 8 ? left * 8 : QmPlayer::kAudioRing;
+    p->chunkBytes = std::min(QmPlayer::kAudioChunkMax, left);
+    p->videoRing = QmMakeZeroed<uint8_t>(p->videoRingBytes);
+    p->audioRing = QmMakeZeroed<uint8_t>(p->audioRingBytes);
+    p->chunk = QmMakeZeroed<uint8_t>(p->chunkBytes);
     if (!p->videoRing || !p->audioRing || !p->chunk) {
         NVReport::warning("movie: no memory for its buffers\n");
         if (p->ownsFile) std::fclose(p->file);

@@ -47,6 +47,7 @@ struct QmPlayer {
 
     // Read-ahead.
     QmZeroed<uint8_t> videoRing, audioRing, chunk;
+    size_t videoRingBytes = 0, audioRingBytes = 0, chunkBytes = 0;  // their lengths
     size_t videoPos = 0, audioPos = 0;
     QmVideoSlot video[kSlots];
     QmAudioSlot audio[kSlots];
