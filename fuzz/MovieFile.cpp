@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QmMovieParams m;
     m.flags = QM_CALLER_FILE | QM_DOUBLE_WIDTH | QM_SCAN_LINES | (size % 2 ? QM_CENTRE_X | QM_CENTRE_Y : 0);
     m.file = f;
-    m.screenWidth = 640;
-    m.screenHeight = 480;
+    // A small screen: the centring and clipping of the present are the same at any size, and a
+    // screen the size of the real one is a large zeroed buffer made and freed for every input.
+    m.screenWidth = 160;
+    m.screenHeight = 120;
     QmPlayMovie(nullptr, 0, &m);
     std::fclose(f);
     return 0;

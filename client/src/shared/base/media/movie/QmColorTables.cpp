@@ -25,11 +25,6 @@ uint32_t Twice(int32_t v) { return static_cast<uint32_t>(v) + (static_cast<uint3
 
 }  // namespace
 
-uint32_t QmPackChannel(int value, int bits, int shift) {
-    value = std::clamp(value, 0, 255);
-    return static_cast<uint32_t>(value >> (8 - bits)) << shift;
-}
-
 void QmColorTables::Build(const QmPixelFormat& f, int brightness) {
     fifteenBit = f.fifteenBit();
     const uint32_t guard = fifteenBit ? 0x80008000u : 0;

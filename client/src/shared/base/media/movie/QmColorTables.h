@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 // The display's 16-bit pixel layout as the movie's colour conversion sees it.
@@ -36,5 +37,9 @@ struct QmColorTables {
     uint32_t Precise(int y, int cb, int cr) const;
 };
 
-// Reduces an 8-bit channel value to `bits` and places it at `shift`.
-uint32_t QmPackChannel(int value, int bits, int shift);
+// Reduces an 8-bit channel value to `bits` and places it at `shift`. Inline: the tables' build
+// calls it 3072 times.
+inline uint32_t QmPackChannel(int value, int bits, int shift) {
+    value = std::clamp(value, 0, 255);
+    return static_cast<uint32_t>(value >> (8 - bits)) << shift;
+}
