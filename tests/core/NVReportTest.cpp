@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <list>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -203,6 +205,49 @@ TEST_F(NVReportTest, TheReportUnusedLongestIsDroppedWithItsCount) {
     EXPECT_EQ(count(text, "NVReport::warning: dropped\n"), 3);
     EXPECT_EQ(count(text, "NVReport::warning: first 0\n"), 2);
     EXPECT_EQ(count(text, "NVReport::warning: second 299\n"), 1);
+}
+
+// A long mix of new and repeated reports, against a plain model of the table: the 512 used
+// last are kept in order of use, each counting its repeats; the one unused longest goes out
+// with its count when a new one comes, and the stop sums up the rest in that order.
+TEST_F(NVReportTest, AFloodOfReportsKeepsTheLastUsedInOrderWithTheirCounts) {
+    NVReport::start();
+    const std::string log = NVReport::logFileName();
+    std::string expected = readFile(log);
+    // What the log holds so far are reports too (the start's messages), oldest first.
+    std::list<std::pair<std::string, long>> model;
+    for (size_t at = 0; at < expected.size();) {
+        size_t end = expected.find('\n', at);
+        model.emplace_back(expected.substr(at, end + 1 - at), 0);
+        at = end + 1;
+    }
+    auto report = [&](const std::string& key) {
+        auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+        if (it != model.end()) {
+            ++it->second;
+            model.splice(model.end(), model, it);
+            return;
+        }
+        if (model.size() >= 512) {
+            if (model.front().second) expected += "repeated " + std::to_string(model.front().second) + " times: " + model.front().first;
+            model.pop_front();
+        }
+        model.emplace_back(key, 0);
+        expected += key;
+    };
+    uint32_t lcg = 12345;
+    for (int i = 0; i < 6000; ++i) {
+        lcg = lcg * 1103515245u + 12345u;
+        const int k = static_cast<int>((lcg >> 8) % 1200);
+        NVReport::warning("flood %d\n", k);
+        report("NVReport::warning: flood " + std::to_string(k) + "\n");
+    }
+    ASSERT_EQ(readFile(log), expected);
+    NVReport::stop();
+    report("NVReport::message: NVReport: stopping...\n");
+    for (const auto& e : model)
+        if (e.second) expected += "repeated " + std::to_string(e.second) + " times: " + e.first;
+    EXPECT_EQ(readFile(log), expected);
 }
 
 TEST_F(NVReportTest, FatalReportsAreNeverFoldedAndSayWhatWasLookedFor) {

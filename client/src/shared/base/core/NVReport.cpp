@@ -46,6 +46,9 @@ struct State {
     unsigned lastSweep = 0; // when the counts of every report were last looked at
     std::unordered_map<std::string, Seen> seen; // key: caption + text
     std::list<SeenEntry*> order;                // least recently used first
+    std::string key;                            // the key of the report in hand, its room kept
+    std::string sinkText;                       // the text handed to the sink, its room kept
+    bool inSink = false;
     std::recursive_mutex lock; // reports are made on the main thread; the lock only keeps a stray thread safe
 };
 State& S() {
@@ -153,7 +156,8 @@ void logReport(NVReportLevel level, const char* caption, const char* text) {
     State& s = S();
     if (!s.log) return;
     const unsigned t = now();
-    std::string key = std::string(caption) + text;
+    std::string& key = s.key;
+    key.assign(caption).append(text);
     if (level == NVREPORT_FATAL) {
         flushRepeats(); // what led up to it is counted in full before it
         writeLine(caption, "", text);
@@ -161,17 +165,30 @@ void logReport(NVReportLevel level, const char* caption, const char* text) {
     }
     auto it = s.seen.find(key);
     if (it == s.seen.end()) {
+        // In a flood of new reports the one unused longest gives the new one its table entry
+        // and its place in the order: no allocation per report once the table is full.
+        std::unordered_map<std::string, Seen>::node_type reused;
+        std::list<SeenEntry*> spare;
         if (s.seen.size() >= kSeenMax) {
             SeenEntry* oldest = s.order.front();
             writeRepeats(oldest->first, oldest->second, t);
-            s.order.pop_front();
-            s.seen.erase(s.seen.find(oldest->first));
+            spare.splice(spare.end(), s.order, s.order.begin());
+            reused = s.seen.extract(s.seen.find(oldest->first));
         }
         sweepRepeats(t); // what came before it goes out before it
-        auto made = s.seen.emplace(std::move(key), Seen{}).first;
-        Seen& e = made->second;
-        e.lastWritten = t;
-        e.use = s.order.insert(s.order.end(), &*made);
+        std::unordered_map<std::string, Seen>::iterator made;
+        if (reused) {
+            reused.key() = key;
+            reused.mapped() = Seen{};
+            made = s.seen.insert(std::move(reused)).position;
+            spare.front() = &*made;
+            made->second.use = spare.begin();
+            s.order.splice(s.order.end(), spare);
+        } else {
+            made = s.seen.emplace(key, Seen{}).first;
+            made->second.use = s.order.insert(s.order.end(), &*made);
+        }
+        made->second.lastWritten = t;
         writeLine(caption, "", text);
         return;
     }
@@ -293,7 +310,22 @@ void NVReport::report(NVReportLevel level, const char* fmt, va_list ap) {
         writeLine("", "", context.c_str());
         std::fputs(context.c_str(), stderr);
     }
-    if (s.sink) s.sink(level, text);
+    if (s.sink) {
+        // One string kept for the sink's text; a report made from inside the sink has its own.
+        if (s.inSink) {
+            s.sink(level, text);
+        } else {
+            s.inSink = true;
+            s.sinkText.assign(text);
+            try {
+                s.sink(level, s.sinkText);
+            } catch (...) {
+                s.inSink = false;
+                throw;
+            }
+            s.inSink = false;
+        }
+    }
 
     if (showsBox(word)) {
         if (s.box)
