@@ -668,6 +668,11 @@ void MovieSeeds() {
     datagen::AppendMovieChunk(silent, "pQGT", datagen::EncodeKind3Frame(pic, 40));
     datagen::AppendMovieChunk(silent, "pIQT", datagen::EncodeKind4Frame(pic, nullptr, 100, false));
     Put("MovieFile", "silent", silent);
+    // Every chunk tag, and the audio header's markers and records (2 channels; forms 7 and 10;
+    // 22050 a second).
+    Dict("MovieFile", {"SCHl", "1SNh", "lHCS", "SEAD", "SCDl", "SNDC", "CDNS", "1SNd", "SCEl", "SEND", "1SNe", "SCCl",
+                       "SCLl", "lCCS", "lLCS", "kVGT", "TGVk", "fVGT", "TGVf", "pQGT", "MQMf", "pIQT", "QM2f",
+                       "\xFD", "\x8A", "\x82\x01\x02", "\x83\x01\x07", "\x83\x01\x0A", "\x84\x02\x56\x22"});
 }
 
 // The fallback intro movie: small AVI files from the ffmpeg tool (as the movie tests make theirs),
