@@ -9,6 +9,7 @@
 #include "tools/datagen/lib/WorldWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 using worldtest::AddStatic;
@@ -294,6 +295,51 @@ TEST_F(MapManagerTest, SlopesAreLitByTheirCornerNormals) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(t->cornerLight[k], 7) << k;
     t->Release();
     sign = 1;
+}
+
+// Uneven ground: each corner of a slope takes the mean normal of the four cells that meet at it
+// (corner 0 at (x, y) is shared by cells (x - 1, y - 1) to (x, y), corner 2 at (x + 1, y + 1)
+// by (x, y) to (x + 1, y + 1)), worked out here from the heights.
+TEST_F(MapManagerTest, UnevenSlopesAreLitCornerByCorner) {
+    static int pattern = 0;
+    MapFn() = [](int x, int y, uint16_t* land, int8_t* z) {
+        *land = 5;
+        const int h[3] = {(x * x * 3 + y * 7) % 23 - 11, (x * 5 - y * y) % 17, (x * y) % 9 * 4 - 16};
+        *z = int8_t(h[pattern]);
+    };
+    auto Z = [](int x, int y) {
+        uint16_t land;
+        int8_t z;
+        MapFn()(x, y, &land, &z);
+        return int(z);
+    };
+    auto Light = [&](int cornerX, int cornerY) {
+        int vx = 0, vy = 0;
+        for (int cy = cornerY - 1; cy <= cornerY; ++cy)
+            for (int cx = cornerX - 1; cx <= cornerX; ++cx) {
+                vx += 88 * (Z(cx, cy + 1) - Z(cx + 1, cy));
+                vy += 88 * (Z(cx, cy) - Z(cx + 1, cy + 1));
+            }
+        vx >>= 2;
+        vy >>= 2;
+        const double len = std::sqrt(double(vx) * vx + double(vy) * vy + 968.0 * 968.0);
+        const int light = (100 * int(vx * 256.0 / len) - 30 * int(vy * 256.0 / len) + 23 * int(968 * 256.0 / len)) / 1000;
+        return std::clamp(light, 0, 15);
+    };
+    int distinct = 0;
+    for (pattern = 0; pattern < 3; ++pattern)
+        for (auto [x, y] : {std::pair{100, 100}, {101, 97}, {2000, 3001}}) {
+            SCOPED_TRACE(std::to_string(pattern) + " " + std::to_string(x) + "," + std::to_string(y));
+            const int8_t corners[4] = {int8_t(Z(x, y)), int8_t(Z(x + 1, y)), int8_t(Z(x + 1, y + 1)),
+                                       int8_t(Z(x, y + 1))};
+            CStretchedLandTile* t = NewStretchedLandTile(5, LandLocation{int16_t(x), int16_t(y), 0}, corners);
+            const int want[4] = {Light(x, y), Light(x + 1, y), Light(x + 1, y + 1), Light(x, y + 1)};
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(t->cornerLight[k], want[k]) << k;
+            distinct += want[0] != want[1] || want[1] != want[2] || want[2] != want[3];
+            t->Release();
+        }
+    EXPECT_GT(distinct, 5);  // the corners do differ, so a corner given another's cells shows
+    pattern = 0;
 }
 
 TEST_F(MapManagerTest, RefreshFillsTheViewOnceAndReleasesWhatLeft) {

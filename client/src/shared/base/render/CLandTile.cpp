@@ -77,32 +77,29 @@ void CStretchedLandTile::Init(int landId, const LandLocation& location, const in
     for (int i = 0; i < 4; ++i) cornerZ[i] = corners[i];
     backFacing = cornerZ[2] >= cornerZ[0] + 11 ? 1 : 0;
 
-    // Normals of the 3 x 3 cells around, from their corner heights.
-    int n[3][3][3];
+    // Normals of the 3 x 3 cells around, from their corner heights (the third component is
+    // always 968).
     int8_t around[3][3][4];
     MapManager::GetCornerHeightsAround(locX, locY, around);
-    for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) {
-            const int8_t* a = around[j + 1][i + 1];
-            n[j + 1][i + 1][0] = 88 * (a[3] - a[1]);
-            n[j + 1][i + 1][1] = 88 * (a[0] - a[2]);
-            n[j + 1][i + 1][2] = 968;
+    int nx[3][3], ny[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int8_t* a = around[j][i];
+            nx[j][i] = 88 * (a[3] - a[1]);
+            ny[j][i] = 88 * (a[0] - a[2]);
         }
-    // The cells that share each corner, as (i, j) offsets into n.
-    static const int share[4][4][2] = {{{0, 0}, {1, 0}, {0, 1}, {1, 1}},
-                                       {{1, 0}, {2, 0}, {1, 1}, {2, 1}},
-                                       {{1, 1}, {2, 1}, {1, 2}, {2, 2}},
-                                       {{0, 1}, {1, 1}, {0, 2}, {1, 2}}};
+    // Each corner is lit by the mean of the normals of the 2 x 2 cells that share it; origin is
+    // the first of them (column, row).
+    static const int origin[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int k = 0; k < 4; ++k) {
-        int v[3] = {0, 0, 0};
-        for (const auto& s : share[k])
-            for (int c = 0; c < 3; ++c) v[c] += n[s[1]][s[0]][c];
-        for (int& c : v) c >>= 2;
-        const double len = std::sqrt(double(v[0]) * v[0] + double(v[1]) * v[1] + double(v[2]) * v[2]);
-        int u[3] = {0, 0, 256};
-        if (len > 0)
-            for (int c = 0; c < 3; ++c) u[c] = int(double(v[c]) * 256.0 / len);
-        int light = (100 * u[0] - 30 * u[1] + 23 * u[2]) / 1000;
+        const int i = origin[k][0], j = origin[k][1];
+        const int vx = (nx[j][i] + nx[j][i + 1] + nx[j + 1][i] + nx[j + 1][i + 1]) >> 2;
+        const int vy = (ny[j][i] + ny[j][i + 1] + ny[j + 1][i] + ny[j + 1][i + 1]) >> 2;
+        const int vz = (4 * 968) >> 2;
+        const double len = std::sqrt(double(vx) * vx + double(vy) * vy + double(vz) * vz);
+        const int ux = int(double(vx) * 256.0 / len), uy = int(double(vy) * 256.0 / len),
+                  uz = int(double(vz) * 256.0 / len);
+        const int light = (100 * ux - 30 * uy + 23 * uz) / 1000;
         cornerLight[k] = light < 0 ? 0 : light > 15 ? 15 : light;
     }
 
