@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,43 @@ TEST_F(VideoFileTest, APictureLargerThanTheScreenIsNotDecoded) {
     };
     EXPECT_EQ(pictures(1024 * 768), 0) << "4 M pixels on a screen of 0.8 M";
     EXPECT_EQ(pictures(2048 * 2048), 3) << "a screen that shows it";
+}
+
+}  // namespace
+
+namespace {
+
+long PeakKilobytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A file of a few kilobytes whose INFO list and one tag in it claim nearly 2 GB: the libraries
+// would allocate the tag's block and zero all of it before reading the few bytes there are.
+TEST_F(VideoFileTest, ATagThatClaimsGigabytesIsNeverAllocated) {
+    std::vector<uint8_t> file = OneChunkPcmAvi(std::vector<uint8_t>(2205, 128), 22050);
+    std::vector<uint8_t> info;
+    PutTag(info, "LIST");
+    Put32(info, 0xF6FFFF00u);
+    PutTag(info, "INFO");
+    PutTag(info, "ISFT");
+    Put32(info, 0x75783F7Cu);  // 1970814844 bytes
+    for (int i = 0; i < 64; ++i) info.push_back(uint8_t('a' + i % 26));
+    // Behind the header list, as the fuzzer's file had it.
+    const size_t hdrlEnd = 12 + 8 + (size_t(file[16]) | size_t(file[17]) << 8 | size_t(file[18]) << 16 | size_t(file[19]) << 24);
+    file.insert(file.begin() + long(hdrlEnd), info.begin(), info.end());
+    const uint32_t riff = uint32_t(file.size() - 8);
+    for (int i = 0; i < 4; ++i) file[size_t(4 + i)] = uint8_t(riff >> (8 * i));
+    const std::string path = Write("bigtag.avi", file);
+    const long before = PeakKilobytes();
+    std::string why;
+    auto video = nvplatform::VideoFile::open(path, 32, 24, nvplatform::PixelFormat::RGB565, 64 * 48, &why);
+    for (int packet = 0; video && packet < 50 && video->step(); ++packet) video->sound().clear();
+    EXPECT_LT(PeakKilobytes() - before, 256L * 1024) << "peak memory grew by the tag's claim";
+    if (!video) {
+        EXPECT_FALSE(why.empty());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -228,6 +229,10 @@ std::unique_ptr<VideoFile> VideoFile::open(const std::string& path, int width, i
         return nullptr;
     };
     if (width < 1 || height < 1 || width > 4096 || height > 4096) return fail("picture size out of range");
+    // A header may claim a block of any size (a tag of 2 GB in a file of 8 KB, zeroed in full
+    // before it is read); the libraries allocate none larger than a decoded picture needs.
+    const int64_t pictureBytes = std::max<int64_t>(maxSourcePixels, 1) * 16;
+    av_max_alloc(static_cast<size_t>(std::clamp<int64_t>(pictureBytes, kMaxLibraryBlock, INT32_MAX)));
     auto s = std::make_unique<State>();
     s->width = width;
     s->height = height;

@@ -24,6 +24,9 @@ public:
     // holds neither pictures nor sound.
     static std::unique_ptr<VideoFile> open(const std::string& path, int width, int height, PixelFormat format,
                                            int64_t maxSourcePixels, std::string* why);
+    // No block the libraries allocate for a file is larger than this, or than 16 bytes for each
+    // pixel of the largest picture: a file that claims more is refused or read without it.
+    static constexpr int64_t kMaxLibraryBlock = int64_t{64} << 20;
 
     bool hasPictures() const;
     bool hasSound() const;
