@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "media/movie/QmColorTables.h"
@@ -193,6 +194,37 @@ QmColorTables Tables(QmPixelFormat f = QmPixelFormat::Rgb555()) {
     QmColorTables t;
     t.Build(f, 100);
     return t;
+}
+
+bool SameTables(const QmColorTables& a, const QmColorTables& b) {
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(x, y, sizeof x) == 0; };
+    return a.fifteenBit == b.fifteenBit && same(a.fastY, b.fastY) && same(a.fastCb, b.fastCb) && same(a.fastCr, b.fastCr) &&
+           same(a.red, b.red) && same(a.green, b.green) && same(a.blue, b.blue) && same(a.rc, b.rc) && same(a.bc, b.bc) &&
+           same(a.gb, b.gb) && same(a.gr, b.gr);
+}
+
+// Tables taken again for a format and brightness are those built for them, whatever was asked
+// in between.
+TEST(ColourTables, ReusedTablesAreThoseOfTheirOwnFormatAndBrightness) {
+    const QmPixelFormat bgr{5, 5, 5, 0, 5, 10};
+    const struct {
+        QmPixelFormat format;
+        int brightness;
+    } asks[] = {{QmPixelFormat::Rgb565(), 100}, {QmPixelFormat::Rgb565(), 100}, {QmPixelFormat::Rgb555(), 100},
+                {QmPixelFormat::Rgb555(), 80},  {bgr, 80},                      {QmPixelFormat::Rgb565(), 100},
+                {QmPixelFormat::Rgb565(), 60}};
+    for (const auto& ask : asks) {
+        QmColorTables reused, fresh;
+        reused.BuildOrReuse(ask.format, ask.brightness);
+        fresh.Build(ask.format, ask.brightness);
+        EXPECT_TRUE(SameTables(reused, fresh)) << ask.format.redShift << " " << ask.brightness;
+    }
+    QmColorTables a, b;
+    a.Build(QmPixelFormat::Rgb565(), 100);
+    b.Build(QmPixelFormat::Rgb565(), 60);
+    EXPECT_FALSE(SameTables(a, b)) << "brightness changes the tables";
+    b.Build(QmPixelFormat::Rgb555(), 100);
+    EXPECT_FALSE(SameTables(a, b)) << "so does the format";
 }
 
 TEST(Kind3, ShortFormsAndSkippedMacroblocks) {

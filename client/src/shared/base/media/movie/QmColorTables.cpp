@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -61,6 +62,23 @@ void QmColorTables::Build(const QmPixelFormat& f, int brightness) {
         gb[i] = static_cast<int>(c * 0.391 * inv);
         gr[i] = static_cast<int>(c * -0.813 * inv);
     }
+}
+
+void QmColorTables::BuildOrReuse(const QmPixelFormat& f, int brightness) {
+    // A movie may play on a thread of its own.
+    static std::mutex lock;
+    static QmColorTables last;
+    static QmPixelFormat lastFormat;
+    static int lastBrightness = 0;
+    static bool built = false;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!built || !(lastFormat == f) || lastBrightness != brightness) {
+        last.Build(f, brightness);
+        lastFormat = f;
+        lastBrightness = brightness;
+        built = true;
+    }
+    *this = last;
 }
 
 uint32_t QmColorTables::Precise(int y, int cb, int cr) const {

@@ -7,6 +7,7 @@ struct QmPixelFormat {
     int redBits = 5, greenBits = 5, blueBits = 5;
     int redShift = 10, greenShift = 5, blueShift = 0;
     bool fifteenBit() const { return redBits + greenBits + blueBits == 15; }
+    bool operator==(const QmPixelFormat&) const = default;
     static QmPixelFormat Rgb555() { return {}; }
     static QmPixelFormat Rgb565() { return {5, 6, 5, 11, 5, 0}; }
 };
@@ -25,6 +26,9 @@ struct QmColorTables {
     bool fifteenBit = true;
 
     void Build(const QmPixelFormat& f, int brightness);
+    // The same tables, copied from the last ones built when they were for the same format and
+    // brightness (every movie on one display asks for the same).
+    void BuildOrReuse(const QmPixelFormat& f, int brightness);
     uint16_t Fast(int y, int cb, int cr) const {
         uint32_t p = fastY[y & 127] + fastCb[cb & 127] + fastCr[cr & 127];
         return static_cast<uint16_t>(fifteenBit ? (p & 0x7FFF) : p);

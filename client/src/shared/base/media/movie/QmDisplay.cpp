@@ -100,7 +100,7 @@ void QmInitDisplay(QmPlayer* p) {
         p->primary = QmMakeZeroed<uint16_t>(static_cast<size_t>(m->screenWidth) * static_cast<size_t>(m->screenHeight));
     }
     if (!(m->flags & QM_BRIGHTNESS)) m->brightness = 100;
-    p->tables.Build(m->format, m->brightness);
+    p->tables.BuildOrReuse(m->format, m->brightness);
     p->displayReady = true;
 }
 
