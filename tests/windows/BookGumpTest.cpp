@@ -273,4 +273,58 @@ TEST_F(BookGumpTest, ArtNarrowerThanThePagesKeepsTheTextInsideThePicture) {
     EXPECT_NE(Pixel(book, CBookGump::kLeftX + 1, CBookGump::kTextTop + 20), kBaseColour) << "the lines are drawn";
 }
 
+// A key draws again only the rows it changed, over the kept art: after every key of a long mixed
+// run (letters, spaces, Enter, Backspace, Delete, the caret keys) the window holds exactly what a
+// whole redraw draws; `partial` counts the keys drawn in part.
+void ExpectKeysDrawAsAWholeRedrawWould(CBookGump* book, int* partial) {
+    auto pixels = [&] {
+        const BMP* b = book->frames[0].pBMP;
+        return std::vector<uint16_t>(b->pixels(), b->pixels() + b->pixelCount());
+    };
+    const int keys[] = {'a', 'W', 'j', ' ', 'q', 'W', 'j', 8, 13, 0xE02E, 0xE025, 0xE027, 0xE026, 0xE028,
+                        0xE024, 0xE023, 0xE021, 0xE022, 'm', ' ', 'j', 'W', 'x', 'x', 'x', 'x'};
+    uint32_t state = 12345;  // a fixed little generator: the same run every time
+    for (int i = 0; i < 1500; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int key = keys[(state >> 16) % (sizeof keys / sizeof keys[0])];
+        const int redrawsBefore = book->redraws;
+        book->OnChar(key);
+        const std::vector<uint16_t> drawn = pixels();
+        book->Redraw();
+        ASSERT_EQ(drawn, pixels()) << "key " << i << " (" << key << ") on page " << book->caretPage << " line "
+                                   << book->caretLine;
+        *partial += book->redraws - redrawsBefore == 2 ? 1 : 0;
+    }
+}
+
+// With the fixture's font: the caret's underscore hangs 4 rows below its line, into the next.
+TEST_F(BookGumpTest, AKeyDrawsOnlyWhatItChangedAndTheSpreadIsAsAWholeRedrawWouldDrawIt) {
+    CBookGump* book = Writing(6, 3);
+    int partial = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));
+    EXPECT_GT(partial, 0);
+    EXPECT_GT(Lines(book, 4).size() + Lines(book, 5).size(), 0u) << "pages on more than one spread";
+}
+
+// Some glyphs reach far above and below the others ('W' and 'j'): a line's rows are the font's
+// reach, not its line height.
+TEST_F(BookGumpTest, AKeyDrawsAllTheRowsItsLinesGlyphsReach) {
+    std::vector<datagen::FontSlot> slots(25);
+    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, [](int ch) { return ch == ' ' ? 4 : 6; });
+    datagen::FontGlyph& tall = slots[4].glyphs['W' - 32];
+    tall.height = 30;
+    tall.pixels.assign(size_t(tall.width) * tall.height, 0x7C00);
+    datagen::FontGlyph& low = slots[4].glyphs['j' - 32];
+    low.descent = 16;
+    low.height = 20;
+    low.pixels.assign(size_t(low.width) * low.height, 0x03E0);
+    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
+    const auto bytes = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    CBookGump* book = Writing(6, 3);
+    int partial = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));
+    EXPECT_GT(partial, 0);
+}
+
 }  // namespace

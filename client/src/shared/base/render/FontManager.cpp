@@ -331,6 +331,21 @@ int FontManager::ApplyFontPatch(int font, const uint8_t* data, size_t size) {
 
 bool FontManager::FontExists(int font) { return fontOf(font) != nullptr; }
 
+int FontManager::GetGlyphReach(int font, int* above, int* below) {
+    int up = 0, down = 0;
+    const CFont* f = fontOf(font);
+    for (int c = 32; f && c <= 255; ++c) {
+        const BMP* g = f->Glyph(c);
+        if (!g || g->width == 0 || g->height == 0) continue;
+        // A glyph's rows run from baseline + descent - height + 1 to baseline + descent.
+        up = std::max(up, int(g->height) - 1 - f->Descent(c));
+        down = std::max(down, f->Descent(c));
+    }
+    if (above) *above = up;
+    if (below) *below = down;
+    return f ? 1 : 0;
+}
+
 bool FontManager::CharExists(int font, int ch) {
     const CFont* f = fontOf(font);
     if (!f || ch < 32 || ch > 255) return false;

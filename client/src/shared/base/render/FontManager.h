@@ -32,6 +32,9 @@ public:
     static int GetCharWidth(int font, int ch);
     static int GetStringWidthN(int font, int n, const char* text);
     static int CalcInfo(int font, const char* text, int* width, int* height, int* baseLine);
+    // The rows any glyph of the font can reach around a line's baseline: from baseline - *above
+    // to baseline + *below. 0 (both 0) when the font does not exist.
+    static int GetGlyphReach(int font, int* above, int* below);
 
     static int DrawStringBufLine(int x, int y, int font, int hue, const char* text, uint16_t* pixels,
                                  int pitch, const ClipRect& clip);

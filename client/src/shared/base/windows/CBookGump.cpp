@@ -48,6 +48,7 @@ CBookGump::CBookGump(int gx, int gy, int art, CDrawItem* book, const char* title
     int tw = 0;
     FontManager::CalcInfo(kFont, "Aq", &tw, &lineHeight, &baseLine);
     lineHeight = std::max(lineHeight, 1);
+    FontManager::GetGlyphReach(kFont, &glyphsAbove, &glyphsBelow);
     linesPerPage = std::clamp(kPageHeight / lineHeight, 1, BookPage::kMaxLines);
     places.resize(writable ? size_t(pageCount) : 2);
     caretPage = 1;
@@ -112,28 +113,57 @@ void CBookGump::SetHeader(const char* titleText, const char* authorText) {
 
 // ---------------------------------------------------------------- painting
 
-void CBookGump::PaintPage(uint16_t* px, int page, int left) {
+namespace {
+// The clip's rows cut to the band's.
+ClipRect InRows(ClipRect clip, const ClipRect& rows) {
+    clip.top = std::max(clip.top, rows.top);
+    clip.bottom = std::min(clip.bottom, rows.bottom);
+    return clip;
+}
+} // namespace
+
+void CBookGump::PaintPage(uint16_t* px, int page, int left, const ClipRect& rows) {
     BookPage* store = PageStore(page);
     // The page's text area, cut to the picture: the art (from the data files) may be smaller
     // than the pages, and the text is drawn into the picture by row and column.
-    const ClipRect area{left, kTextTop, std::min(left + kAreaWidth + 1, width), std::min(kTextBottom + 1, height)};
-    if (store)
-        for (int i = 0; i < std::min(store->lineCount, BookPage::kMaxLines); ++i)
-            FontManager::DrawStringBufLine(left, kTextTop + i * lineHeight + baseLine, kFont, kTextHue,
-                                           store->lines[i], px, width, area);
+    const ClipRect area =
+        InRows(ClipRect{left, kTextTop, std::min(left + kAreaWidth + 1, width), std::min(kTextBottom + 1, height)}, rows);
+    const ClipRect all = InRows(ClipRect{0, 0, width, height}, rows);
+    if (store && area.top < area.bottom)
+        for (int i = 0; i < std::min(store->lineCount, BookPage::kMaxLines); ++i) {
+            const int base = kTextTop + i * lineHeight + baseLine;
+            // A line whose glyphs cannot reach the rows drawn leaves no pixel there.
+            if (base + glyphsBelow < area.top || base - glyphsAbove >= area.bottom) continue;
+            FontManager::DrawStringBufLine(left, base, kFont, kTextHue, store->lines[i], px, width, area);
+        }
     char number[16];
     std::snprintf(number, sizeof number, "%d", page);
     const int centre = left == kLeftX ? 116 : 302;
     const int w = FontManager::GetStringWidthN(kNumberFont, int(std::strlen(number)), number);
-    FontManager::DrawStringBufLine(centre - w / 2, 202, kNumberFont, kLabelHue, number, px, width,
-                                   ClipRect{0, 0, width, height});
+    FontManager::DrawStringBufLine(centre - w / 2, 202, kNumberFont, kLabelHue, number, px, width, all);
     if (CGumpManager::focusGump == this && writable && editable && page == caretPage) {
         const std::string line = LineText(page, caretLine);
         const int cx = FontManager::GetStringWidthN(kFont, caretColumn, line.c_str());
         FontManager::DrawStringBufLine(left + cx, kTextTop + caretLine * lineHeight + 4 + baseLine, kFont,
-                                       kCaretHue, "_", px, width, ClipRect{0, 0, width, height});
+                                       kCaretHue, "_", px, width, all);
     }
 }
+
+void CBookGump::PaintText(uint16_t* px, const ClipRect& rows) {
+    const ClipRect all = InRows(ClipRect{0, 0, width, height}, rows);
+    if (leftPage == 0) {
+        FontManager::DrawStringBufLine(78, 32 + baseLine, kFont, kLabelHue, "TITLE", px, width, all);
+        FontManager::DrawStringBufLine(88, 132 + baseLine, kFont, kLabelHue, "by", px, width, all);
+    } else {
+        PaintPage(px, leftPage, kLeftX, rows);
+    }
+    if (leftPage + 1 <= pageCount) PaintPage(px, leftPage + 1, kRightX, rows);
+}
+
+namespace {
+// Which page corners show: the art layer depends on that alone.
+int ArtKey(int leftPage, int pageCount) { return (leftPage >= 1 ? 1 : 0) | (leftPage + 1 < pageCount ? 2 : 0); }
+} // namespace
 
 void CBookGump::Redraw() {
     ++redraws;
@@ -141,8 +171,7 @@ void CBookGump::Redraw() {
     if (!bmp) return;
     uint16_t* px = bmp->pixels();
     const size_t pixels = size_t(width) * height;
-    // The art depends only on which page corners show.
-    const int key = (leftPage >= 1 ? 1 : 0) | (leftPage + 1 < pageCount ? 2 : 0);
+    const int key = ArtKey(leftPage, pageCount);
     if (key != artLayerKey || artLayer.size() != pixels) {
         ClearBMP(bmp);
         DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
@@ -157,14 +186,70 @@ void CBookGump::Redraw() {
     } else {
         std::copy(artLayer.begin(), artLayer.end(), px);
     }
-    const ClipRect all{0, 0, width, height};
-    if (leftPage == 0) {
-        FontManager::DrawStringBufLine(78, 32 + baseLine, kFont, kLabelHue, "TITLE", px, width, all);
-        FontManager::DrawStringBufLine(88, 132 + baseLine, kFont, kLabelHue, "by", px, width, all);
-    } else {
-        PaintPage(px, leftPage, kLeftX);
+    PaintText(px, ClipRect{0, 0, width, height});
+    drawnState = Drawn();
+}
+
+void CBookGump::RedrawRows(int top, int bottom) {
+    BMP* bmp = frames ? frames[0].pBMP : nullptr;
+    const size_t pixels = size_t(width) * height;
+    if (!bmp || ArtKey(leftPage, pageCount) != artLayerKey || artLayer.size() != pixels) return Redraw();
+    top = std::clamp(top, 0, height);
+    bottom = std::clamp(bottom, top, height);
+    ++redraws;
+    uint16_t* px = bmp->pixels();
+    const size_t from = size_t(top) * width, to = size_t(bottom) * width;
+    std::copy(artLayer.begin() + std::ptrdiff_t(from), artLayer.begin() + std::ptrdiff_t(to), px + from);
+    PaintText(px, ClipRect{0, top, width, bottom});
+    drawnState = Drawn();
+}
+
+CBookGump::DrawnState CBookGump::Drawn() {
+    DrawnState d;
+    d.leftPage = leftPage;
+    d.caretPage = caretPage;
+    d.caretLine = caretLine;
+    d.caretColumn = caretColumn;
+    d.caretShown = CGumpManager::focusGump == this && writable && editable;
+    for (int side = 0; side < 2; ++side) {
+        const int page = leftPage + side;
+        if (page < 1 || page > pageCount) continue;
+        const BookPage* store = PageStore(page);
+        const int count = store ? std::min(store->lineCount, BookPage::kMaxLines) : 0;
+        for (int i = 0; i < count; ++i) d.lines[side].emplace_back(store->lines[i]);
     }
-    if (leftPage + 1 <= pageCount) PaintPage(px, leftPage + 1, kRightX);
+    return d;
+}
+
+// Only the rows of the lines whose text changed and of the caret's old and new places are drawn
+// again; every glyph of a line lies within the font's reach around its baseline.
+void CBookGump::RedrawChanged() {
+    const DrawnState& before = drawnState;
+    const DrawnState now = Drawn();
+    if (now.leftPage != before.leftPage) return Redraw();
+    const int above = glyphsAbove, below = glyphsBelow;
+    int top = height, bottom = 0;
+    auto addLine = [&](int line, int shift) {
+        const int base = kTextTop + line * lineHeight + shift + baseLine;
+        top = std::min(top, base - above);
+        bottom = std::max(bottom, base + below + 1);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const size_t n = std::max(before.lines[side].size(), now.lines[side].size());
+        for (size_t i = 0; i < n; ++i) {
+            const std::string* a = i < before.lines[side].size() ? &before.lines[side][i] : nullptr;
+            const std::string* b = i < now.lines[side].size() ? &now.lines[side][i] : nullptr;
+            if (!a || !b || *a != *b) addLine(int(i), 0);
+        }
+    }
+    const bool caretMoved = before.caretShown != now.caretShown || before.caretPage != now.caretPage ||
+                            before.caretLine != now.caretLine || before.caretColumn != now.caretColumn;
+    if (caretMoved || top < bottom) {
+        // The caret's underscore hangs below its line, and its column follows the line's text.
+        if (before.caretShown) addLine(before.caretLine, 4);
+        if (now.caretShown) addLine(now.caretLine, 4);
+    }
+    if (top < bottom) RedrawRows(top, bottom);
 }
 
 void CBookGump::Draw(const ClipRect& dirty) {
@@ -593,5 +678,5 @@ void CBookGump::OnChar(int code) {
     }
     if (!MemoryManager::isLive(this)) return;
     ShowCaretPage();
-    Redraw();
+    RedrawChanged();
 }

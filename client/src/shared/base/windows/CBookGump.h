@@ -124,11 +124,29 @@ private:
     void Flush();
     void ShowSpread(int newLeft);
     void RequestPage(int page);
-    void PaintPage(uint16_t* px, int page, int left);
+    void PaintPage(uint16_t* px, int page, int left, const ClipRect& rows);
+    // The text, labels, page numbers and caret over the art layer, within the rows of `rows`.
+    void PaintText(uint16_t* px, const ClipRect& rows);
+    // Redraws only the rows from top to bottom (exclusive) over the kept art layer: a key changes
+    // a line or two, and the rest of the spread stays as it was drawn. A full redraw when the
+    // art layer is not the one the spread shows.
+    void RedrawRows(int top, int bottom);
+    // What a key can change of the drawn spread, as the picture was last painted: the rows to
+    // draw again are those where the spread now differs from it.
+    struct DrawnState {
+        int leftPage = 0, caretPage = 0, caretLine = 0, caretColumn = 0;
+        bool caretShown = false;
+        std::vector<std::string> lines[2];
+    };
+    DrawnState Drawn();
+    void RedrawChanged();
+    DrawnState drawnState;
     bool OnPreviousCorner(int x, int y) const;
     bool OnNextCorner(int x, int y) const;
 
     int lineHeight = 1;
     int baseLine = 0;
+    // The rows the text font's glyphs reach above and below a baseline.
+    int glyphsAbove = 0, glyphsBelow = 0;
     int linesPerPage = 1;
 };
