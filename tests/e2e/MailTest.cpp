@@ -102,6 +102,19 @@ template <class T> T* DialogOf(CGump* window) {
     return nullptr;
 }
 
+// The open compose window sent by its Send button: it closes, and the messenger receives exactly
+// this one mail (the tester's own address and name in its From line).
+void SendAndExpectTheMail(nvtest::ProgramDriver& program, messenger::ScriptedMessenger& m, const std::u16string& to,
+                          const std::u16string& subjectAndBody) {
+    ClickButton(program, Composer(), 6);
+    EXPECT_EQ(Composer(), nullptr);
+    messenger::Mailbox& box = m.MailboxScript();
+    ASSERT_TRUE(program.WaitUntil([&] { m.Step(0); return !box.sentMails.empty(); }, 100));
+    EXPECT_EQ(box.sentMails, (std::vector<std::u16string>{u"To: " + to +
+                                                           u"\r\nFrom: <77@messenger.norvane.invalid> \"Tester of "
+                                                           u"Norvane Prime\"\r\nSubject: " + subjectAndBody}));
+}
+
 // Into the world with the messenger's demo mailbox; the list opened by a double click on the
 // mailbag of the own paperdoll (press and release in one tick, twice).
 ::testing::AssertionResult OpenMailByMailbag(nvtest::ProgramDriver& program, messenger::ScriptedMessenger& m) {
@@ -240,13 +253,9 @@ TEST(MailE2E, ReadReplyDeleteAndTheAddressBookThroughTheMessenger) {
         const ClipRect t = compose->buttons[14]->ScreenRect();
         EXPECT_GE(nvtest::InkContrast(program, t.right + 5, t.top, t.right + 180, t.top + 18), 4.5);
     }
-    ClickButton(program, compose, 6);
-    EXPECT_EQ(Composer(), nullptr);
-    ASSERT_TRUE(step([&] { return !box.sentMails.empty(); }));
-    EXPECT_EQ(box.sentMails, (std::vector<std::u16string>{
-                                 u"To: <greta@messenger.norvane.invalid> \"Greta the Smith\" (Smith)\r\n"
-                                 u"From: <77@messenger.norvane.invalid> \"Tester of Norvane Prime\"\r\n"
-                                 u"Subject: Re: Your sword is ready\r\n\r\nI will come tomorrow."}));
+    ASSERT_NO_FATAL_FAILURE(SendAndExpectTheMail(program, m,
+                                                 u"<greta@messenger.norvane.invalid> \"Greta the Smith\" (Smith)",
+                                                 u"Re: Your sword is ready\r\n\r\nI will come tomorrow."));
 
     // Mira's message deleted after the question: the messenger is told its id.
     ClickCentre(program, RowAt(win->list, 4));
@@ -530,13 +539,8 @@ TEST(MailE2E, ANewMessageTakesItsRecipientFromThePickerAndAForwardQuotesTheMessa
     EXPECT_EQ(compose->bodyBox->EditableText(), u"Do you have more?");
     EXPECT_EQ(CGumpManager::focusGump, compose->bodyBox);
     ASSERT_TRUE(program.SaveFrame("new-message"));
-    ClickButton(program, compose, 6);
-    EXPECT_EQ(Composer(), nullptr);
-    ASSERT_TRUE(step([&] { return !box.sentMails.empty(); }));
-    EXPECT_EQ(box.sentMails, (std::vector<std::u16string>{
-                                 u"To: <mira@messenger.norvane.invalid> \"Mira\" (Healer)\r\n"
-                                 u"From: <77@messenger.norvane.invalid> \"Tester of Norvane Prime\"\r\n"
-                                 u"Subject: Herbs\r\n\r\nDo you have more?"}));
+    ASSERT_NO_FATAL_FAILURE(SendAndExpectTheMail(program, m, u"<mira@messenger.norvane.invalid> \"Mira\" (Healer)",
+                                                 u"Herbs\r\n\r\nDo you have more?"));
 
     // Forward Aldric's message: its body is fetched; the To box keeps its placeholder and the
     // message shows quoted under the text to write.

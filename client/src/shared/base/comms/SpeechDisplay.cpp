@@ -94,8 +94,7 @@ void ShowUnicodeSpeech(uint32_t serial, int /*graphic*/, int type, int hue, int 
             if (LanguageTranslationServer::requestTranslation(nullptr, shown.c_str(), ShowHeldTranslated, held, serial,
                                                               ShowHeldAsItCame) != -1) {
                 // Nothing is written now: the next line must not take this speaker's name.
-                TextManager::barkPrefixMode = 1;
-                TextManager::speakerName[0] = 0;
+                TextManager::ClearPrefix();
                 return;
             }
             delete held;

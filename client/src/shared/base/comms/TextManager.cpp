@@ -65,8 +65,7 @@ void LogWide(const std::u16string& text) {
 void TextManager::startup() {
     NVReport::message("TextManager::startup: begin.\n");
     journal.clear();
-    barkPrefixMode = 1;
-    speakerName[0] = 0;
+    ClearPrefix();
     started = 1;
 }
 
@@ -84,8 +83,7 @@ std::string TakePrefix() {
         prefix = std::string(TextManager::speakerName, strnlen(TextManager::speakerName, sizeof TextManager::speakerName)) + ": ";
     else if (TextManager::barkPrefixMode == 3)
         prefix = "You see: ";
-    TextManager::barkPrefixMode = 1;
-    TextManager::speakerName[0] = 0;
+    TextManager::ClearPrefix();
     return prefix;
 }
 
@@ -98,6 +96,11 @@ void Append(JournalLine line) {
     CTextGump::RefreshAll();
 }
 } // namespace
+
+void TextManager::ClearPrefix() {
+    barkPrefixMode = 1;
+    speakerName[0] = 0;
+}
 
 int TextManager::AddJournalLine(const std::string& line, int hue) {
     if (journalMuted) return static_cast<int>(journal.size());

@@ -35,6 +35,8 @@ public:
     // One line to the journal file when SaveJournal and JournalSaveFile ask for it.
     static void LogJournalLine(const char* text);
     static void LogJournalLineUnicode(const char16_t* text);
+    // No prefix and no speaker for the next line (as after every line).
+    static void ClearPrefix();
 
     static constexpr size_t kMaxJournalLines = 100;
     static inline std::deque<JournalLine> journal; // oldest first
