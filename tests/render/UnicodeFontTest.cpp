@@ -258,6 +258,48 @@ TEST_F(UnicodeFonts, WrapEndPositionsAndFittingIntoABox) {
     EXPECT_EQ(UnicodeFitStringToBox(text.data(), 30, 100, 10), 0);
 }
 
+// The lines a text breaks into, each as drawing takes it (start, units, the next line's start),
+// and the rows each line's glyphs reach below its top.
+TEST_F(UnicodeFonts, WrappedLinesAndTheRowsTheirGlyphsReach) {
+    const std::vector<uint16_t> cjk = {kCjk, kCjk, kCjk, 'A', 'A', 'A', 0};
+    struct Case {
+        std::vector<uint16_t> text;
+        int width;
+        std::vector<std::tuple<int, int, int>> lines;
+    } cases[] = {
+        {U("AA AA AA"), 30, {{0, 2, 3}, {3, 2, 6}, {6, 2, 8}}},  // the blank after a line is dropped
+        {U("AA\r\nA"), 100, {{0, 2, 4}, {4, 1, 5}}},              // CR LF ends one line
+        {U("AA\n\nA"), 100, {{0, 2, 3}, {3, 0, 4}, {4, 1, 5}}},  // an empty line between
+        {cjk, 45, {{0, 3, 3}, {3, 3, 6}}},                      // a break between U+4E00 and 'A'
+        {U(""), 30, {{0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<UnicodeWrapLine> lines;
+        UnicodeWrapLines(c.text.data(), c.width, lines);
+        std::vector<std::tuple<int, int, int>> got;
+        for (const UnicodeWrapLine& l : lines) got.emplace_back(l.start, l.count, l.next);
+        EXPECT_EQ(got, c.lines) << c.width;
+    }
+    // 'A' covers rows 2 and 3, 'I' 0 to 4, 'B' row 0; a blank or a unit without a glyph none.
+    struct Reach {
+        std::string text;
+        int count, top, bottom;
+    } reaches[] = {{"A", 1, 2, 4}, {"AI", 2, 0, 5}, {"AI", 1, 2, 4}, {"B A", 3, 0, 4}, {" ", 1, 0, 0}, {"Z", 1, 0, 0}};
+    for (const Reach& r : reaches) {
+        int top = -1, bottom = -1;
+        UnicodeLineReach(U(r.text).data(), r.count, &top, &bottom);
+        EXPECT_EQ(std::make_pair(top, bottom), std::make_pair(r.top, r.bottom)) << r.text << " " << r.count;
+    }
+    // An underlined line reaches its underline's row, 14, blanks too.
+    UnicodeSetStyle(0x20);
+    int top = -1, bottom = -1;
+    UnicodeLineReach(U("A").data(), 1, &top, &bottom);
+    EXPECT_EQ(std::make_pair(top, bottom), std::make_pair(2, 15));
+    UnicodeLineReach(U(" ").data(), 1, &top, &bottom);
+    EXPECT_EQ(std::make_pair(top, bottom), std::make_pair(14, 15));
+    UnicodeRestoreStyle();
+}
+
 TEST_F(UnicodeFonts, DrawsInkBitsBoldAndItalic) {
     using Ink = std::set<std::tuple<int, int, uint16_t>>;
     const uint16_t c = 0x7C00;

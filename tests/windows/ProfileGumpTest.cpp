@@ -155,6 +155,46 @@ TEST_F(ProfileGumpTest, TheOwnProfileIsEditedAndKeepsItsLimit) {
     EXPECT_FALSE(g->editing);
 }
 
+// A key draws again only the lines it changed and the caret's old and new places, over the kept
+// scroll: after every key of a long mixed run (letters, blanks, Enter, Backspace, Delete, the
+// caret keys, past the window's foot so that the view scrolls) the window holds exactly what a
+// whole render draws, with glyphs that reach far above ('W') and below ('j') their lines.
+TEST_F(ProfileGumpTest, AKeyDrawsOnlyWhatItChangedAndTheWindowIsAsAWholeRenderDrawsIt) {
+    datagen::UnicodeGlyphs glyphs;
+    for (int c = 33; c < 127; ++c) glyphs[uint16_t(c)] = datagen::UnicodeGlyph::FromArt(0, 2, {"####", "####"});
+    glyphs['W'] = datagen::UnicodeGlyph::FromArt(0, -12, std::vector<std::string>(30, "######"));
+    glyphs['j'] = datagen::UnicodeGlyph::FromArt(1, 10, std::vector<std::string>(22, "##"));
+    glyphs['_'] = datagen::UnicodeGlyph::FromArt(0, 17, {"#####"});
+    font = datagen::EncodeUnicodeFont(glyphs);
+    for (int f = 0; f < 3; ++f) UnicodeSetFontData(f, font.data(), int32_t(font.size()));
+    Route(Profile(kPlayerSerial, "Tester jW", "Member since day 1, a long static text under the profile, W j W j",
+                  "I write. W j"));
+    CProfileGump* g = Window(kPlayerSerial);
+    ASSERT_NE(g, nullptr);
+    Click(g, 100, 150);
+    ASSERT_TRUE(g->editing);
+    auto pixels = [&] {
+        const BMP* b = g->frames[0].pBMP;
+        return std::vector<uint16_t>(b->pixels(), b->pixels() + b->pixelCount());
+    };
+    const int keys[] = {'a', 'W', 'j', ' ', 'q', 'W', 'j', ' ', 8, 13, 0xE02E, 0xE025, 0xE027, 0xE026, 0xE028,
+                        0xE024, 0xE023, 'm', ' ', 'j', 'W', 'x', 'x', 'x', 'x', 'x', 'x'};
+    uint32_t state = 4321;  // a fixed little generator: the same run every time
+    int scrolled = 0;
+    for (int i = 0; i < 1500; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int key = keys[(state >> 16) % (sizeof keys / sizeof keys[0])];
+        g->OnChar(key);
+        const std::vector<uint16_t> drawn = pixels();
+        g->RenderWhole();
+        ASSERT_EQ(drawn, pixels()) << "key " << i << " (" << key << ") at " << g->cursor << " of "
+                                   << g->TextLength(g->profileText);
+        scrolled += g->scrollOffset > 0;
+    }
+    EXPECT_GT(g->partialRenders, 500);
+    EXPECT_GT(scrolled, 0);
+}
+
 TEST_F(ProfileGumpTest, AnotherCharactersProfileCannotBeEdited) {
     Route(Profile(kOther, "Mira", "A traveller", "Apples."));
     CProfileGump* g = Window(kOther);

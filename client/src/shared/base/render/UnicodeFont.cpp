@@ -7,6 +7,7 @@
 #include "core/NVReport.h"
 #include "core/UnicodeHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -401,24 +402,55 @@ int UnicodeGetCharsThatFit(const uint16_t* text, int width) {
     return n;
 }
 
-void UnicodeGetStringWrapEndXY(int n, const uint16_t* text, int width, int* x, int* y) {
+void UnicodeWrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines) {
+    lines.clear();
+    if (!text) return;
+    forEachLine(text, width, [&](int, int start, int count, int next) { lines.push_back({start, count, next}); });
+}
+
+void UnicodeWrapEndXY(int n, const uint16_t* text, const std::vector<UnicodeWrapLine>& lines, int* x, int* y) {
     int ex = 0, ey = 0;
     if (text) {
-        bool found = false;
-        forEachLine(text, width, [&](int line, int start, int count, int next) {
-            if (found) return;
-            const bool last = next >= textLength(text) && start + count >= textLength(text);
-            if (n < next || last) {
+        const int len = textLength(text);
+        for (size_t line = 0; line < lines.size(); ++line) {
+            const UnicodeWrapLine& l = lines[line];
+            const bool last = l.next >= len && l.start + l.count >= len;
+            if (n < l.next || last) {
                 // A dropped separator after the line ends at the line's end.
-                const int upTo = n < start ? start : (n > start + count ? start + count : n);
-                ex = UnicodeGetStringWidthN(upTo - start, text + start);
-                ey = kUnicodeLineHeight * line;
-                found = true;
+                const int upTo = n < l.start ? l.start : (n > l.start + l.count ? l.start + l.count : n);
+                ex = UnicodeGetStringWidthN(upTo - l.start, text + l.start);
+                ey = kUnicodeLineHeight * int(line);
+                break;
             }
-        });
+        }
     }
     if (x) *x = ex;
     if (y) *y = ey;
+}
+
+void UnicodeGetStringWrapEndXY(int n, const uint16_t* text, int width, int* x, int* y) {
+    std::vector<UnicodeWrapLine> lines;
+    UnicodeWrapLines(text, width, lines);
+    UnicodeWrapEndXY(n, text, lines, x, y);
+}
+
+void UnicodeLineReach(const uint16_t* text, int count, int* top, int* bottom) {
+    int t = 0, b = 0;
+    auto add = [&](int from, int to) {
+        t = t < b ? std::min(t, from) : from;
+        b = std::max(b, to);
+    };
+    if (text && ensureLoaded()) {
+        const int font = currentFont();
+        int i = 0;
+        for (; i < count && text[i]; ++i) {
+            const uint8_t* g = text[i] == kSpace ? nullptr : glyphHeader(font, text[i]);
+            if (g && g[3] > 0) add(int8_t(g[1]), int8_t(g[1]) + g[3]);
+        }
+        if (i > 0 && underlineStyle()) add(kUnicodeUnderlineRow, kUnicodeUnderlineRow + 1);
+    }
+    if (top) *top = t;
+    if (bottom) *bottom = b;
 }
 
 int UnicodeFitStringToBox(const uint16_t* text, int width, int boxWidth, int boxHeight) {
@@ -480,6 +512,16 @@ int UnicodeColorFromNumber(const uint16_t* text) {
 int UnicodeDrawString(uint16_t* pixels, int pitch, const uint16_t* text, int x, int y, uint16_t colour,
                       const ClipRect& clip) {
     return UnicodeDrawStringHighlighted(pixels, pitch, text, x, y, colour, clip, colour, 0, -1);
+}
+
+int UnicodeDrawStringN(uint16_t* pixels, int pitch, const uint16_t* text, int count, int x, int y, uint16_t colour,
+                       const ClipRect& clip) {
+    if (!text) return 0;
+    if (!ensureLoaded()) return 0;
+    Target t;
+    if (!makeTarget(pixels, pitch, clip, t)) return 0;
+    drawRun(t, text, 0, count, x, y, colour, colour, 0, -1);
+    return 1;
 }
 
 int UnicodeDrawStringHighlighted(uint16_t* pixels, int pitch, const uint16_t* text, int x, int y, uint16_t colour,

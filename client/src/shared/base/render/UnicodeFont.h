@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "render/Bmp.h"
 
@@ -58,6 +59,18 @@ int UnicodeFindWrapPos(const uint16_t* text, int width);
 void UnicodeCalcInfoWrap(const uint16_t* text, int width, int* widest, int* height, int* baseLine);
 int UnicodeGetCharsThatFit(const uint16_t* text, int width);
 void UnicodeGetStringWrapEndXY(int n, const uint16_t* text, int width, int* x, int* y);
+// The wrapped lines of a text as the wrapping draws and measures break it: line i holds count
+// units from start and the next line starts at next. A window that draws, measures and places
+// its caret in one text breaks it once.
+struct UnicodeWrapLine {
+    int start = 0, count = 0, next = 0;
+};
+void UnicodeWrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines);
+// UnicodeGetStringWrapEndXY over the text's lines from UnicodeWrapLines.
+void UnicodeWrapEndXY(int n, const uint16_t* text, const std::vector<UnicodeWrapLine>& lines, int* x, int* y);
+// The rows below a line's top that count units of text can draw into, [top, bottom) (empty when
+// none): its glyphs' rows, and the underline's row in an underlined style.
+void UnicodeLineReach(const uint16_t* text, int count, int* top, int* bottom);
 int UnicodeFitStringToBox(const uint16_t* text, int width, int boxWidth, int boxHeight);
 
 int UnicodeColorFromName(const uint16_t* text);
@@ -65,6 +78,9 @@ int UnicodeColorFromNumber(const uint16_t* text);
 
 int UnicodeDrawString(uint16_t* pixels, int pitch, const uint16_t* text, int x, int y, uint16_t colour,
                       const ClipRect& clip);
+// Draws at most count units of the text on one line.
+int UnicodeDrawStringN(uint16_t* pixels, int pitch, const uint16_t* text, int count, int x, int y, uint16_t colour,
+                       const ClipRect& clip);
 int UnicodeDrawStringHighlighted(uint16_t* pixels, int pitch, const uint16_t* text, int x, int y, uint16_t colour,
                                  const ClipRect& clip, uint16_t highlight, int first, int last);
 int UnicodeDrawStringWrap(uint16_t* pixels, int width, int pitch, const uint16_t* text, int x, int y,

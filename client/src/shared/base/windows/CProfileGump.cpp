@@ -41,12 +41,6 @@ void CopyUnits(uint16_t* to, const uint16_t* from) {
     to[n] = 0;
 }
 
-int WrappedHeight(const uint16_t* text, int width) {
-    if (!text[0]) return 0;
-    int widest = 0, h = 0, base = 0;
-    UnicodeCalcInfoWrap(text, width, &widest, &h, &base);
-    return h;
-}
 }  // namespace
 
 CProfileGump::CProfileGump(const char* titleText, const uint16_t* staticIn, const uint16_t* profileIn, int own,
@@ -120,52 +114,175 @@ void CProfileGump::Render() {
     // bound keeps a text that never fits from looping.
     for (int pass = 0; pass < 4; ++pass) {
         bool again = false;
-        RenderOnce(again);
+        RenderOnce(again, pass == 3);
         if (!again) break;
     }
     UnicodeSetFont(saved);
 }
 
-void CProfileGump::RenderOnce(bool& again) {
+void CProfileGump::RenderWhole() {
+    drawn.valid = false;
+    Render();
+}
+
+void CProfileGump::Lay(Layout& layout, const uint16_t* text, int width) {
+    int n = 0;
+    while (n < kTextUnits && text[n]) ++n;
+    const int font = UnicodeGetFont(), style = UnicodeGetStyle(), space = UnicodeGetSpaceWidth();
+    const int aa = UnicodeGetAntiAlias();
+    const uint32_t generation = UnicodeFontGeneration();
+    if (layout.width == width && layout.font == font && layout.style == style && layout.spaceWidth == space &&
+        layout.antiAlias == aa && layout.fontGeneration == generation && layout.text.size() == size_t(n) + 1 &&
+        std::equal(text, text + n, layout.text.begin()))
+        return;
+    layout.text.assign(text, text + n);
+    layout.width = width;
+    layout.font = font;
+    layout.style = style;
+    layout.spaceWidth = space;
+    layout.antiAlias = aa;
+    layout.fontGeneration = generation;
+    layout.text.push_back(0);
+    UnicodeWrapLines(layout.text.data(), width, layout.lines);
+    layout.reachTop.resize(layout.lines.size());
+    layout.reachBottom.resize(layout.lines.size());
+    for (size_t i = 0; i < layout.lines.size(); ++i)
+        UnicodeLineReach(text + layout.lines[i].start, layout.lines[i].count, &layout.reachTop[i],
+                         &layout.reachBottom[i]);
+    layout.height = n ? kUnicodeLineHeight * int(layout.lines.size()) : 0;
+    ++layout.serial;
+}
+
+void CProfileGump::PaintLines(const Layout& layout, int x, int y, uint16_t colour, const ClipRect& clip) {
+    BMP* bmp = frames[0].pBMP;
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const int top = y + kUnicodeLineHeight * int(i);
+        // A line whose glyphs cannot reach the rows drawn leaves no pixel there.
+        if (top + layout.reachBottom[i] <= clip.top || top + layout.reachTop[i] >= clip.bottom) continue;
+        UnicodeDrawStringN(bmp->pixels(), bmp->width, layout.text.data() + layout.lines[i].start,
+                           layout.lines[i].count, x, top, colour, clip);
+    }
+}
+
+void CProfileGump::Paint(const Placement& at, int top, int bottom) {
+    BMP* bmp = frames[0].pBMP;
+    ClipRect clip{90, std::max(60, top), width - 70, std::min(height - 70, bottom)};
+    if (clip.top >= clip.bottom) return;
+    PaintLines(titleLayout, 90, 56 - scrollOffset, DisplayColour(kTitleColour), clip);
+    clip.left = 40;
+    clip.right = width;
+    DrawHorizontalBar(92, clip, 40, at.barY, width - 85, 0, bmp);
+    const uint16_t profileColour = DisplayColour(CApp::profileColor2);
+    PaintLines(profileLayout, 40, at.textY, profileColour, clip);
+    if (editing) {
+        static const uint16_t caret[] = {'_', 0};
+        UnicodeDrawString(bmp->pixels(), bmp->width, caret, 40 + at.caretX, at.textY + at.caretY, profileColour, clip);
+    }
+    if (staticText[0]) {
+        const int y = at.textY + at.textHeight;
+        DrawHorizontalBar(95, clip, 40, y, width - 85, 9, bmp);
+        PaintLines(staticLayout, 40, y + 26, DisplayColour(CApp::profileColor1), clip);
+    }
+}
+
+void CProfileGump::RenderOnce(bool& again, bool last) {
     ++renders;
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     if (!bmp) return;
-    uint16_t* px = bmp->pixels();
-    const int W = bmp->width;
-    PaintScroll(bmp, TopUnderMinimize(), scroll);
-    ClipRect clip{90, 60, width - 70, height - 70};
-    UnicodeDrawStringWrap(px, width - 160, W, title, 90, 56 - scrollOffset, DisplayColour(kTitleColour), clip, 0);
-    clip.left = 40;
-    clip.right = width;
-    int y = WrappedHeight(title, width - 160) - scrollOffset + 30;
-    DrawHorizontalBar(92, clip, 40, y, width - 85, 0, bmp);
-    const uint16_t profileColour = DisplayColour(CApp::profileColor2);
-    UnicodeDrawStringWrap(px, width - 90, W, profileText, 40, y + 44, profileColour, clip, 0);
-    int textHeight = WrappedHeight(profileText, width - 90);
+    Lay(titleLayout, title, width - 160);
+    Lay(profileLayout, profileText, width - 90);
+    Lay(staticLayout, staticText, width - 90);
+    Placement at;
+    at.barY = titleLayout.height - scrollOffset + 30;
+    at.textY = at.barY + 44;
+    at.textHeight = profileLayout.height;
     if (editing) {
-        int cx = 0, cy = 0;
-        UnicodeGetStringWrapEndXY(cursor, profileText, width - 90, &cx, &cy);
-        static const uint16_t caret[] = {'_', 0};
-        UnicodeDrawString(px, W, caret, 40 + cx, y + 44 + cy, profileColour, clip);
-        textHeight = std::max(textHeight, cy + kUnicodeLineHeight);
-        const int overflow = y + 44 + textHeight - clip.bottom;
+        UnicodeWrapEndXY(cursor, profileText, profileLayout.lines, &at.caretX, &at.caretY);
+        at.textHeight = std::max(at.textHeight, at.caretY + kUnicodeLineHeight);
+        const int overflow = at.textY + at.textHeight - (height - 70);
         if (overflow > 0) {
             scrollOffset += overflow;
             again = true;
-            return;
         }
     }
-    y += textHeight + 44;
-    if (staticText[0]) {
-        DrawHorizontalBar(95, clip, 40, y, width - 85, 9, bmp);
-        UnicodeDrawStringWrap(px, width - 90, W, staticText, 40, y + 26, DisplayColour(CApp::profileColor1), clip, 0);
-        y += WrappedHeight(staticText, width - 90) + 26;
+    if (!again) {
+        int bottom = at.textY + at.textHeight;
+        if (staticText[0]) bottom += staticLayout.height + 26;
+        maxScroll = std::max(0, bottom + scrollOffset - height + 80);
+        if (scrollOffset > maxScroll) {
+            scrollOffset = maxScroll;
+            again = true;
+        }
     }
-    maxScroll = std::max(0, y + scrollOffset - height + 80);
-    if (scrollOffset > maxScroll) {
-        scrollOffset = maxScroll;
-        again = true;
+    // A pass that moved the view is drawn again by the next one.
+    if (again && !last) return;
+
+    Drawn now;
+    now.valid = true;
+    now.width = bmp->width;
+    now.height = bmp->height;
+    now.topY = TopUnderMinimize();
+    now.use565 = CApp::use565 ? 1 : 0;
+    now.scrollOffset = scrollOffset;
+    now.editing = editing;
+    now.titleSerial = titleLayout.serial;
+    now.staticSerial = staticLayout.serial;
+    now.fontGeneration = UnicodeFontGeneration();
+    now.font = UnicodeGetFont();
+    now.style = UnicodeGetStyle();
+    now.spaceWidth = UnicodeGetSpaceWidth();
+    now.antiAlias = UnicodeGetAntiAlias();
+    now.titleColour = DisplayColour(kTitleColour);
+    now.profileColour = DisplayColour(CApp::profileColor2);
+    now.staticColour = DisplayColour(CApp::profileColor1);
+    now.at = at;
+
+    Drawn sameButCaret = drawn;
+    sameButCaret.at.caretX = at.caretX;
+    sameButCaret.at.caretY = at.caretY;
+    std::vector<std::pair<int, int>> bands;
+    if (sameButCaret == now) {
+        auto add = [&](int top, int from, int to) {
+            if (from < to) bands.emplace_back(top + from, top + to);
+        };
+        const size_t n = std::max(drawnProfile.lines.size(), profileLayout.lines.size());
+        for (size_t i = 0; i < n; ++i) {
+            const int top = at.textY + kUnicodeLineHeight * int(i);
+            const bool inOld = i < drawnProfile.lines.size(), inNew = i < profileLayout.lines.size();
+            if (inOld && inNew) {
+                const UnicodeWrapLine &a = drawnProfile.lines[i], &b = profileLayout.lines[i];
+                const auto from = drawnProfile.text.begin() + a.start, to = profileLayout.text.begin() + b.start;
+                if (a.count == b.count && std::equal(from, from + a.count, to)) continue;
+            }
+            if (inOld) add(top, drawnProfile.reachTop[i], drawnProfile.reachBottom[i]);
+            if (inNew) add(top, profileLayout.reachTop[i], profileLayout.reachBottom[i]);
+        }
+        if (editing && (drawn.at.caretX != at.caretX || drawn.at.caretY != at.caretY)) {
+            static const uint16_t caret[] = {'_', 0};
+            int from = 0, to = 0;
+            UnicodeLineReach(caret, 1, &from, &to);
+            add(at.textY + drawn.at.caretY, from, to);
+            add(at.textY + at.caretY, from, to);
+        }
+        std::sort(bands.begin(), bands.end());
     }
+    const bool partial = sameButCaret == now && [&] {
+        for (size_t i = 0; i < bands.size(); ++i) {
+            int top = bands[i].first, bottom = bands[i].second;
+            while (i + 1 < bands.size() && bands[i + 1].first <= bottom) bottom = std::max(bottom, bands[++i].second);
+            if (!RestoreScrollRows(bmp, now.topY, scroll, top, bottom)) return false;
+            Paint(at, top, bottom);
+        }
+        return true;
+    }();
+    if (partial) {
+        ++partialRenders;
+    } else {
+        PaintScroll(bmp, now.topY, scroll);
+        Paint(at, 0, height);
+    }
+    drawn = now;
+    drawnProfile = profileLayout;
 }
 
 void CProfileGump::Draw(const ClipRect& dirty) {
@@ -270,7 +387,7 @@ void CProfileGump::Resize(int newWidth, int newHeight, int) {
         FreeBMP(frames[0].pBMP);
         frames[0].pBMP = CreateBMP(width, newHeight);
     }
-    Render();
+    RenderWhole();
 }
 
 // ---------------------------------------------------------------- packets

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "gump/CGump.h"
+#include "render/UnicodeFont.h"
 #include "windows/ScrollWindow.h"
 
 class CThumbGump;
@@ -19,6 +21,8 @@ public:
     ~CProfileGump() override;
 
     void Render();
+    // Draws the whole window again, as after a change of size.
+    void RenderWhole();
     void StopEditing();
 
     void Draw(const ClipRect& dirty) override;
@@ -53,11 +57,48 @@ public:
     uint16_t* editText = nullptr;
     int32_t cursor = 0;
     int renders = 0;
+    int partialRenders = 0;  // renders that drew only what changed
 
 private:
-    void RenderOnce(bool& again);
+    // A text broken into its lines at a width in the font as it was set, kept until one of them
+    // changes; serial counts the breaks.
+    struct Layout {
+        std::vector<uint16_t> text;
+        int width = -1, font = -1, style = 0, spaceWidth = 0, antiAlias = 0;
+        uint32_t fontGeneration = 0;
+        std::vector<UnicodeWrapLine> lines;
+        // Per line, the rows its glyphs reach below its top.
+        std::vector<int> reachTop, reachBottom;
+        int height = 0;
+        uint32_t serial = 0;
+    };
+    static void Lay(Layout& layout, const uint16_t* text, int width);
+    // Where the texts, bars and caret lie in one render.
+    struct Placement {
+        int barY = 0, textY = 0, textHeight = 0, caretX = 0, caretY = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    // What a key may change of the picture, as it was last drawn: a render in which all else is
+    // the same draws again only the rows of the lines whose text changed and of the caret's old
+    // and new places.
+    struct Drawn {
+        bool valid = false;
+        int width = 0, height = 0, topY = 0, use565 = 0, scrollOffset = 0, editing = 0;
+        uint32_t titleSerial = 0, staticSerial = 0, fontGeneration = 0;
+        int font = 0, style = 0, spaceWidth = 0, antiAlias = 0;
+        uint16_t titleColour = 0, profileColour = 0, staticColour = 0;
+        Placement at;
+        bool operator==(const Drawn&) const = default;
+    };
+    void RenderOnce(bool& again, bool last);
+    // Everything over the scroll, cut to the rows top to bottom (exclusive).
+    void Paint(const Placement& at, int top, int bottom);
+    void PaintLines(const Layout& layout, int x, int y, uint16_t colour, const ClipRect& clip);
 
     scrollwindow::ScrollLayer scroll;
+    Layout titleLayout, profileLayout, staticLayout;
+    Layout drawnProfile;
+    Drawn drawn;
 };
 
 // The left piece (base art), the middle (base + 1) repeated at the middle offset below y, and

@@ -24,13 +24,19 @@ void PaintScroll(BMP* bitmap, int topY) {
     DrawScrollArt(kScrollArt, 2, bitmap, topY, ResizeHeight());
 }
 
+namespace {
+bool LayerFits(const BMP& bitmap, int topY, const ScrollLayer& layer) {
+    return layer.width == bitmap.width && layer.height == bitmap.height && layer.topY == topY &&
+           layer.use565 == (CApp::use565 ? 1 : 0) && layer.pixels.size() == size_t(bitmap.width) * bitmap.height;
+}
+}  // namespace
+
 void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
     if (!bitmap) return;
     uint16_t* px = bitmap->pixels();
     const size_t count = size_t(bitmap->width) * bitmap->height;
     const int use565 = CApp::use565 ? 1 : 0;
-    if (layer.width != bitmap->width || layer.height != bitmap->height || layer.topY != topY ||
-        layer.use565 != use565 || layer.pixels.size() != count) {
+    if (!LayerFits(*bitmap, topY, layer)) {
         PaintScroll(bitmap, topY);
         layer.pixels.assign(px, px + count);
         layer.width = bitmap->width;
@@ -40,6 +46,16 @@ void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
         return;
     }
     std::copy(layer.pixels.begin(), layer.pixels.end(), px);
+}
+
+bool RestoreScrollRows(BMP* bitmap, int topY, const ScrollLayer& layer, int top, int bottom) {
+    if (!bitmap || !LayerFits(*bitmap, topY, layer)) return false;
+    const int rows = bitmap->height;
+    top = std::clamp(top, 0, rows);
+    bottom = std::clamp(bottom, top, rows);
+    const auto from = layer.pixels.begin() + std::ptrdiff_t(top) * bitmap->width;
+    std::copy(from, from + std::ptrdiff_t(bottom - top) * bitmap->width, bitmap->pixels() + size_t(top) * bitmap->width);
+    return true;
 }
 
 void MakeFrames(CGump& window, int minimizedArt) {

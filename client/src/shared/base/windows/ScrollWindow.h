@@ -31,6 +31,9 @@ struct ScrollLayer {
 };
 // PaintScroll through the window's kept layer.
 void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer);
+// The layer's rows top to bottom (exclusive) copied back into the bitmap; false, and nothing
+// copied, when the layer is not the one PaintScroll would use.
+bool RestoreScrollRows(BMP* bitmap, int topY, const ScrollLayer& layer, int top, int bottom);
 
 // The window's picture (frame 0, its width x height) and its minimised form (frame 1, the art).
 void MakeFrames(CGump& window, int minimizedArt);
