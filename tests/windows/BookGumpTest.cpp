@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CApp.h"
 #include "gump/CGumpManager.h"
 #include "gump/CInputControlGump.h"
 #include "media/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "support/MemoryGumpArt.h"
 #include "support/WorldFixture.h"
 #include "tools/datagen/lib/FontWriter.h"
+#include "tools/datagen/lib/GumpArtWriter.h"
 #include "windows/CBookGump.h"
 
 using namespace nvtest;
@@ -271,6 +273,47 @@ TEST_F(BookGumpTest, ArtNarrowerThanThePagesKeepsTheTextInsideThePicture) {
             if (Pixel(book, x, y) != kBaseColour && Pixel(book, x, y) != kPrevColour) ++inked;
     EXPECT_EQ(inked, 0);
     EXPECT_NE(Pixel(book, CBookGump::kLeftX + 1, CBookGump::kTextTop + 20), kBaseColour) << "the lines are drawn";
+}
+
+// Books of the same art share the spread's picture under their text; a book opened after an item
+// of the art or the pixel format changed shows the new picture; art with a bad row is drawn, and
+// reported, for each book.
+TEST_F(BookGumpTest, BooksOfTheSameArtShareItsPictureUntilTheArtChanges) {
+    CBookGump* a = Open(6, 0);
+    CBookGump* b = Open(6, 0);
+    EXPECT_EQ(a->artLayer, b->artLayer);
+    EXPECT_EQ(Pixel(b, 5, 100), kBaseColour);
+    EXPECT_EQ(Pixel(b, 395, 5), kNextColour);
+    art.Solid(510, 400, 240, 0x4444);
+    CBookGump* c = Open(6, 0);
+    EXPECT_NE(c->artLayer, a->artLayer);
+    EXPECT_EQ(Pixel(c, 5, 100), 0x4444);
+    EXPECT_EQ(Pixel(c, 395, 5), kNextColour);
+    art.Solid(512, 30, 30, 0x5555);
+    EXPECT_EQ(Pixel(Open(6, 0), 395, 5), 0x5555);
+    // The last spread shows the previous corner only.
+    CBookGump* last = Open(6, 0);
+    last->NextPage();
+    last->NextPage();
+    last->NextPage();
+    EXPECT_EQ(Pixel(last, 5, 5), kPrevColour);
+    EXPECT_EQ(Pixel(last, 395, 5), 0x4444);
+    CApp::use565 = 1;
+    EXPECT_EQ(Pixel(Open(6, 0), 5, 100), 0x8884);  // 0x4444 as 5-6-5
+    CApp::use565 = 0;
+    EXPECT_EQ(Pixel(Open(6, 0), 5, 100), 0x4444);
+
+    // Rows 0 and 1 of 4 x 2: the second's runs lie past the item.
+    const std::vector<uint8_t> bad = {2, 0, 0, 0, 99, 0, 0, 0, 0x34, 0x12, 4, 0};
+    art.Raw(510, bad, datagen::GumpArtExtra(4, 2));
+    problems.clear();
+    CBookGump* first = Open(1, 0);  // one page: no corners
+    CBookGump* second = Open(1, 0);
+    EXPECT_EQ(Pixel(second, 0, 0), 0x1234);
+    EXPECT_NE(first->artLayer, second->artLayer);
+    int reports = 0;
+    for (const std::string& p : problems) reports += p.find("bad row") != std::string::npos;
+    EXPECT_EQ(reports, 2);
 }
 
 // A key draws again only the rows it changed, over the kept art: after every key of a long mixed

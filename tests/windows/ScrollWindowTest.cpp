@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/CApp.h"
 #include "render/Bmp.h"
 #include "support/MemoryGumpArt.h"
+#include "tools/datagen/lib/GumpArtWriter.h"
 #include "windows/ScrollWindow.h"
 
 namespace {
@@ -71,6 +73,49 @@ TEST(ScrollLayer, EveryPaintMatchesAFreshPaint) {
     }
     FreeBMP(bmp);
     CApp::use565 = saved565;
+}
+
+// Windows of the same size share the scroll last painted; one painted after any of the scroll's
+// art changed (a roll, a sheet, the resize button's height) is painted afresh, and art with a bad
+// row is painted for each window.
+TEST(ScrollLayer, WindowsShareTheScrollUntilItsArtChanges) {
+    testsupport::MemoryGumpArt art;
+    art.Solid(scrollwindow::kScrollArt, 30, 8, 0x1234);
+    art.Solid(scrollwindow::kScrollArt + 1, 20, 6, 0x2345);
+    art.Solid(scrollwindow::kScrollArt + 2, 20, 5, 0x3456);
+    art.Solid(scrollwindow::kScrollArt + 3, 30, 7, 0x4567);
+    art.Solid(scrollwindow::kResizeArt, 6, 4, 0x5678);
+    BMP* bmp = CreateBMP(30, 60);
+    auto paint = [&](ScrollLayer& layer) {
+        std::fill_n(bmp->pixels(), size_t(30) * 60, uint16_t(0x7777));
+        PaintScroll(bmp, 2, layer);
+        EXPECT_EQ(Pixels(bmp), Fresh(30, 60, 2));
+    };
+    ScrollLayer a, b;
+    paint(a);
+    paint(b);
+    EXPECT_EQ(a.pixels, b.pixels);
+    const std::vector<std::function<void()>> changes = {
+        [&] { art.Solid(scrollwindow::kScrollArt, 30, 8, 0x1235); },
+        [&] { art.Solid(scrollwindow::kScrollArt + 1, 20, 7, 0x2345); },
+        [&] { art.Solid(scrollwindow::kScrollArt + 2, 20, 5, 0x3457); },
+        [&] { art.Solid(scrollwindow::kScrollArt + 3, 30, 6, 0x4567); },
+        [&] { art.Solid(scrollwindow::kResizeArt, 6, 9, 0x5678); },
+    };
+    for (const auto& change : changes) {
+        const auto before = b.pixels;
+        change();
+        ScrollLayer c;
+        paint(c);
+        EXPECT_NE(c.pixels, before);
+    }
+    // The bottom roll's second row lies past its item.
+    art.Raw(scrollwindow::kScrollArt + 3, {2, 0, 0, 0, 99, 0, 0, 0, 0x34, 0x12, 30, 0}, datagen::GumpArtExtra(30, 2));
+    ScrollLayer d, e;
+    paint(d);
+    paint(e);
+    EXPECT_NE(d.pixels, e.pixels);
+    FreeBMP(bmp);
 }
 
 }  // namespace

@@ -129,6 +129,38 @@ bool DecodeGumpArt(int artId, std::vector<uint16_t>& pixels, int* width, int* he
     return true;
 }
 
+const uint8_t* GetGumpArtItem(int artId, int32_t* length, int32_t* extra) {
+    ArtItem item;
+    if (!LookUp(artId, item)) return nullptr;
+    if (length) *length = item.length;
+    if (extra) *extra = int32_t((uint32_t(item.width) << 16) | uint32_t(item.height));
+    return item.data;
+}
+
+void AppendSourceValue(int32_t value, std::vector<uint8_t>& out) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
+}
+
+void AppendGumpArtSource(std::initializer_list<int> artIds, std::vector<uint8_t>& out) {
+    for (int id : artIds) {
+        int32_t length = 0, extra = 0;
+        const uint8_t* data = GetGumpArtItem(id, &length, &extra);
+        AppendSourceValue(id, out);
+        AppendSourceValue(data ? extra : 0, out);
+        AppendSourceValue(data ? length : 0, out);
+        if (data) out.insert(out.end(), data, data + length);
+    }
+}
+
+bool GumpArtDecodesWhole(std::initializer_list<int> artIds) {
+    std::vector<uint16_t> pixels;
+    for (int id : artIds) {
+        int w = 0, h = 0;
+        if (GetGumpArtItem(id, nullptr, nullptr) && !DecodeGumpArt(id, pixels, &w, &h)) return false;
+    }
+    return true;
+}
+
 void GetGumpArtSize(int artId, int* width, int* height) {
     ArtItem item;
     const bool found = LookUp(artId, item);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "render/Bmp.h"
@@ -24,6 +25,16 @@ inline int GumpArtHeight(int artId) {
     GetGumpArtSize(artId, &w, &h);
     return h;
 }
+// The image's item as it is served (its bytes and its extra word); null when it does not exist.
+// For callers that keep what they drew from an image and must tell when the image changed.
+const uint8_t* GetGumpArtItem(int artId, int32_t* length, int32_t* extra);
+// What drawing the images draws from, appended to out as bytes: each image's id, extra word,
+// length and bytes (only the id of one that does not exist). Equal sources draw equal pixels: a
+// picture kept from art is taken again while its source is the one served now.
+void AppendGumpArtSource(std::initializer_list<int> artIds, std::vector<uint8_t>& out);
+void AppendSourceValue(int32_t value, std::vector<uint8_t>& out);
+// Each of the images that exists decodes whole: drawing it reports nothing.
+bool GumpArtDecodesWhole(std::initializer_list<int> artIds);
 // The image's pixels, rows from the top (cut at the row buffer's width, as drawing cuts it);
 // false when it does not exist or a row leaves the item.
 bool DecodeGumpArt(int artId, std::vector<uint16_t>& pixels, int* width, int* height);

@@ -83,9 +83,9 @@ public:
     int caretColumn = 0;
     int closing = 0;
     int redraws = 0;
-    // The spread's art without its text, kept so that typing redraws only the text: drawn
-    // again when the corners shown or the size change.
-    std::vector<uint16_t> artLayer;
+    // The spread's art without its text, kept so that typing redraws only the text: taken
+    // again when the corners shown or the size change (shared by the books of the same art).
+    std::shared_ptr<const std::vector<uint16_t>> artLayer;
     int artLayerKey = -1;
     CInputControlGump* titleField = nullptr;
     CInputControlGump* authorField = nullptr;
@@ -124,6 +124,8 @@ private:
     void Flush();
     void ShowSpread(int newLeft);
     void RequestPage(int page);
+    // The art of the spread with the corners of `key` in the picture, and kept.
+    std::shared_ptr<const std::vector<uint16_t>> DrawArtLayer(int key);
     void PaintPage(uint16_t* px, int page, int left, const ClipRect& rows);
     // The text, labels, page numbers and caret over the art layer, within the rows of `rows`.
     void PaintText(uint16_t* px, const ClipRect& rows);

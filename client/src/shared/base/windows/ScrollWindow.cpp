@@ -27,8 +27,15 @@ void PaintScroll(BMP* bitmap, int topY) {
 namespace {
 bool LayerFits(const BMP& bitmap, int topY, const ScrollLayer& layer) {
     return layer.width == bitmap.width && layer.height == bitmap.height && layer.topY == topY &&
-           layer.use565 == (CApp::use565 ? 1 : 0) && layer.pixels.size() == size_t(bitmap.width) * bitmap.height;
+           layer.use565 == (CApp::use565 ? 1 : 0) && layer.pixels &&
+           layer.pixels->size() == size_t(bitmap.width) * bitmap.height;
 }
+
+// The scroll last painted, and what it was painted from.
+struct SharedScroll {
+    std::vector<uint8_t> source;
+    std::shared_ptr<const std::vector<uint16_t>> pixels;
+};
 }  // namespace
 
 void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
@@ -37,15 +44,31 @@ void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
     const size_t count = size_t(bitmap->width) * bitmap->height;
     const int use565 = CApp::use565 ? 1 : 0;
     if (!LayerFits(*bitmap, topY, layer)) {
-        PaintScroll(bitmap, topY);
-        layer.pixels.assign(px, px + count);
+        static SharedScroll shared;
+        static std::vector<uint8_t> source;
+        source.clear();
+        for (int v : {int(bitmap->width), int(bitmap->height), topY, use565, ResizeHeight()})
+            AppendSourceValue(v, source);
+        AppendGumpArtSource({kScrollArt, kScrollArt + 1, kScrollArt + 2, kScrollArt + 3}, source);
+        if (shared.pixels && shared.pixels->size() == count && shared.source == source) {
+            std::copy(shared.pixels->begin(), shared.pixels->end(), px);
+            layer.pixels = shared.pixels;
+        } else {
+            PaintScroll(bitmap, topY);
+            layer.pixels = std::make_shared<const std::vector<uint16_t>>(px, px + count);
+            // Art with a bad row reports it each time it is painted.
+            if (GumpArtDecodesWhole({kScrollArt, kScrollArt + 1, kScrollArt + 2, kScrollArt + 3})) {
+                shared.source = source;
+                shared.pixels = layer.pixels;
+            }
+        }
         layer.width = bitmap->width;
         layer.height = bitmap->height;
         layer.topY = topY;
         layer.use565 = use565;
         return;
     }
-    std::copy(layer.pixels.begin(), layer.pixels.end(), px);
+    std::copy(layer.pixels->begin(), layer.pixels->end(), px);
 }
 
 bool RestoreScrollRows(BMP* bitmap, int topY, const ScrollLayer& layer, int top, int bottom) {
@@ -53,7 +76,7 @@ bool RestoreScrollRows(BMP* bitmap, int topY, const ScrollLayer& layer, int top,
     const int rows = bitmap->height;
     top = std::clamp(top, 0, rows);
     bottom = std::clamp(bottom, top, rows);
-    const auto from = layer.pixels.begin() + std::ptrdiff_t(top) * bitmap->width;
+    const auto from = layer.pixels->begin() + std::ptrdiff_t(top) * bitmap->width;
     std::copy(from, from + std::ptrdiff_t(bottom - top) * bitmap->width, bitmap->pixels() + size_t(top) * bitmap->width);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CButtonGump;
@@ -24,9 +25,10 @@ int TopUnderMinimize();
 void PaintScroll(BMP* bitmap, int topY);
 
 // The painted scroll of one window, kept so that a redraw copies it rather than decoding the
-// art again; painted anew when the bitmap's size, the top or the pixel format changes.
+// art again; painted anew when the bitmap's size, the top or the pixel format changes. Windows
+// of the same size share the last scroll painted while its art is the one served.
 struct ScrollLayer {
-    std::vector<uint16_t> pixels;
+    std::shared_ptr<const std::vector<uint16_t>> pixels;
     int width = 0, height = 0, topY = 0, use565 = -1;
 };
 // PaintScroll through the window's kept layer.
