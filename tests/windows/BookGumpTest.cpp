@@ -346,7 +346,34 @@ TEST_F(BookGumpTest, AKeyDrawsOnlyWhatItChangedAndTheSpreadIsAsAWholeRedrawWould
     int partial = 0;
     ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));
     EXPECT_GT(partial, 0);
+    EXPECT_GT(book->halfRedraws, 0) << "keys that drew one page's half of their rows";
     EXPECT_GT(Lines(book, 4).size() + Lines(book, 5).size(), 0u) << "pages on more than one spread";
+}
+
+// A caret on a line longer than its page (from the server) lies across the parting of the
+// spread's halves, or on the other page's half: a key that moves it draws both halves.
+TEST_F(BookGumpTest, ACaretOnALongLineIsDrawnAgainWhereverItLies) {
+    CBookGump* book = Writing(6, 3);
+    Fill(book, 2, {std::string(79, 'x'), "ab"});
+    Fill(book, 3, {"cd", "ef"});
+    book->Redraw();
+    book->caretPage = 2;
+    book->caretLine = 0;
+    book->caretColumn = 0;
+    auto pixels = [&] {
+        const BMP* b = book->frames[0].pBMP;
+        return std::vector<uint16_t>(b->pixels(), b->pixels() + b->pixelCount());
+    };
+    std::vector<int> keys(40, 0xE027);  // Right, past the parting and the right page
+    keys.insert(keys.end(), 40, 0xE025);
+    keys.insert(keys.end(), {0xE023, 0xE028, 0xE026, 0xE024, 0xE023, 0xE028, 0xE028});
+    for (size_t i = 0; i < keys.size(); ++i) {
+        book->OnChar(keys[i]);
+        const std::vector<uint16_t> drawn = pixels();
+        book->Redraw();
+        ASSERT_EQ(drawn, pixels()) << "key " << i << " at column " << book->caretColumn << " of page "
+                                   << book->caretPage;
+    }
 }
 
 // Some glyphs reach far above and below the others ('W' and 'j'): a line's rows are the font's

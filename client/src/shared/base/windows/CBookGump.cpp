@@ -129,7 +129,9 @@ void CBookGump::PaintPage(uint16_t* px, int page, int left, const ClipRect& rows
     const ClipRect area =
         InRows(ClipRect{left, kTextTop, std::min(left + kAreaWidth + 1, width), std::min(kTextBottom + 1, height)}, rows);
     const ClipRect all = InRows(ClipRect{0, 0, width, height}, rows);
-    if (store && area.top < area.bottom)
+    // The lines lie in the page's area: none of them reaches columns outside it.
+    const bool inColumns = left < rows.right && left + kAreaWidth + 1 > rows.left;
+    if (store && area.top < area.bottom && inColumns)
         for (int i = 0; i < std::min(store->lineCount, BookPage::kMaxLines); ++i) {
             const int base = kTextTop + i * lineHeight + baseLine;
             // A line whose glyphs cannot reach the rows drawn leaves no pixel there.
@@ -231,18 +233,56 @@ void CBookGump::Redraw() {
     drawnState = Drawn();
 }
 
-void CBookGump::RedrawRows(int top, int bottom) {
+namespace {
+// Where the spread is parted into its halves, between the pages' text areas.
+constexpr int kParting = 210;
+int HalvesOf(int x0, int x1) { return x1 <= x0 ? 0 : (x0 < kParting ? 1 : 0) | (x1 > kParting ? 2 : 0); }
+int TextHalves(int x, int font, const char* text) {
+    return HalvesOf(x, x + FontManager::GetStringWidthN(font, int(std::strlen(text)), text));
+}
+} // namespace
+
+void CBookGump::RedrawRows(int top, int bottom, int halves) {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     const size_t pixels = size_t(width) * height;
     if (!bmp || ArtKey(leftPage, pageCount) != artLayerKey || !artLayer || artLayer->size() != pixels) return Redraw();
     top = std::clamp(top, 0, height);
     bottom = std::clamp(bottom, top, height);
     ++redraws;
+    if (width <= kParting || halves == 0) halves = 3;
+    if (halves != 3) ++halfRedraws;
+    const int left = halves & 1 ? 0 : kParting, right = halves & 2 ? width : kParting;
     uint16_t* px = bmp->pixels();
-    const size_t from = size_t(top) * width, to = size_t(bottom) * width;
-    std::copy(artLayer->begin() + std::ptrdiff_t(from), artLayer->begin() + std::ptrdiff_t(to), px + from);
-    PaintText(px, ClipRect{0, top, width, bottom});
+    for (int y = top; y < bottom; ++y) {
+        const size_t from = size_t(y) * width + left;
+        std::copy(artLayer->begin() + std::ptrdiff_t(from), artLayer->begin() + std::ptrdiff_t(from + (right - left)),
+                  px + from);
+    }
+    PaintText(px, ClipRect{left, top, right, bottom});
     drawnState = Drawn();
+}
+
+int CBookGump::CaretHalves(const DrawnState& d) const {
+    const int side = d.caretPage - d.leftPage;
+    if (!d.caretShown || (side == 0 && d.leftPage < 1) || (side == 1 && d.caretPage > pageCount) ||
+        (side != 0 && side != 1))
+        return 0;
+    const auto& lines = d.lines[side];
+    const std::string line = d.caretLine >= 0 && size_t(d.caretLine) < lines.size() ? lines[size_t(d.caretLine)] : "";
+    const int x = (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, d.caretColumn, line.c_str());
+    return TextHalves(x, kFont, "_");
+}
+
+bool CBookGump::LabelsCrossHalves() const {
+    auto number = [&](int page, int centre) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", page);
+        return TextHalves(centre - FontManager::GetStringWidthN(kNumberFont, int(std::strlen(text)), text) / 2,
+                          kNumberFont, text) == 3;
+    };
+    if (leftPage == 0 ? TextHalves(78, kFont, "TITLE") == 3 || TextHalves(88, kFont, "by") == 3 : number(leftPage, 116))
+        return true;
+    return leftPage + 1 <= pageCount && number(leftPage + 1, 302);
 }
 
 CBookGump::DrawnState CBookGump::Drawn() {
@@ -269,7 +309,7 @@ void CBookGump::RedrawChanged() {
     const DrawnState now = Drawn();
     if (now.leftPage != before.leftPage) return Redraw();
     const int above = glyphsAbove, below = glyphsBelow;
-    int top = height, bottom = 0;
+    int top = height, bottom = 0, halves = 0;
     auto addLine = [&](int line, int shift) {
         const int base = kTextTop + line * lineHeight + shift + baseLine;
         top = std::min(top, base - above);
@@ -280,7 +320,10 @@ void CBookGump::RedrawChanged() {
         for (size_t i = 0; i < n; ++i) {
             const std::string* a = i < before.lines[side].size() ? &before.lines[side][i] : nullptr;
             const std::string* b = i < now.lines[side].size() ? &now.lines[side][i] : nullptr;
-            if (!a || !b || *a != *b) addLine(int(i), 0);
+            if (!a || !b || *a != *b) {
+                addLine(int(i), 0);
+                halves |= side ? 2 : 1;
+            }
         }
     }
     const bool caretMoved = before.caretShown != now.caretShown || before.caretPage != now.caretPage ||
@@ -289,8 +332,11 @@ void CBookGump::RedrawChanged() {
         // The caret's underscore hangs below its line, and its column follows the line's text.
         if (before.caretShown) addLine(before.caretLine, 4);
         if (now.caretShown) addLine(now.caretLine, 4);
+        halves |= CaretHalves(before) | CaretHalves(now);
     }
-    if (top < bottom) RedrawRows(top, bottom);
+    // A page number or label across the parting is drawn over both halves.
+    if (LabelsCrossHalves()) halves = 3;
+    if (top < bottom) RedrawRows(top, bottom, halves);
 }
 
 void CBookGump::Draw(const ClipRect& dirty) {

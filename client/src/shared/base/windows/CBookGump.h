@@ -83,6 +83,7 @@ public:
     int caretColumn = 0;
     int closing = 0;
     int redraws = 0;
+    int halfRedraws = 0;  // redraws of one page's half of the rows a key changed
     // The spread's art without its text, kept so that typing redraws only the text: taken
     // again when the corners shown or the size change (shared by the books of the same art).
     std::shared_ptr<const std::vector<uint16_t>> artLayer;
@@ -129,10 +130,11 @@ private:
     void PaintPage(uint16_t* px, int page, int left, const ClipRect& rows);
     // The text, labels, page numbers and caret over the art layer, within the rows of `rows`.
     void PaintText(uint16_t* px, const ClipRect& rows);
-    // Redraws only the rows from top to bottom (exclusive) over the kept art layer: a key changes
-    // a line or two, and the rest of the spread stays as it was drawn. A full redraw when the
-    // art layer is not the one the spread shows.
-    void RedrawRows(int top, int bottom);
+    // Redraws only the rows from top to bottom (exclusive) over the kept art layer, in the halves
+    // of the spread given (1 the left page's, 2 the right's): a key changes a line or two, and the
+    // rest of the spread stays as it was drawn. A full redraw when the art layer is not the one
+    // the spread shows.
+    void RedrawRows(int top, int bottom, int halves);
     // What a key can change of the drawn spread, as the picture was last painted: the rows to
     // draw again are those where the spread now differs from it.
     struct DrawnState {
@@ -142,6 +144,11 @@ private:
     };
     DrawnState Drawn();
     void RedrawChanged();
+    // The halves of the spread (1 the left, 2 the right, 3 across the parting) the caret of the
+    // state lies in; 0 when it is not shown.
+    int CaretHalves(const DrawnState& d) const;
+    // Whether a page number or label of the spread lies across the parting.
+    bool LabelsCrossHalves() const;
     DrawnState drawnState;
     bool OnPreviousCorner(int x, int y) const;
     bool OnNextCorner(int x, int y) const;
