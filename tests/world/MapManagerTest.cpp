@@ -359,6 +359,84 @@ TEST_F(MapManagerTest, RefreshFillsTheViewOnceAndReleasesWhatLeft) {
     EXPECT_EQ(MapManager::landTilesCreated - before, 37 * 38);
 }
 
+// What a land tile holds once listed: graphic, place, slope, light, key and picture.
+std::vector<int> LandRecord(const CDrawItem* t) {
+    std::vector<int> r{t->locX, t->locY, t->z, t->drawKey, t->screenRect.left, t->screenRect.top,
+                       t->screenRect.right, t->screenRect.bottom, t->IsStretchedLand()};
+    if (!t->IsStretchedLand()) {
+        r.push_back(static_cast<const CLandTile*>(t)->graphic);
+        return r;
+    }
+    const auto* s = static_cast<const CStretchedLandTile*>(t);
+    r.push_back(s->graphic);
+    r.push_back(s->backFacing);
+    for (int k = 0; k < 4; ++k) r.insert(r.end(), {s->cornerZ[k], s->cornerLight[k]});
+    for (int i = 0; i < 2; ++i) r.insert(r.end(), {s->triangles[i][0], s->triangles[i][1], s->triangles[i][2], s->triangleTop[i]});
+    return r;
+}
+
+TEST_F(MapManagerTest, RefreshMakesTheTilesOfTheCellByCellPathEverywhere) {
+    for (int id = 1; id < 12; id += 2) Land(id).texture = uint16_t(id);
+    static long reads = 0;
+    // Flat patches (flat tiles, and flat ones stretched by a neighbour at their rim) among
+    // uneven ground, land ids 1..11 of which the odd ones are textured.
+    MapFn() = [](int x, int y, uint16_t* land, int8_t* z) {
+        ++reads;
+        *land = uint16_t(1 + (x * 3 + y * 5 + 1100) % 11);
+        *z = (x % 13 < 6 && y % 11 < 5) ? 2 : int8_t((x * 7 + y * 13 + 8000) % 41 - 20);
+    };
+    const auto view = [&]() {
+        std::vector<std::vector<int>> v;
+        for (int y = MapManager::centerY - 18; y <= MapManager::centerY + 18; ++y)
+            for (int x = MapManager::centerX - 18; x <= MapManager::centerX + 18; ++x) {
+                SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+                EXPECT_EQ(LandTilesIn(x, y), 1);
+                if (CDrawItem* t = LandAt(x, y)) v.push_back(LandRecord(t));
+            }
+        return v;
+    };
+    struct Case {
+        int x, y, dx, dy;
+    };
+    // Inside, at the map's edges and corners, on both sides of the seam, beyond it (no wrap),
+    // at the last row that wraps, a centre outside the map, and a step that leaves a strip.
+    const Case cases[] = {{1000, 1000, 0, 0},  {1000, 1000, 3, 0},  {1000, 1000, -2, 5}, {0, 0, 0, 0},
+                          {18, 19, 1, 1},      {19, 20, 0, 0},      {5119, 100, 0, 0},   {5100, 200, 2, 0},
+                          {5101, 4077, 0, 1},  {3, 4095, 0, 0},     {100, 4078, 0, -1},  {5120, 300, 0, 0},
+                          {5125, 100, 1, 0},   {5138, 4080, 0, 0},  {6130, 10, 0, 0},    {6141, 4094, -1, 0},
+                          {6150, 2000, 0, 0},  {-5, 2000, 0, 0},    {2000, -10, 0, 3},   {2000, 4100, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " +" + std::to_string(c.dx) + "," +
+                     std::to_string(c.dy));
+        MapManager::centerX = c.x;
+        MapManager::centerY = c.y;
+        MapManager::Refresh();
+        MapManager::centerX = c.x + c.dx;
+        MapManager::centerY = c.y + c.dy;
+        MapManager::Refresh();
+        const auto refreshed = view();
+        PurgeDrawTable();
+        for (int y = MapManager::centerY - 18; y <= MapManager::centerY + 18; ++y)
+            for (int x = MapManager::centerX - 18; x <= MapManager::centerX + 18; ++x)
+                if (MapManager::centerX < MapManager::kWrapWidth) MapManager::CreateLandTile(x, y);
+                else MapManager::CreateLandTileBounded(x, y);
+        EXPECT_EQ(refreshed, view());
+        PurgeDrawTable();
+    }
+
+    // Inside the map a whole view reads its 37 x 37 cells and the 3 around once each (one by
+    // one: 5 a flat tile, 21 a sloped one), a step of three columns 3 + 3 columns of 40.
+    MapManager::centerX = 3000;
+    MapManager::centerY = 3000;
+    reads = 0;
+    MapManager::Refresh();
+    EXPECT_EQ(reads, 40 * 40);
+    MapManager::centerX = 3003;
+    reads = 0;
+    MapManager::Refresh();
+    EXPECT_EQ(reads, 6 * 40);
+}
+
 TEST_F(MapManagerTest, StaticsFollowTheSixBySixWindow) {
     // Window of centre (100, 100): first block ((100 - 18) >> 3) = 10, blocks 10..15.
     AddStatic(80, 80, 0, 0x0064);   // block (10, 10): inside

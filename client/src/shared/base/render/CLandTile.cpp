@@ -72,6 +72,13 @@ void CStretchedLandTile::SetLocation(const LandLocation& l) {
 }
 
 void CStretchedLandTile::Init(int landId, const LandLocation& location, const int8_t corners[4]) {
+    int8_t around[3][3][4];
+    MapManager::GetCornerHeightsAround(location.x, location.y, around);
+    Init(landId, location, corners, around);
+}
+
+void CStretchedLandTile::Init(int landId, const LandLocation& location, const int8_t corners[4],
+                              const int8_t around[3][3][4]) {
     graphic = uint16_t(landId);
     SetLocation(location);
     for (int i = 0; i < 4; ++i) cornerZ[i] = corners[i];
@@ -79,8 +86,6 @@ void CStretchedLandTile::Init(int landId, const LandLocation& location, const in
 
     // Normals of the 3 x 3 cells around, from their corner heights (the third component is
     // always 968).
-    int8_t around[3][3][4];
-    MapManager::GetCornerHeightsAround(locX, locY, around);
     int nx[3][3], ny[3][3];
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {

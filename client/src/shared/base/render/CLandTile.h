@@ -30,7 +30,10 @@ public:
 // A land cell whose corners differ (or whose neighbours do): two lit, textured triangles.
 class CStretchedLandTile : public CDrawItem {
 public:
+    // The light comes from the corner heights of the 3 x 3 cells around the location, as
+    // MapManager::GetCornerHeightsAround gives them; the first form reads them itself.
     void Init(int landId, const LandLocation& location, const int8_t corners[4]);
+    void Init(int landId, const LandLocation& location, const int8_t corners[4], const int8_t around[3][3][4]);
     void SetLocation(const LandLocation& location);
 
     bool IsLand() const override { return true; }

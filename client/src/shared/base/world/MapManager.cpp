@@ -17,6 +17,7 @@
 #include "world/ObjectPools.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -88,15 +89,41 @@ CDrawItem* FirstLandInCell(int x, int y) {
     return nullptr;
 }
 
+// Lists a new tile (null when its pool has none).
+void ListNewTile(CDrawItem* tile) {
+    if (!tile) return;
+    ++MapManager::landTilesCreated;
+    tile->AddToDrawList();
+}
+
+// Textured land whose corners differ is stretched at their mean height.
+bool SlopedCorners(const int8_t corners[4], int* z) {
+    if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) return false;
+    *z = (int(corners[0]) + corners[1] + corners[2] + corners[3]) >> 2;
+    return true;
+}
+
+// The corner heights of the 3 x 3 cells around a cell from the heights g[r][c] of the 4 x 4
+// cells (x - 1 + c, y - 1 + r), as GetCornerHeightsAround gives them.
+void CornersAroundFromGrid(const int8_t g[4][4], int8_t out[3][3][4]) {
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            int8_t* o = out[j][i];
+            o[0] = g[j][i];
+            o[1] = g[j][i + 1];
+            o[2] = g[j + 1][i + 1];
+            o[3] = g[j + 1][i];
+        }
+}
+
 // Makes a flat or stretched tile for the unwrapped location (x, y) from map cell (cx, cy).
 void MakeLandTile(int x, int y, int cx, int cy, int landId, const int8_t corners[4]) {
     const int id = landId & 0x7FFF;
     bool stretched = false;
     int z = corners[0];
     if (CObjectManager::LandTile(id).texture != 0) {
-        if (corners[0] != corners[1] || corners[0] != corners[2] || corners[0] != corners[3]) {
+        if (SlopedCorners(corners, &z)) {
             stretched = true;
-            z = (int(corners[0]) + corners[1] + corners[2] + corners[3]) >> 2;
         } else {
             // Flat corners: stretched anyway when a neighbour of the 4 x 4 around differs.
             for (int j = -1; j <= 2 && !stretched; ++j) {
@@ -116,11 +143,54 @@ void MakeLandTile(int x, int y, int cx, int cy, int landId, const int8_t corners
         }
     }
     LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
-    CDrawItem* tile = stretched ? static_cast<CDrawItem*>(NewStretchedLandTile(id, loc, corners))
-                                : static_cast<CDrawItem*>(NewLandTile(id, loc));
-    if (!tile) return;
-    ++MapManager::landTilesCreated;
-    tile->AddToDrawList();
+    ListNewTile(stretched ? static_cast<CDrawItem*>(NewStretchedLandTile(id, loc, corners))
+                          : static_cast<CDrawItem*>(NewLandTile(id, loc)));
+}
+
+// The cells of the view a refresh makes tiles for, read once: a tile reads its own cell and
+// the 4 x 4 around it (its corners, the flat test and its slope's light), 37 reads through the
+// cache when taken one by one.
+struct CellWindow {
+    static constexpr int kMax = 2 * MapManager::kViewRange + 4;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+    int8_t z[kMax * kMax];
+    uint16_t land[kMax * kMax];
+};
+CellWindow cellWindow;
+
+// Tile (x, y) of the view reads through its window only when every cell it reads is the cell
+// of the same place: not wrapped (the unwrapped place is the map cell), and x - 1 .. x + 2,
+// y - 1 .. y + 2 inside the map, so no corner wraps and no neighbour is outside.
+bool ReadsPlainCells(int x, int y, bool wrapping) {
+    if (wrapping && (x >= MapManager::kWrapWidth || y >= MapManager::kWrapHeight)) return false;
+    return x >= 1 && y >= 1 && x + 2 < MapManager::kMapWidth && y + 2 < MapManager::kMapHeight;
+}
+
+// Makes the tile of map cell (x, y) (its own place) from the window, with the results of
+// CreateLandTile / CreateLandTileBounded there.
+void MakeLandTileFromWindow(int x, int y, int landId) {
+    const CellWindow& w = cellWindow;
+    // g[r][c]: cell (x - 1 + c, y - 1 + r).
+    int8_t g[4][4];
+    for (int r = 0; r < 4; ++r) std::memcpy(g[r], &w.z[(y - 1 + r - w.y0) * w.w + (x - 1 - w.x0)], 4);
+    const int8_t corners[4] = {g[1][1], g[1][2], g[2][2], g[2][1]};
+    const int id = landId & 0x7FFF;
+    bool stretched = false;
+    int z = corners[0];
+    if (CObjectManager::LandTile(id).texture != 0) {
+        stretched = SlopedCorners(corners, &z);
+        // Flat corners: stretched anyway when a cell of the 4 x 4 differs (all inside the map).
+        for (int r = 0; r < 4 && !stretched; ++r)
+            for (int c = 0; c < 4; ++c) stretched = stretched || g[r][c] != corners[0];
+    }
+    const LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
+    if (!stretched) {
+        ListNewTile(NewLandTile(id, loc));
+        return;
+    }
+    int8_t around[3][3][4];
+    CornersAroundFromGrid(g, around);
+    ListNewTile(NewStretchedLandTile(id, loc, corners, around));
 }
 
 bool BlockInWindow(int bx, int by) {
@@ -228,14 +298,7 @@ void MapManager::GetCornerHeightsAround(int x, int y, int8_t out[3][3][4]) {
     int8_t grid[4][4];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) grid[r][c] = int8_t(CellZ((x - 1 + c) % kMapWidth, (y - 1 + r) % kMapHeight));
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            int8_t* o = out[j][i];
-            o[0] = grid[j][i];
-            o[1] = grid[j][i + 1];
-            o[2] = grid[j + 1][i + 1];
-            o[3] = grid[j + 1][i];
-        }
+    CornersAroundFromGrid(grid, out);
 }
 
 int MapManager::GetDistance(const MapPoint& pa, const MapPoint& pb) {
@@ -394,11 +457,48 @@ void MapManager::Refresh() {
     RecenterDrawTable();
     LoadStatics();
     const bool wrapping = centerX < kWrapWidth;
-    for (int y = centerY - kViewRange; y <= centerY + kViewRange; ++y)
-        for (int x = centerX - kViewRange; x <= centerX + kViewRange; ++x) {
-            if (LandTileAt(x, y)) continue;
-            if (wrapping) CreateLandTile(x, y);
-            else CreateLandTileBounded(x, y);
+    // The places without land first (making a tile lists nothing at another place of the
+    // view: 37 cells lie in 37 different table columns), and the box of the cells those that
+    // read plain cells need.
+    constexpr int kSide = 2 * kViewRange + 1;
+    const int vx = centerX - kViewRange, vy = centerY - kViewRange;
+    bool missing[kSide][kSide];
+    int plain = 0, bx0 = INT_MAX, by0 = INT_MAX, bx1 = INT_MIN, by1 = INT_MIN;
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+            missing[j][i] = !LandTileAt(vx + i, vy + j);
+            if (!missing[j][i] || !ReadsPlainCells(vx + i, vy + j, wrapping)) continue;
+            ++plain;
+            bx0 = std::min(bx0, vx + i - 1);
+            by0 = std::min(by0, vy + j - 1);
+            bx1 = std::max(bx1, vx + i + 2);
+            by1 = std::max(by1, vy + j + 2);
+        }
+    // A tile read alone costs about 20 cell reads (5 flat, 21 sloped); the window, one a cell.
+    CellWindow& w = cellWindow;
+    const bool windowed = plain > 0 && (bx1 - bx0 + 1) * (by1 - by0 + 1) <= plain * 16;
+    if (windowed) {
+        w.x0 = bx0;
+        w.y0 = by0;
+        w.w = bx1 - bx0 + 1;
+        w.h = by1 - by0 + 1;
+        for (int r = 0; r < w.h; ++r)
+            for (int c = 0; c < w.w; ++c) ReadCell(bx0 + c, by0 + r, &w.land[r * w.w + c], &w.z[r * w.w + c]);
+    }
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+            if (!missing[j][i]) continue;
+            const int x = vx + i, y = vy + j;
+            if (windowed && ReadsPlainCells(x, y, wrapping)) {
+                const bool outside = !wrapping && x < kWrapWidth;
+                MakeLandTileFromWindow(x, y,
+                                       outside ? kBoundedOutsideLand
+                                               : RemapLandArt(w.land[(y - w.y0) * w.w + (x - w.x0)]));
+            } else if (wrapping) {
+                CreateLandTile(x, y);
+            } else {
+                CreateLandTileBounded(x, y);
+            }
         }
 
     if (CGumpManager::radarGump) CRadarGump::RenderMap(CGumpManager::radarGump);

@@ -73,6 +73,13 @@ CStretchedLandTile* NewStretchedLandTile(int graphic, const LandLocation& locati
     return t;
 }
 
+CStretchedLandTile* NewStretchedLandTile(int graphic, const LandLocation& location, const int8_t corners[4],
+                                         const int8_t around[3][3][4]) {
+    CStretchedLandTile* t = StretchedPool().Take();
+    if (t) t->Init(graphic, location, corners, around);
+    return t;
+}
+
 void ReturnStaticObj(CObj* obj) { StaticPool().Give(obj); }
 void ReturnDynamicObj(CDynamicObj* obj) { DynamicPool().Give(obj); }
 void ReturnLandTile(CLandTile* tile) { LandPool().Give(tile); }

@@ -74,6 +74,9 @@ CObj* NewStaticObj(int graphic);
 CDynamicObj* NewDynamicObj(uint32_t serial, int graphic, int increment);
 CLandTile* NewLandTile(int graphic, const LandLocation& location);
 CStretchedLandTile* NewStretchedLandTile(int graphic, const LandLocation& location, const int8_t corners[4]);
+// With the corner heights of the 3 x 3 cells around already read (CStretchedLandTile::Init).
+CStretchedLandTile* NewStretchedLandTile(int graphic, const LandLocation& location, const int8_t corners[4],
+                                         const int8_t around[3][3][4]);
 
 // Give elements back (Release calls these).
 void ReturnStaticObj(CObj* obj);
