@@ -399,12 +399,14 @@ TEST_F(MapManagerTest, RefreshMakesTheTilesOfTheCellByCellPathEverywhere) {
         int x, y, dx, dy;
     };
     // Inside, at the map's edges and corners, on both sides of the seam, beyond it (no wrap),
-    // at the last row that wraps, a centre outside the map, and a step that leaves a strip.
+    // at the last row that wraps, centres outside the map (wrapped onto the torus: the light
+    // of a slope is read at its unwrapped place), and steps that leave a strip.
     const Case cases[] = {{1000, 1000, 0, 0},  {1000, 1000, 3, 0},  {1000, 1000, -2, 5}, {0, 0, 0, 0},
                           {18, 19, 1, 1},      {19, 20, 0, 0},      {5119, 100, 0, 0},   {5100, 200, 2, 0},
                           {5101, 4077, 0, 1},  {3, 4095, 0, 0},     {100, 4078, 0, -1},  {5120, 300, 0, 0},
                           {5125, 100, 1, 0},   {5138, 4080, 0, 0},  {6130, 10, 0, 0},    {6141, 4094, -1, 0},
-                          {6150, 2000, 0, 0},  {-5, 2000, 0, 0},    {2000, -10, 0, 3},   {2000, 4100, 0, 0}};
+                          {6150, 2000, 0, 0},  {-5, 2000, 0, 0},    {2000, -10, 0, 3},   {2000, 4100, 0, 0},
+                          {-3000, -1000, 0, 0}, {-30, 500, 2, 0},   {1000, 4200, 0, 1},  {5140, 4200, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " +" + std::to_string(c.dx) + "," +
                      std::to_string(c.dy));

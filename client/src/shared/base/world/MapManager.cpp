@@ -147,7 +147,7 @@ void MakeLandTile(int x, int y, int cx, int cy, int landId, const int8_t corners
                           : static_cast<CDrawItem*>(NewLandTile(id, loc)));
 }
 
-// The cells of the view a refresh makes tiles for, read once: a tile reads its own cell and
+// The cells of the view a refresh makes tiles for, read once: a tile reads its map cell and
 // the 4 x 4 around it (its corners, the flat test and its slope's light), 37 reads through the
 // cache when taken one by one.
 struct CellWindow {
@@ -158,21 +158,26 @@ struct CellWindow {
 };
 CellWindow cellWindow;
 
-// Tile (x, y) of the view reads through its window only when every cell it reads is the cell
-// of the same place: not wrapped (the unwrapped place is the map cell), and x - 1 .. x + 2,
-// y - 1 .. y + 2 inside the map, so no corner wraps and no neighbour is outside.
-bool ReadsPlainCells(int x, int y, bool wrapping) {
-    if (wrapping && (x >= MapManager::kWrapWidth || y >= MapManager::kWrapHeight)) return false;
-    return x >= 1 && y >= 1 && x + 2 < MapManager::kMapWidth && y + 2 < MapManager::kMapHeight;
+// The map cell of view place (x, y): wrapped on the torus, itself beyond the seam.
+void MapCellOf(int x, int y, bool wrapping, int* cx, int* cy) {
+    *cx = wrapping ? MapManager::WrapX(x) : x;
+    *cy = wrapping ? MapManager::WrapY(y) : y;
 }
 
-// Makes the tile of map cell (x, y) (its own place) from the window, with the results of
-// CreateLandTile / CreateLandTileBounded there.
-void MakeLandTileFromWindow(int x, int y, int landId) {
+// Map cell (cx, cy) reads its cells plainly when cx - 1 .. cx + 2, cy - 1 .. cy + 2 lie inside
+// the map: no corner wraps and no neighbour of the flat test is outside.
+bool PlainCell(int cx, int cy) {
+    return cx >= 1 && cy >= 1 && cx + 2 < MapManager::kMapWidth && cy + 2 < MapManager::kMapHeight;
+}
+
+// Makes the tile of view place (x, y) from the window around its plain map cell (cx, cy), as
+// CreateLandTile / CreateLandTileBounded make it. A slope's light is read around the place:
+// from the window when the place is its own cell, else cell by cell.
+void MakeLandTileFromWindow(int x, int y, int cx, int cy, int landId) {
     const CellWindow& w = cellWindow;
-    // g[r][c]: cell (x - 1 + c, y - 1 + r).
+    // g[r][c]: cell (cx - 1 + c, cy - 1 + r).
     int8_t g[4][4];
-    for (int r = 0; r < 4; ++r) std::memcpy(g[r], &w.z[(y - 1 + r - w.y0) * w.w + (x - 1 - w.x0)], 4);
+    for (int r = 0; r < 4; ++r) std::memcpy(g[r], &w.z[(cy - 1 + r - w.y0) * w.w + (cx - 1 - w.x0)], 4);
     const int8_t corners[4] = {g[1][1], g[1][2], g[2][2], g[2][1]};
     const int id = landId & 0x7FFF;
     bool stretched = false;
@@ -186,6 +191,10 @@ void MakeLandTileFromWindow(int x, int y, int landId) {
     const LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
     if (!stretched) {
         ListNewTile(NewLandTile(id, loc));
+        return;
+    }
+    if (x != cx || y != cy) {
+        ListNewTile(NewStretchedLandTile(id, loc, corners));
         return;
     }
     int8_t around[3][3][4];
@@ -458,8 +467,8 @@ void MapManager::Refresh() {
     LoadStatics();
     const bool wrapping = centerX < kWrapWidth;
     // The places without land first (making a tile lists nothing at another place of the
-    // view: 37 cells lie in 37 different table columns), and the box of the cells those that
-    // read plain cells need.
+    // view: 37 cells lie in 37 different table columns), and the box of the map cells that
+    // those with plain cells read.
     constexpr int kSide = 2 * kViewRange + 1;
     const int vx = centerX - kViewRange, vy = centerY - kViewRange;
     bool missing[kSide][kSide];
@@ -467,16 +476,20 @@ void MapManager::Refresh() {
     for (int j = 0; j < kSide; ++j)
         for (int i = 0; i < kSide; ++i) {
             missing[j][i] = !LandTileAt(vx + i, vy + j);
-            if (!missing[j][i] || !ReadsPlainCells(vx + i, vy + j, wrapping)) continue;
+            int cx, cy;
+            MapCellOf(vx + i, vy + j, wrapping, &cx, &cy);
+            if (!missing[j][i] || !PlainCell(cx, cy)) continue;
             ++plain;
-            bx0 = std::min(bx0, vx + i - 1);
-            by0 = std::min(by0, vy + j - 1);
-            bx1 = std::max(bx1, vx + i + 2);
-            by1 = std::max(by1, vy + j + 2);
+            bx0 = std::min(bx0, cx - 1);
+            by0 = std::min(by0, cy - 1);
+            bx1 = std::max(bx1, cx + 2);
+            by1 = std::max(by1, cy + 2);
         }
     // A tile read alone costs about 20 cell reads (5 flat, 21 sloped); the window, one a cell.
+    // A view across the seam spans the whole map in its box: cell by cell then.
     CellWindow& w = cellWindow;
-    const bool windowed = plain > 0 && (bx1 - bx0 + 1) * (by1 - by0 + 1) <= plain * 16;
+    const bool windowed = plain > 0 && bx1 - bx0 < CellWindow::kMax && by1 - by0 < CellWindow::kMax &&
+                          (bx1 - bx0 + 1) * (by1 - by0 + 1) <= plain * 16;
     if (windowed) {
         w.x0 = bx0;
         w.y0 = by0;
@@ -489,11 +502,13 @@ void MapManager::Refresh() {
         for (int i = 0; i < kSide; ++i) {
             if (!missing[j][i]) continue;
             const int x = vx + i, y = vy + j;
-            if (windowed && ReadsPlainCells(x, y, wrapping)) {
+            int cx, cy;
+            MapCellOf(x, y, wrapping, &cx, &cy);
+            if (windowed && PlainCell(cx, cy)) {
                 const bool outside = !wrapping && x < kWrapWidth;
-                MakeLandTileFromWindow(x, y,
+                MakeLandTileFromWindow(x, y, cx, cy,
                                        outside ? kBoundedOutsideLand
-                                               : RemapLandArt(w.land[(y - w.y0) * w.w + (x - w.x0)]));
+                                               : RemapLandArt(w.land[(cy - w.y0) * w.w + (cx - w.x0)]));
             } else if (wrapping) {
                 CreateLandTile(x, y);
             } else {
