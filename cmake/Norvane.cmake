@@ -119,3 +119,14 @@ if(NV_BUILD_FUZZ)
   add_executable(norvane-fuzzseeds ${CMAKE_SOURCE_DIR}/fuzz/seeds/WriteSeeds.cpp)
   target_link_libraries(norvane-fuzzseeds PRIVATE nv_testshard nv_datagen nv_client)
 endif()
+if(NV_BUILD_FUZZ)
+  # Sources built without comparison tracing (their edges are still counted): no compare in
+  # them takes a value from any target's input, so the traced operands could never be written
+  # into an input to pass a branch, and with value profiles off (the default) they add no
+  # feature either. They are the land tile geometry over map cells (the map targets' cells are
+  # a hash of the input or a fixed pattern), the object pools' free lists and the registry of
+  # live addresses; together they ran a few hundred thousand traced compares an input of the
+  # map target.
+  set_source_files_properties(${NV_BASE_DIR}/render/CLandTile.cpp ${NV_BASE_DIR}/world/ObjectPools.cpp
+    ${NV_BASE_DIR}/core/MemoryManager.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+endif()
