@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,7 +139,7 @@ int drawGlyph(const CFont* f, int x, int y, int hue, unsigned char c, uint16_t* 
 
 // Draws characters one after another from x; stops at the first one that draws nothing.
 // Returns the x reached.
-int drawRun(const CFont* f, int x, int y, int hue, const std::string& s, uint16_t* pixels, int pitch,
+int drawRun(const CFont* f, int x, int y, int hue, std::string_view s, uint16_t* pixels, int pitch,
             const ClipRect& clip) {
     for (unsigned char c : s) {
         const int adv = drawGlyph(f, x, y, hue, c, pixels, pitch, clip);
@@ -392,7 +393,7 @@ int FontManager::DrawStringBufLine(int x, int y, int font, int hue, const char* 
         reportMissingFont(font);
         return 0;
     }
-    if (text) drawRun(f, x, y, hue, std::string(text), pixels, pitch, clip);
+    if (text) drawRun(f, x, y, hue, std::string_view(text), pixels, pitch, clip);
     return 1;
 }
 

@@ -267,9 +267,7 @@ int CBookGump::CaretHalves(const DrawnState& d) const {
     if (!d.caretShown || (side == 0 && d.leftPage < 1) || (side == 1 && d.caretPage > pageCount) ||
         (side != 0 && side != 1))
         return 0;
-    const auto& lines = d.lines[side];
-    const std::string line = d.caretLine >= 0 && size_t(d.caretLine) < lines.size() ? lines[size_t(d.caretLine)] : "";
-    const int x = (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, d.caretColumn, line.c_str());
+    const int x = (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, d.caretColumn, d.Line(side, d.caretLine));
     return TextHalves(x, kFont, "_");
 }
 
@@ -297,7 +295,8 @@ CBookGump::DrawnState CBookGump::Drawn() {
         if (page < 1 || page > pageCount) continue;
         const BookPage* store = PageStore(page);
         const int count = store ? std::min(store->lineCount, BookPage::kMaxLines) : 0;
-        for (int i = 0; i < count; ++i) d.lines[side].emplace_back(store->lines[i]);
+        d.lineCount[side] = count;
+        for (int i = 0; i < count; ++i) std::memcpy(d.lines[side][i], store->lines[i], sizeof d.lines[side][i]);
     }
     return d;
 }
@@ -316,12 +315,11 @@ void CBookGump::RedrawChanged() {
         bottom = std::max(bottom, base + below + 1);
     };
     for (int side = 0; side < 2; ++side) {
-        const size_t n = std::max(before.lines[side].size(), now.lines[side].size());
-        for (size_t i = 0; i < n; ++i) {
-            const std::string* a = i < before.lines[side].size() ? &before.lines[side][i] : nullptr;
-            const std::string* b = i < now.lines[side].size() ? &now.lines[side][i] : nullptr;
-            if (!a || !b || *a != *b) {
-                addLine(int(i), 0);
+        const int n = std::max(before.lineCount[side], now.lineCount[side]);
+        for (int i = 0; i < n; ++i) {
+            const bool inBoth = i < before.lineCount[side] && i < now.lineCount[side];
+            if (!inBoth || std::strncmp(before.lines[side][i], now.lines[side][i], sizeof now.lines[side][i]) != 0) {
+                addLine(i, 0);
                 halves |= side ? 2 : 1;
             }
         }

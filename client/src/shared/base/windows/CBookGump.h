@@ -140,7 +140,10 @@ private:
     struct DrawnState {
         int leftPage = 0, caretPage = 0, caretLine = 0, caretColumn = 0;
         bool caretShown = false;
-        std::vector<std::string> lines[2];
+        int lineCount[2] = {};
+        char lines[2][BookPage::kMaxLines][BookPage::kLineChars + 1] = {};
+        // Line i of a side, empty past its last.
+        const char* Line(int side, int i) const { return i >= 0 && i < lineCount[side] ? lines[side][i] : ""; }
     };
     DrawnState Drawn();
     void RedrawChanged();
