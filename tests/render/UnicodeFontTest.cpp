@@ -300,6 +300,55 @@ TEST_F(UnicodeFonts, WrappedLinesAndTheRowsTheirGlyphsReach) {
     UnicodeRestoreStyle();
 }
 
+// After an edit the lines are broken again from the first line that read the changed unit: the
+// result is the whole text's breaking, over many texts of blanks, line ends, units that break
+// anywhere and units without a glyph, at widths from less than one unit to many.
+TEST_F(UnicodeFonts, BreakingAgainAfterAnEditGivesTheWholeTextsLines) {
+    const uint16_t alphabet[] = {'A', 'A', 'B', 'I', ' ', ' ', '\r', '\n', kCjk, 'Z'};
+    const int widths[] = {3, 12, 20, 30, 45, 100};
+    uint32_t state = 99;  // a fixed little generator: the same run every time
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    auto same = [](const std::vector<UnicodeWrapLine>& a, const std::vector<UnicodeWrapLine>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].start != b[i].start || a[i].count != b[i].count || a[i].next != b[i].next ||
+                a[i].readEnd != b[i].readEnd)
+                return false;
+        return true;
+    };
+    size_t keptSome = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<uint16_t> text;
+        for (uint32_t i = next(40); i > 0; --i) text.push_back(alphabet[next(std::size(alphabet))]);
+        const int width = widths[next(std::size(widths))];
+        std::vector<uint16_t> edited = text;
+        const size_t at = next(uint32_t(text.size()) + 1);
+        switch (next(3)) {
+        case 0: edited.insert(edited.begin() + std::ptrdiff_t(at), alphabet[next(std::size(alphabet))]); break;
+        case 1:
+            if (at < edited.size()) edited.erase(edited.begin() + std::ptrdiff_t(at));
+            break;
+        default:
+            if (at < edited.size()) edited[at] = alphabet[next(std::size(alphabet))];
+        }
+        text.push_back(0);
+        edited.push_back(0);
+        int firstChanged = 0;
+        while (firstChanged + 1 < int(std::min(text.size(), edited.size())) && text[firstChanged] == edited[firstChanged])
+            ++firstChanged;
+        std::vector<UnicodeWrapLine> lines, whole;
+        UnicodeWrapLines(text.data(), width, lines);
+        if (text == edited) continue;
+        keptSome += UnicodeRewrapLines(edited.data(), width, lines, firstChanged) > 0;
+        UnicodeWrapLines(edited.data(), width, whole);
+        ASSERT_TRUE(same(lines, whole)) << "round " << round << " width " << width << " edit at " << at;
+    }
+    EXPECT_GT(keptSome, 1000u);
+}
+
 TEST_F(UnicodeFonts, DrawsInkBitsBoldAndItalic) {
     using Ink = std::set<std::tuple<int, int, uint16_t>>;
     const uint16_t c = 0x7C00;

@@ -79,30 +79,61 @@ int measuredWidth(const uint16_t* text, int count) {
     return w;
 }
 
-// Walks the wrapped lines: f(index, start, count) for each line; returns the number of lines.
+// Where a line of text from its start ends (UnicodeFindWrapPos); *lastRead is the last unit it
+// read, the terminator when it read to the end.
+int findWrapPos(const uint16_t* text, int width, int* lastRead) {
+    int sum = 0, candidate = -1;
+    int i = 0;
+    for (; text[i]; ++i) {
+        const uint16_t u = text[i];
+        *lastRead = i;
+        if (u == kCR || u == kLF) return i - 1;
+        if (i >= 2 && (u == kSpace || UnicodeCanBreakLine(text[i - 1], u))) candidate = i - 1;
+        sum += UnicodeGetCharWidth(u);
+        if (sum > width) {
+            if (i == 0) return -2;
+            return candidate >= 0 ? candidate : i - 1;
+        }
+    }
+    *lastRead = i;
+    return -2;
+}
+
+// Walks the wrapped lines from the line `line` starting at `start`: f(index, start, count, next,
+// readEnd) for each line, readEnd the last unit of the text its break read (the terminator for
+// the last line, whose count is the rest of the text); returns the number of lines.
 template <typename F>
-int forEachLine(const uint16_t* text, int width, F&& f) {
+int forEachLineFrom(const uint16_t* text, int width, int start, int line, F&& f) {
     const int len = textLength(text);
-    int start = 0, line = 0;
     for (;;) {
-        const int p = UnicodeFindWrapPos(text + start, width);
+        int read = 0;
+        const int p = findWrapPos(text + start, width, &read);
         if (p == -2) {
-            f(line, start, len - start, len);
+            f(line, start, len - start, len, len);
             return line + 1;
         }
         const int count = p + 1 > 0 ? p + 1 : 0;
         int next = start + count;
+        int readEnd = std::max(start + read, text[next] == kCR ? next + 1 : next);
         // One separator after the line is dropped; a CR LF pair counts as one line end.
         if (text[next] == kCR && text[next + 1] == kLF)
             next += 2;
         else if (text[next] == kSpace || text[next] == kCR || text[next] == kLF)
             ++next;
         if (next == start) ++next; // never loop in place
-        f(line, start, count, next);
+        f(line, start, count, next, readEnd);
         ++line;
         start = next;
         if (start > len) return line;
     }
+}
+
+// Walks the wrapped lines: f(index, start, count, next) for each line; returns the number of lines.
+template <typename F>
+int forEachLine(const uint16_t* text, int width, F&& f) {
+    return forEachLineFrom(text, width, 0, 0, [&](int line, int start, int count, int next, int) {
+        f(line, start, count, next);
+    });
 }
 
 struct Target {
@@ -360,18 +391,8 @@ void UnicodeCalcInfo(const uint16_t* text, int* width, int* height, int* baseLin
 
 int UnicodeFindWrapPos(const uint16_t* text, int width) {
     if (!text) return -2;
-    int sum = 0, candidate = -1;
-    for (int i = 0; text[i]; ++i) {
-        const uint16_t u = text[i];
-        if (u == kCR || u == kLF) return i - 1;
-        if (i >= 2 && (u == kSpace || UnicodeCanBreakLine(text[i - 1], u))) candidate = i - 1;
-        sum += UnicodeGetCharWidth(u);
-        if (sum > width) {
-            if (i == 0) return -2;
-            return candidate >= 0 ? candidate : i - 1;
-        }
-    }
-    return -2;
+    int read = 0;
+    return findWrapPos(text, width, &read);
 }
 
 void UnicodeCalcInfoWrap(const uint16_t* text, int width, int* widest, int* height, int* baseLine) {
@@ -404,8 +425,21 @@ int UnicodeGetCharsThatFit(const uint16_t* text, int width) {
 
 void UnicodeWrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines) {
     lines.clear();
-    if (!text) return;
-    forEachLine(text, width, [&](int, int start, int count, int next) { lines.push_back({start, count, next}); });
+    UnicodeRewrapLines(text, width, lines, 0);
+}
+
+size_t UnicodeRewrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines, int firstChanged) {
+    size_t kept = 0;
+    while (kept < lines.size() && lines[kept].readEnd < firstChanged) ++kept;
+    // The last line reads to the terminator: there is always one to break again.
+    if (kept == lines.size() && kept > 0) --kept;
+    const int start = kept ? lines[kept - 1].next : 0;
+    lines.resize(kept);
+    if (!text) return kept;
+    forEachLineFrom(text, width, start, int(kept), [&](int, int s, int count, int next, int readEnd) {
+        lines.push_back({s, count, next, readEnd});
+    });
+    return kept;
 }
 
 void UnicodeWrapEndXY(int n, const uint16_t* text, const std::vector<UnicodeWrapLine>& lines, int* x, int* y) {

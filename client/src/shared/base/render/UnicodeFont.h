@@ -64,8 +64,13 @@ void UnicodeGetStringWrapEndXY(int n, const uint16_t* text, int width, int* x, i
 // its caret in one text breaks it once.
 struct UnicodeWrapLine {
     int start = 0, count = 0, next = 0;
+    int readEnd = 0;  // the last unit the break read: the line is the same while none up to it changes
 };
 void UnicodeWrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines);
+// The lines of a text that differs from the one they were broken from (at the same width and
+// font) first at unit firstChanged (its terminator counts): the lines that read only units
+// before it are kept, the rest broken again; returns how many were kept.
+size_t UnicodeRewrapLines(const uint16_t* text, int width, std::vector<UnicodeWrapLine>& lines, int firstChanged);
 // UnicodeGetStringWrapEndXY over the text's lines from UnicodeWrapLines.
 void UnicodeWrapEndXY(int n, const uint16_t* text, const std::vector<UnicodeWrapLine>& lines, int* x, int* y);
 // The rows below a line's top that count units of text can draw into, [top, bottom) (empty when

@@ -131,22 +131,29 @@ void CProfileGump::Lay(Layout& layout, const uint16_t* text, int width) {
     const int font = UnicodeGetFont(), style = UnicodeGetStyle(), space = UnicodeGetSpaceWidth();
     const int aa = UnicodeGetAntiAlias();
     const uint32_t generation = UnicodeFontGeneration();
-    if (layout.width == width && layout.font == font && layout.style == style && layout.spaceWidth == space &&
-        layout.antiAlias == aa && layout.fontGeneration == generation && layout.text.size() == size_t(n) + 1 &&
-        std::equal(text, text + n, layout.text.begin()))
-        return;
+    const bool sameFont = layout.width == width && layout.font == font && layout.style == style &&
+                          layout.spaceWidth == space && layout.antiAlias == aa && layout.fontGeneration == generation;
+    if (sameFont && layout.text.size() == size_t(n) + 1 && std::equal(text, text + n, layout.text.begin())) return;
+    // A key changes the text from one place on: the lines before it stay as they were broken.
+    int firstChanged = 0;
+    if (sameFont) {
+        const int common = std::min(int(layout.text.size()) - 1, n);
+        while (firstChanged < common && layout.text[size_t(firstChanged)] == text[firstChanged]) ++firstChanged;
+    } else {
+        layout.lines.clear();
+    }
     layout.text.assign(text, text + n);
+    layout.text.push_back(0);
     layout.width = width;
     layout.font = font;
     layout.style = style;
     layout.spaceWidth = space;
     layout.antiAlias = aa;
     layout.fontGeneration = generation;
-    layout.text.push_back(0);
-    UnicodeWrapLines(layout.text.data(), width, layout.lines);
+    const size_t kept = UnicodeRewrapLines(layout.text.data(), width, layout.lines, firstChanged);
     layout.reachTop.resize(layout.lines.size());
     layout.reachBottom.resize(layout.lines.size());
-    for (size_t i = 0; i < layout.lines.size(); ++i)
+    for (size_t i = kept; i < layout.lines.size(); ++i)
         UnicodeLineReach(text + layout.lines[i].start, layout.lines[i].count, &layout.reachTop[i],
                          &layout.reachBottom[i]);
     layout.height = n ? kUnicodeLineHeight * int(layout.lines.size()) : 0;
