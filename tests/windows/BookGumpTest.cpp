@@ -11,6 +11,7 @@
 #include "gump/CInputControlGump.h"
 #include "media/SoundManager.h"
 #include "render/FontManager.h"
+#include "render/HueManager.h"
 #include "support/MemoryGumpArt.h"
 #include "support/WorldFixture.h"
 #include "tools/datagen/lib/FontWriter.h"
@@ -348,6 +349,52 @@ TEST_F(BookGumpTest, AKeyDrawsOnlyWhatItChangedAndTheSpreadIsAsAWholeRedrawWould
     EXPECT_GT(partial, 0);
     EXPECT_GT(book->halfRedraws, 0) << "keys that drew one page's half of their rows";
     EXPECT_GT(Lines(book, 4).size() + Lines(book, 5).size(), 0u) << "pages on more than one spread";
+}
+
+// Characters of many widths: a changed line is drawn again from its first changed character,
+// and the characters of the lines around it that lie across that column are drawn whole.
+TEST_F(BookGumpTest, AKeyDrawsALineAgainFromItsFirstChangedCharacter) {
+    std::vector<datagen::FontSlot> slots(25);
+    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, [](int ch) { return 3 + ch % 7; });
+    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
+    const auto bytes = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    CBookGump* book = Writing(6, 3);
+    int partial = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));
+    EXPECT_GT(book->halfRedraws, 0);
+}
+
+// The same where lines reach into each other's rows, in colours that stay apart under the hue:
+// a character passed over could lie under another line's, so such lines are drawn whole.
+TEST_F(BookGumpTest, LinesThatReachIntoEachOtherAreDrawnWhole) {
+    std::vector<datagen::FontSlot> slots(25);
+    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, [](int ch) { return 3 + ch % 7; });
+    datagen::FontGlyph& tall = slots[4].glyphs['W' - 32];
+    tall.height = 30;
+    tall.pixels.assign(size_t(tall.width) * tall.height, 0x0400);
+    datagen::FontGlyph& low = slots[4].glyphs['j' - 32];
+    low.descent = 16;
+    low.height = 20;
+    low.pixels.assign(size_t(low.width) * low.height, 0x4000);
+    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
+    const auto bytes = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    // Each shade of the text's, the caret's and the labels' hues a colour of its own.
+    const HueEntry saved[3] = {HueManager::hueTable[CBookGump::kTextHue - 1], HueManager::hueTable[CBookGump::kCaretHue - 1],
+                               HueManager::hueTable[901]};
+    for (int i = 0; i < 32; ++i) {
+        HueManager::hueTable[CBookGump::kTextHue - 1].colors[i] = uint16_t(0x0100 + i);
+        HueManager::hueTable[CBookGump::kCaretHue - 1].colors[i] = uint16_t(0x0200 + i);
+        HueManager::hueTable[901].colors[i] = uint16_t(0x0300 + i);
+    }
+    CBookGump* book = Writing(6, 3);
+    int partial = 0;
+    ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));
+    EXPECT_GT(partial, 0);
+    HueManager::hueTable[CBookGump::kTextHue - 1] = saved[0];
+    HueManager::hueTable[CBookGump::kCaretHue - 1] = saved[1];
+    HueManager::hueTable[901] = saved[2];
 }
 
 // A caret on a line longer than its page (from the server) lies across the parting of the

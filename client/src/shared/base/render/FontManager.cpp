@@ -1,5 +1,6 @@
 #include "render/FontManager.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -139,10 +140,21 @@ int drawGlyph(const CFont* f, int x, int y, int hue, unsigned char c, uint16_t* 
 
 // Draws characters one after another from x; stops at the first one that draws nothing.
 // Returns the x reached.
+// The advance drawGlyph would take for the character at x, without drawing it: 0 where it draws
+// nothing and so ends the run.
+int glyphAdvance(const CFont* f, int x, unsigned char c, const uint16_t* pixels, const ClipRect& clip) {
+    if (c < 32 || !pixels) return 0;
+    const BMP* g = f->Glyph(c);
+    if (!g || g->width == 0) return 0;
+    if (x < clip.left || x + g->width - 1 >= clip.right) return 0;
+    return g->width;
+}
+
 int drawRun(const CFont* f, int x, int y, int hue, std::string_view s, uint16_t* pixels, int pitch,
-            const ClipRect& clip) {
+            const ClipRect& clip, int fromX = INT_MIN) {
     for (unsigned char c : s) {
-        const int adv = drawGlyph(f, x, y, hue, c, pixels, pitch, clip);
+        const int adv = x + widthOf(f, c) <= fromX ? glyphAdvance(f, x, c, pixels, clip)
+                                                   : drawGlyph(f, x, y, hue, c, pixels, pitch, clip);
         if (adv == 0) break;
         x += adv;
     }
@@ -394,6 +406,17 @@ int FontManager::DrawStringBufLine(int x, int y, int font, int hue, const char* 
         return 0;
     }
     if (text) drawRun(f, x, y, hue, std::string_view(text), pixels, pitch, clip);
+    return 1;
+}
+
+int FontManager::DrawStringBufLineFrom(int x, int y, int font, int hue, const char* text, uint16_t* pixels,
+                                       int pitch, const ClipRect& clip, int fromX) {
+    const CFont* f = fontOf(font);
+    if (!f) {
+        reportMissingFont(font);
+        return 0;
+    }
+    if (text) drawRun(f, x, y, hue, std::string_view(text), pixels, pitch, clip, fromX);
     return 1;
 }
 

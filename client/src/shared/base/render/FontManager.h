@@ -38,6 +38,10 @@ public:
 
     static int DrawStringBufLine(int x, int y, int font, int hue, const char* text, uint16_t* pixels,
                                  int pitch, const ClipRect& clip);
+    // The same, passing over (not drawing) the characters that end at or left of column fromX:
+    // a line drawn again from where it changed.
+    static int DrawStringBufLineFrom(int x, int y, int font, int hue, const char* text, uint16_t* pixels, int pitch,
+                                     const ClipRect& clip, int fromX);
     static int DrawstringBuf(int x, int y, int font, int hue, const char* text, int width, uint16_t* pixels,
                              int pitch, const ClipRect& clip, int indent, int lineHeight, int centre);
     static int CalcInfoWrap(int font, const char* text, int width, int* widest, int* totalHeight,

@@ -136,7 +136,8 @@ void CBookGump::PaintPage(uint16_t* px, int page, int left, const ClipRect& rows
             const int base = kTextTop + i * lineHeight + baseLine;
             // A line whose glyphs cannot reach the rows drawn leaves no pixel there.
             if (base + glyphsBelow < area.top || base - glyphsAbove >= area.bottom) continue;
-            FontManager::DrawStringBufLine(left, base, kFont, kTextHue, store->lines[i], px, width, area);
+            // Characters wholly left of the columns drawn keep their pixels there.
+            FontManager::DrawStringBufLineFrom(left, base, kFont, kTextHue, store->lines[i], px, width, area, rows.left);
         }
     char number[16];
     std::snprintf(number, sizeof number, "%d", page);
@@ -242,7 +243,7 @@ int TextHalves(int x, int font, const char* text) {
 }
 } // namespace
 
-void CBookGump::RedrawRows(int top, int bottom, int halves) {
+void CBookGump::RedrawRows(int top, int bottom, int halves, int fromX) {
     BMP* bmp = frames ? frames[0].pBMP : nullptr;
     const size_t pixels = size_t(width) * height;
     if (!bmp || ArtKey(leftPage, pageCount) != artLayerKey || !artLayer || artLayer->size() != pixels) return Redraw();
@@ -251,7 +252,8 @@ void CBookGump::RedrawRows(int top, int bottom, int halves) {
     ++redraws;
     if (width <= kParting || halves == 0) halves = 3;
     if (halves != 3) ++halfRedraws;
-    const int left = halves & 1 ? 0 : kParting, right = halves & 2 ? width : kParting;
+    const int right = halves & 2 ? width : kParting;
+    const int left = std::clamp(fromX, halves & 1 ? 0 : kParting, right);
     uint16_t* px = bmp->pixels();
     for (int y = top; y < bottom; ++y) {
         const size_t from = size_t(y) * width + left;
@@ -267,8 +269,12 @@ int CBookGump::CaretHalves(const DrawnState& d) const {
     if (!d.caretShown || (side == 0 && d.leftPage < 1) || (side == 1 && d.caretPage > pageCount) ||
         (side != 0 && side != 1))
         return 0;
-    const int x = (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, d.caretColumn, d.Line(side, d.caretLine));
-    return TextHalves(x, kFont, "_");
+    return TextHalves(CaretX(d), kFont, "_");
+}
+
+int CBookGump::CaretX(const DrawnState& d) const {
+    const int side = d.caretPage - d.leftPage == 1 ? 1 : 0;
+    return (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, d.caretColumn, d.Line(side, d.caretLine));
 }
 
 bool CBookGump::LabelsCrossHalves() const {
@@ -309,6 +315,9 @@ void CBookGump::RedrawChanged() {
     if (now.leftPage != before.leftPage) return Redraw();
     const int above = glyphsAbove, below = glyphsBelow;
     int top = height, bottom = 0, halves = 0;
+    // The leftmost column a change reaches in each half: a line changes from its first changed
+    // character on (a page's lines lie in its half), a caret over its own width.
+    int fromX[2] = {width, width};
     auto addLine = [&](int line, int shift) {
         const int base = kTextTop + line * lineHeight + shift + baseLine;
         top = std::min(top, base - above);
@@ -321,6 +330,12 @@ void CBookGump::RedrawChanged() {
             if (!inBoth || std::strncmp(before.lines[side][i], now.lines[side][i], sizeof now.lines[side][i]) != 0) {
                 addLine(i, 0);
                 halves |= side ? 2 : 1;
+                int same = 0;
+                while (inBoth && same < BookPage::kLineChars && now.lines[side][i][same] &&
+                       now.lines[side][i][same] == before.lines[side][i][same])
+                    ++same;
+                const int x = (side ? kRightX : kLeftX) + FontManager::GetStringWidthN(kFont, same, now.lines[side][i]);
+                fromX[side] = std::min(fromX[side], x);
             }
         }
     }
@@ -331,10 +346,19 @@ void CBookGump::RedrawChanged() {
         if (before.caretShown) addLine(before.caretLine, 4);
         if (now.caretShown) addLine(now.caretLine, 4);
         halves |= CaretHalves(before) | CaretHalves(now);
+        for (const DrawnState* d : {&before, &now}) {
+            // The caret's half is where it lies, not its page's: on a long line it passes the parting.
+            const int half = CaretHalves(*d);
+            if (half == 1 || half == 2) fromX[half - 1] = std::min(fromX[half - 1], CaretX(*d));
+        }
     }
     // A page number or label across the parting is drawn over both halves.
     if (LabelsCrossHalves()) halves = 3;
-    if (top < bottom) RedrawRows(top, bottom, halves);
+    // Lines whose glyphs may reach into each other's rows are drawn whole: a character passed
+    // over could lie under another line's.
+    const bool linesApart = glyphsAbove + glyphsBelow < lineHeight;
+    const int from = !linesApart || halves == 3 ? 0 : halves == 1 ? fromX[0] : std::max(fromX[1], kParting);
+    if (top < bottom) RedrawRows(top, bottom, halves, from);
 }
 
 void CBookGump::Draw(const ClipRect& dirty) {

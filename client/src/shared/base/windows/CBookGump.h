@@ -131,10 +131,10 @@ private:
     // The text, labels, page numbers and caret over the art layer, within the rows of `rows`.
     void PaintText(uint16_t* px, const ClipRect& rows);
     // Redraws only the rows from top to bottom (exclusive) over the kept art layer, in the halves
-    // of the spread given (1 the left page's, 2 the right's): a key changes a line or two, and the
-    // rest of the spread stays as it was drawn. A full redraw when the art layer is not the one
+    // of the spread given (1 the left page's, 2 the right's), from column fromX of that half on: a
+    // key changes a line or two, and the rest of the spread stays as it was drawn. A full redraw when the art layer is not the one
     // the spread shows.
-    void RedrawRows(int top, int bottom, int halves);
+    void RedrawRows(int top, int bottom, int halves, int fromX);
     // What a key can change of the drawn spread, as the picture was last painted: the rows to
     // draw again are those where the spread now differs from it.
     struct DrawnState {
@@ -150,6 +150,8 @@ private:
     // The halves of the spread (1 the left, 2 the right, 3 across the parting) the caret of the
     // state lies in; 0 when it is not shown.
     int CaretHalves(const DrawnState& d) const;
+    // The column the caret of the state is drawn from.
+    int CaretX(const DrawnState& d) const;
     // Whether a page number or label of the spread lies across the parting.
     bool LabelsCrossHalves() const;
     DrawnState drawnState;
