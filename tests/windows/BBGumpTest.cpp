@@ -81,6 +81,21 @@ protected:
     CBBGump* board = nullptr;
 };
 
+// Boards share their art's picture under the name; a board opened after the art changed shows
+// the new art.
+TEST_F(BBGumpTest, ABoardOpenedAfterItsArtChangedShowsTheNewArt) {
+    ASSERT_NE(board, nullptr);
+    auto pixel = [](CBBGump* b, int x, int y) { return b->frames[0].pBMP->pixels()[size_t(y) * 400 + x]; };
+    EXPECT_EQ(pixel(board, 5, 300), 0x1111);
+    CBBGump* same = new CBBGump(nullptr, "Other board");
+    EXPECT_EQ(pixel(same, 5, 300), 0x1111);
+    art.Solid(2170, 400, 350, 0x1357);
+    CBBGump* changed = new CBBGump(nullptr, "Other board");
+    EXPECT_EQ(pixel(changed, 5, 300), 0x1357);
+    delete same;
+    delete changed;
+}
+
 TEST_F(BBGumpTest, TenMessagesShowNineUntilTheListScrolls) {
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->x, (screenWidth - 400) / 2);

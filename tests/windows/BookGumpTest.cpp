@@ -317,6 +317,23 @@ TEST_F(BookGumpTest, BooksOfTheSameArtShareItsPictureUntilTheArtChanges) {
     EXPECT_EQ(reports, 2);
 }
 
+// Font 4 of blocks 12 high and of the widths given, but for 'W' (30 high, in `tall`) and 'j'
+// (hanging 16 rows below the baseline, in `low`); font 9 for the page numbers.
+void LoadTallAndLowFont(int (*width)(int), uint16_t tallColour, uint16_t lowColour) {
+    std::vector<datagen::FontSlot> slots(25);
+    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, width);
+    datagen::FontGlyph& tall = slots[4].glyphs['W' - 32];
+    tall.height = 30;
+    tall.pixels.assign(size_t(tall.width) * tall.height, tallColour);
+    datagen::FontGlyph& low = slots[4].glyphs['j' - 32];
+    low.descent = 16;
+    low.height = 20;
+    low.pixels.assign(size_t(low.width) * low.height, lowColour);
+    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
+    const auto bytes = datagen::EncodeFontsMul(slots);
+    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+}
+
 // A key draws again only the rows it changed, over the kept art: after every key of a long mixed
 // run (letters, spaces, Enter, Backspace, Delete, the caret keys) the window holds exactly what a
 // whole redraw draws; `partial` counts the keys drawn in part.
@@ -368,18 +385,7 @@ TEST_F(BookGumpTest, AKeyDrawsALineAgainFromItsFirstChangedCharacter) {
 // The same where lines reach into each other's rows, in colours that stay apart under the hue:
 // a character passed over could lie under another line's, so such lines are drawn whole.
 TEST_F(BookGumpTest, LinesThatReachIntoEachOtherAreDrawnWhole) {
-    std::vector<datagen::FontSlot> slots(25);
-    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, [](int ch) { return 3 + ch % 7; });
-    datagen::FontGlyph& tall = slots[4].glyphs['W' - 32];
-    tall.height = 30;
-    tall.pixels.assign(size_t(tall.width) * tall.height, 0x0400);
-    datagen::FontGlyph& low = slots[4].glyphs['j' - 32];
-    low.descent = 16;
-    low.height = 20;
-    low.pixels.assign(size_t(low.width) * low.height, 0x4000);
-    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
-    const auto bytes = datagen::EncodeFontsMul(slots);
-    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadTallAndLowFont([](int ch) { return 3 + ch % 7; }, 0x0400, 0x4000));
     // Each shade of the text's, the caret's and the labels' hues a colour of its own.
     const HueEntry saved[3] = {HueManager::hueTable[CBookGump::kTextHue - 1], HueManager::hueTable[CBookGump::kCaretHue - 1],
                                HueManager::hueTable[901]};
@@ -426,18 +432,7 @@ TEST_F(BookGumpTest, ACaretOnALongLineIsDrawnAgainWhereverItLies) {
 // Some glyphs reach far above and below the others ('W' and 'j'): a line's rows are the font's
 // reach, not its line height.
 TEST_F(BookGumpTest, AKeyDrawsAllTheRowsItsLinesGlyphsReach) {
-    std::vector<datagen::FontSlot> slots(25);
-    slots[4] = datagen::MakeBlockFont(12, 2, 0x7FFF, [](int ch) { return ch == ' ' ? 4 : 6; });
-    datagen::FontGlyph& tall = slots[4].glyphs['W' - 32];
-    tall.height = 30;
-    tall.pixels.assign(size_t(tall.width) * tall.height, 0x7C00);
-    datagen::FontGlyph& low = slots[4].glyphs['j' - 32];
-    low.descent = 16;
-    low.height = 20;
-    low.pixels.assign(size_t(low.width) * low.height, 0x03E0);
-    slots[9] = datagen::MakeBlockFont(8, 1, 0x7FFF, [](int) { return 5; });
-    const auto bytes = datagen::EncodeFontsMul(slots);
-    ASSERT_EQ(FontManager::LoadFontsFromMemory(bytes.data(), bytes.size()), 1);
+    ASSERT_NO_FATAL_FAILURE(LoadTallAndLowFont([](int ch) { return ch == ' ' ? 4 : 6; }, 0x7C00, 0x03E0));
     CBookGump* book = Writing(6, 3);
     int partial = 0;
     ASSERT_NO_FATAL_FAILURE(ExpectKeysDrawAsAWholeRedrawWould(book, &partial));

@@ -137,10 +137,12 @@ const uint8_t* GetGumpArtItem(int artId, int32_t* length, int32_t* extra) {
     return item.data;
 }
 
+namespace {
 void AppendSourceValue(int32_t value, std::vector<uint8_t>& out) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(value) >> (8 * i)));
 }
 
+// Each item's id, extra word, length and bytes (only the id of one that does not exist).
 void AppendGumpArtSource(std::initializer_list<int> artIds, std::vector<uint8_t>& out) {
     for (int id : artIds) {
         int32_t length = 0, extra = 0;
@@ -159,6 +161,33 @@ bool GumpArtDecodesWhole(std::initializer_list<int> artIds) {
         if (GetGumpArtItem(id, nullptr, nullptr) && !DecodeGumpArt(id, pixels, &w, &h)) return false;
     }
     return true;
+}
+}  // namespace
+
+std::shared_ptr<const std::vector<uint16_t>> TakeArtPicture(KeptArtPicture& kept, BMP* bitmap,
+                                                            std::initializer_list<int> values,
+                                                            std::initializer_list<int> artIds,
+                                                            const std::function<void(BMP*)>& draw) {
+    if (!bitmap) return nullptr;
+    uint16_t* px = bitmap->pixels();
+    const size_t count = bitmap->pixelCount();
+    static std::vector<uint8_t> source;
+    source.clear();
+    for (int v : {int(bitmap->width), int(bitmap->height), CApp::use565 ? 1 : 0}) AppendSourceValue(v, source);
+    for (int v : values) AppendSourceValue(v, source);
+    AppendGumpArtSource(artIds, source);
+    if (kept.pixels && kept.pixels->size() == count && kept.source == source) {
+        std::copy(kept.pixels->begin(), kept.pixels->end(), px);
+        return kept.pixels;
+    }
+    ClearBMP(bitmap);
+    draw(bitmap);
+    auto picture = std::make_shared<const std::vector<uint16_t>>(px, px + count);
+    if (GumpArtDecodesWhole(artIds)) {
+        kept.source = source;
+        kept.pixels = picture;
+    }
+    return picture;
 }
 
 void GetGumpArtSize(int artId, int* width, int* height) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "render/Bmp.h"
@@ -28,13 +30,19 @@ inline int GumpArtHeight(int artId) {
 // The image's item as it is served (its bytes and its extra word); null when it does not exist.
 // For callers that keep what they drew from an image and must tell when the image changed.
 const uint8_t* GetGumpArtItem(int artId, int32_t* length, int32_t* extra);
-// What drawing the images draws from, appended to out as bytes: each image's id, extra word,
-// length and bytes (only the id of one that does not exist). Equal sources draw equal pixels: a
-// picture kept from art is taken again while its source is the one served now.
-void AppendGumpArtSource(std::initializer_list<int> artIds, std::vector<uint8_t>& out);
-void AppendSourceValue(int32_t value, std::vector<uint8_t>& out);
-// Each of the images that exists decodes whole: drawing it reports nothing.
-bool GumpArtDecodesWhole(std::initializer_list<int> artIds);
+// A picture drawn from gump art and kept, for the windows that draw the same one.
+struct KeptArtPicture {
+    std::vector<uint8_t> source;
+    std::shared_ptr<const std::vector<uint16_t>> pixels;
+};
+// The bitmap cleared and `draw` run on it, or the kept picture copied into it when that was
+// drawn from the same: the bitmap's size, the pixel format, `values` (whatever else the drawing
+// depends on) and the items of artIds byte for byte. Returns the picture, which is kept unless
+// an item has a bad row (drawing reports that each time it is drawn).
+std::shared_ptr<const std::vector<uint16_t>> TakeArtPicture(KeptArtPicture& kept, BMP* bitmap,
+                                                            std::initializer_list<int> values,
+                                                            std::initializer_list<int> artIds,
+                                                            const std::function<void(BMP*)>& draw);
 // The image's pixels, rows from the top (cut at the row buffer's width, as drawing cuts it);
 // false when it does not exist or a row leaves the item.
 bool DecodeGumpArt(int artId, std::vector<uint16_t>& pixels, int* width, int* height);

@@ -80,7 +80,10 @@ CBBGump::CBBGump(CDrawItem* board, const char* nameText) : CGump(0, 0, nullptr, 
     if (frames && w > 0 && h > 0) {
         frames[0].pBMP = CreateBMP(w, h);
         uint16_t* px = frames[0].pBMP->pixels();
-        DrawGumpArt(SpanCopyTransparent, kBoardArt, 0, 0, px, w, h);
+        // Every board shows the same art under its name.
+        static KeptArtPicture boardArt;
+        TakeArtPicture(boardArt, frames[0].pBMP, {}, {kBoardArt},
+                       [&](BMP* b) { DrawGumpArt(SpanCopyTransparent, kBoardArt, 0, 0, b->pixels(), w, h); });
         int tw = 0, th = 0, base = 0;
         FontManager::CalcInfo(kNameFont, boardName.c_str(), &tw, &th, &base);
         FontManager::DrawStringBufLine(240 - tw / 2, 47 - th / 2 + base, kNameFont, kLineHue, boardName.c_str(), px, w,

@@ -170,51 +170,25 @@ int ArtKey(int leftPage, int pageCount) { return (leftPage >= 1 ? 1 : 0) | (left
 
 namespace {
 // The spread's art as last drawn for each set of corners, shared by the book windows: every book
-// of the same art shows the same picture under its text. It is taken again only while the items
-// it was drawn from are byte for byte the ones served now, at the same size and pixel format.
-struct SharedArtLayer {
-    std::vector<uint8_t> source;
-    std::shared_ptr<const std::vector<uint16_t>> pixels;
-};
-SharedArtLayer& SharedLayer(int key) {
-    static SharedArtLayer layers[4];
+// of the same art shows the same picture under its text.
+KeptArtPicture& SharedLayer(int key) {
+    static KeptArtPicture layers[4];
     return layers[key & 3];
 }
-
 }  // namespace
 
 std::shared_ptr<const std::vector<uint16_t>> CBookGump::DrawArtLayer(int key) {
-    BMP* bmp = frames[0].pBMP;
-    uint16_t* px = bmp->pixels();
-    const size_t pixels = size_t(width) * height;
-    // What the art of the key is drawn from: the size, the pixel format and the items drawn.
-    static std::vector<uint8_t> source;
-    source.clear();
-    AppendSourceValue(width, source);
-    AppendSourceValue(height, source);
-    AppendSourceValue(CApp::use565 ? 1 : 0, source);
     const int previous = (key & 1) ? artId + 1 : -1, next = (key & 2) ? artId + 2 : -1;
-    AppendGumpArtSource({artId, previous, next}, source);
-    SharedArtLayer& shared = SharedLayer(key);
-    if (shared.pixels && shared.pixels->size() == pixels && shared.source == source) {
-        std::copy(shared.pixels->begin(), shared.pixels->end(), px);
-        return shared.pixels;
-    }
-    ClearBMP(bmp);
-    DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
-    if (key & 1) DrawGumpArt(SpanCopyTransparent, artId + 1, 0, 0, px, width, height);
-    if (key & 2) {
-        int w = 0, h = 0;
-        GetGumpArtSize(artId + 2, &w, &h);
-        DrawGumpArt(SpanCopyTransparent, artId + 2, width - w, 0, px, width, height);
-    }
-    auto layer = std::make_shared<const std::vector<uint16_t>>(px, px + pixels);
-    // Art with a bad row reports it each time it is drawn.
-    if (GumpArtDecodesWhole({artId, previous, next})) {
-        shared.source = source;
-        shared.pixels = layer;
-    }
-    return layer;
+    return TakeArtPicture(SharedLayer(key), frames[0].pBMP, {}, {artId, previous, next}, [&](BMP* bmp) {
+        uint16_t* px = bmp->pixels();
+        DrawGumpArt(SpanCopyTransparent, artId, 0, 0, px, width, height);
+        if (key & 1) DrawGumpArt(SpanCopyTransparent, artId + 1, 0, 0, px, width, height);
+        if (key & 2) {
+            int w = 0, h = 0;
+            GetGumpArtSize(artId + 2, &w, &h);
+            DrawGumpArt(SpanCopyTransparent, artId + 2, width - w, 0, px, width, height);
+        }
+    });
 }
 
 void CBookGump::Redraw() {

@@ -30,38 +30,18 @@ bool LayerFits(const BMP& bitmap, int topY, const ScrollLayer& layer) {
            layer.use565 == (CApp::use565 ? 1 : 0) && layer.pixels &&
            layer.pixels->size() == size_t(bitmap.width) * bitmap.height;
 }
-
-// The scroll last painted, and what it was painted from.
-struct SharedScroll {
-    std::vector<uint8_t> source;
-    std::shared_ptr<const std::vector<uint16_t>> pixels;
-};
 }  // namespace
 
 void PaintScroll(BMP* bitmap, int topY, ScrollLayer& layer) {
     if (!bitmap) return;
     uint16_t* px = bitmap->pixels();
-    const size_t count = size_t(bitmap->width) * bitmap->height;
     const int use565 = CApp::use565 ? 1 : 0;
     if (!LayerFits(*bitmap, topY, layer)) {
-        static SharedScroll shared;
-        static std::vector<uint8_t> source;
-        source.clear();
-        for (int v : {int(bitmap->width), int(bitmap->height), topY, use565, ResizeHeight()})
-            AppendSourceValue(v, source);
-        AppendGumpArtSource({kScrollArt, kScrollArt + 1, kScrollArt + 2, kScrollArt + 3}, source);
-        if (shared.pixels && shared.pixels->size() == count && shared.source == source) {
-            std::copy(shared.pixels->begin(), shared.pixels->end(), px);
-            layer.pixels = shared.pixels;
-        } else {
-            PaintScroll(bitmap, topY);
-            layer.pixels = std::make_shared<const std::vector<uint16_t>>(px, px + count);
-            // Art with a bad row reports it each time it is painted.
-            if (GumpArtDecodesWhole({kScrollArt, kScrollArt + 1, kScrollArt + 2, kScrollArt + 3})) {
-                shared.source = source;
-                shared.pixels = layer.pixels;
-            }
-        }
+        // Windows of the same size share the last scroll painted.
+        static KeptArtPicture shared;
+        layer.pixels = TakeArtPicture(shared, bitmap, {topY, ResizeHeight()},
+                                      {kScrollArt, kScrollArt + 1, kScrollArt + 2, kScrollArt + 3},
+                                      [&](BMP* b) { DrawScrollArt(kScrollArt, 2, b, topY, ResizeHeight()); });
         layer.width = bitmap->width;
         layer.height = bitmap->height;
         layer.topY = topY;
