@@ -212,6 +212,26 @@ TEST_F(BookGumpTest, TurningSendsEachEditedPageOnceAndTheChangedHeader) {
     EXPECT_TRUE(sent.empty());
 }
 
+// A book of many pages sends the pages written, each once, in the order of their numbers
+// whatever the order they were written in.
+TEST_F(BookGumpTest, ABookOfManyPagesSendsItsWrittenPagesInOrder) {
+    CBookGump* book = Open(60000, 1);
+    Fill(book, 50001, {"late"});
+    Fill(book, 7, {"early"});
+    book->Place(50001 - 1)->dirty = 1;
+    book->Place(7 - 1)->dirty = 1;
+    book->Place(300 - 1);  // made, never written
+    sent.clear();
+    book->NextPage();
+    const auto pages = SentOf(0x66);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], (Bytes().u8(0x66).u16(19).u32(kBook).u16(1).u16(7).u16(1).cstr("early").b));
+    EXPECT_EQ(pages[1], (Bytes().u8(0x66).u16(18).u32(kBook).u16(1).u16(50001).u16(1).cstr("late").b));
+    sent.clear();
+    book->NextPage();
+    EXPECT_TRUE(SentOf(0x66).empty());
+}
+
 TEST_F(BookGumpTest, ALongPasteFillsThePagesAndLosesOnlyWhatIsPastTheLast) {
     CBookGump* book = Writing(2, 1);
     std::string text;

@@ -86,7 +86,10 @@ uint32_t CBookGump::BookSerial() const {
 
 BookPage* CBookGump::Place(int index) {
     if (index < 0 || index >= PlaceCount()) return nullptr;
-    if (!places[size_t(index)]) places[size_t(index)] = std::make_unique<BookPage>();
+    if (!places[size_t(index)]) {
+        places[size_t(index)] = std::make_unique<BookPage>();
+        madePlaces.insert(index);
+    }
     return places[size_t(index)].get();
 }
 
@@ -361,7 +364,7 @@ void CBookGump::Flush() {
         PacketManager::Send(packet);
         headerChanged = 0;
     }
-    for (int i = 0; i < PlaceCount(); ++i) {
+    for (int i : madePlaces) {
         BookPage* page = places[size_t(i)].get();
         if (!page || !page->dirty) continue;
         const char* lines[BookPage::kMaxLines];
@@ -381,6 +384,7 @@ void CBookGump::ShowSpread(int newLeft) {
     titleField->visible = authorField->visible = leftPage == 0 ? 1 : 0;
     if (!writable) {
         for (auto& p : places) p.reset();
+        madePlaces.clear();
         if (leftPage >= 1) RequestPage(leftPage);
         if (leftPage + 1 <= pageCount) RequestPage(leftPage + 1);
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
     CInputControlGump* authorField = nullptr;
     ClickSequence click;
     std::vector<std::unique_ptr<BookPage>> places;
+    // The indices of the places made, in order: what goes to the server lies there alone (a
+    // writable book may have tens of thousands of pages, few of them written).
+    std::set<int> madePlaces;
 
 protected:
     // For the book family's other members (the spellbook): the window of numFrames frames with
