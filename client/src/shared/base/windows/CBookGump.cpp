@@ -246,7 +246,7 @@ int CBookGump::CaretHalves(const DrawnState& d) const {
     if (!d.caretShown || (side == 0 && d.leftPage < 1) || (side == 1 && d.caretPage > pageCount) ||
         (side != 0 && side != 1))
         return 0;
-    return TextHalves(CaretX(d), kFont, "_");
+    return TextHalves(d.caretX, kFont, "_");
 }
 
 int CBookGump::CaretX(const DrawnState& d) const {
@@ -281,6 +281,7 @@ CBookGump::DrawnState CBookGump::Drawn() {
         d.lineCount[side] = count;
         for (int i = 0; i < count; ++i) std::memcpy(d.lines[side][i], store->lines[i], sizeof d.lines[side][i]);
     }
+    d.caretX = d.caretShown ? CaretX(d) : 0;
     return d;
 }
 
@@ -326,7 +327,7 @@ void CBookGump::RedrawChanged() {
         for (const DrawnState* d : {&before, &now}) {
             // The caret's half is where it lies, not its page's: on a long line it passes the parting.
             const int half = CaretHalves(*d);
-            if (half == 1 || half == 2) fromX[half - 1] = std::min(fromX[half - 1], CaretX(*d));
+            if (half == 1 || half == 2) fromX[half - 1] = std::min(fromX[half - 1], d->caretX);
         }
     }
     // A page number or label across the parting is drawn over both halves.

@@ -144,6 +144,7 @@ private:
     struct DrawnState {
         int leftPage = 0, caretPage = 0, caretLine = 0, caretColumn = 0;
         bool caretShown = false;
+        int caretX = 0;  // the column the caret is drawn from
         int lineCount[2] = {};
         char lines[2][BookPage::kMaxLines][BookPage::kLineChars + 1] = {};
         // Line i of a side, empty past its last.
