@@ -400,13 +400,7 @@ int FontManager::DrawChar(int font, int x, int y, int hue, int ch, uint16_t* pix
 
 int FontManager::DrawStringBufLine(int x, int y, int font, int hue, const char* text, uint16_t* pixels, int pitch,
                                    const ClipRect& clip) {
-    const CFont* f = fontOf(font);
-    if (!f) {
-        reportMissingFont(font);
-        return 0;
-    }
-    if (text) drawRun(f, x, y, hue, std::string_view(text), pixels, pitch, clip);
-    return 1;
+    return DrawStringBufLineFrom(x, y, font, hue, text, pixels, pitch, clip, INT_MIN);
 }
 
 int FontManager::DrawStringBufLineFrom(int x, int y, int font, int hue, const char* text, uint16_t* pixels,

@@ -169,9 +169,7 @@ void CBookGump::PaintText(uint16_t* px, const ClipRect& rows) {
 namespace {
 // Which page corners show: the art layer depends on that alone.
 int ArtKey(int leftPage, int pageCount) { return (leftPage >= 1 ? 1 : 0) | (leftPage + 1 < pageCount ? 2 : 0); }
-} // namespace
 
-namespace {
 // The spread's art as last drawn for each set of corners, shared by the book windows: every book
 // of the same art shows the same picture under its text.
 KeptArtPicture& SharedLayer(int key) {

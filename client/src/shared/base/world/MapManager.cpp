@@ -96,9 +96,14 @@ void ListNewTile(CDrawItem* tile) {
     tile->AddToDrawList();
 }
 
-// Textured land whose corners differ is stretched at their mean height.
-bool SlopedCorners(const int8_t corners[4], int* z) {
-    if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) return false;
+// Textured land whose corners differ is stretched at their mean height; flat corners are
+// stretched too (at their height) when neighbourDiffers() finds a cell of the 4 x 4 around
+// that differs from them. *z is the tile's height.
+template <typename NeighbourDiffers>
+bool Stretched(int id, const int8_t corners[4], NeighbourDiffers neighbourDiffers, int* z) {
+    *z = corners[0];
+    if (CObjectManager::LandTile(id).texture == 0) return false;
+    if (corners[0] == corners[1] && corners[0] == corners[2] && corners[0] == corners[3]) return neighbourDiffers();
     *z = (int(corners[0]) + corners[1] + corners[2] + corners[3]) >> 2;
     return true;
 }
@@ -119,29 +124,19 @@ void CornersAroundFromGrid(const int8_t g[4][4], int8_t out[3][3][4]) {
 // Makes a flat or stretched tile for the unwrapped location (x, y) from map cell (cx, cy).
 void MakeLandTile(int x, int y, int cx, int cy, int landId, const int8_t corners[4]) {
     const int id = landId & 0x7FFF;
-    bool stretched = false;
-    int z = corners[0];
-    if (CObjectManager::LandTile(id).texture != 0) {
-        if (SlopedCorners(corners, &z)) {
-            stretched = true;
-        } else {
-            // Flat corners: stretched anyway when a neighbour of the 4 x 4 around differs.
-            for (int j = -1; j <= 2 && !stretched; ++j) {
+    int z = 0;
+    const bool stretched = Stretched(
+        id, corners,
+        [&] {
+            for (int j = -1; j <= 2; ++j)
                 for (int i = -1; i <= 2; ++i) {
                     const int nx = cx + i, ny = cy + j;
-                    if (!InsideMap(nx, ny)) {
-                        j = 3; // flat
-                        break;
-                    }
-                    if (CellZ(nx, ny) != corners[0]) {
-                        stretched = true;
-                        break;
-                    }
+                    if (!InsideMap(nx, ny)) return false;  // flat
+                    if (CellZ(nx, ny) != corners[0]) return true;
                 }
-            }
-            z = corners[0];
-        }
-    }
+            return false;
+        },
+        &z);
     LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
     ListNewTile(stretched ? static_cast<CDrawItem*>(NewStretchedLandTile(id, loc, corners))
                           : static_cast<CDrawItem*>(NewLandTile(id, loc)));
@@ -180,14 +175,17 @@ void MakeLandTileFromWindow(int x, int y, int cx, int cy, int landId) {
     for (int r = 0; r < 4; ++r) std::memcpy(g[r], &w.z[(cy - 1 + r - w.y0) * w.w + (cx - 1 - w.x0)], 4);
     const int8_t corners[4] = {g[1][1], g[1][2], g[2][2], g[2][1]};
     const int id = landId & 0x7FFF;
-    bool stretched = false;
-    int z = corners[0];
-    if (CObjectManager::LandTile(id).texture != 0) {
-        stretched = SlopedCorners(corners, &z);
-        // Flat corners: stretched anyway when a cell of the 4 x 4 differs (all inside the map).
-        for (int r = 0; r < 4 && !stretched; ++r)
-            for (int c = 0; c < 4; ++c) stretched = stretched || g[r][c] != corners[0];
-    }
+    int z = 0;
+    // All of the 4 x 4 lie inside the map.
+    const bool stretched = Stretched(
+        id, corners,
+        [&] {
+            for (const auto& row : g)
+                for (int8_t v : row)
+                    if (v != corners[0]) return true;
+            return false;
+        },
+        &z);
     const LandLocation loc{int16_t(x), int16_t(y), int16_t(z)};
     if (!stretched) {
         ListNewTile(NewLandTile(id, loc));
