@@ -321,10 +321,10 @@ void CBookGump::RedrawChanged() {
         // The caret's underscore hangs below its line, and its column follows the line's text.
         if (before.caretShown) addLine(before.caretLine, 4);
         if (now.caretShown) addLine(now.caretLine, 4);
-        halves |= CaretHalves(before) | CaretHalves(now);
         for (const DrawnState* d : {&before, &now}) {
             // The caret's half is where it lies, not its page's: on a long line it passes the parting.
             const int half = CaretHalves(*d);
+            halves |= half;
             if (half == 1 || half == 2) fromX[half - 1] = std::min(fromX[half - 1], d->caretX);
         }
     }

@@ -136,8 +136,8 @@ private:
     void PaintText(uint16_t* px, const ClipRect& rows);
     // Redraws only the rows from top to bottom (exclusive) over the kept art layer, in the halves
     // of the spread given (1 the left page's, 2 the right's), from column fromX of that half on: a
-    // key changes a line or two, and the rest of the spread stays as it was drawn. A full redraw when the art layer is not the one
-    // the spread shows.
+    // key changes a line or two, and the rest of the spread stays as it was drawn. A full redraw
+    // when the art layer is not the one the spread shows.
     void RedrawRows(int top, int bottom, int halves, int fromX);
     // What a key can change of the drawn spread, as the picture was last painted: the rows to
     // draw again are those where the spread now differs from it.

@@ -41,6 +41,8 @@ void CopyUnits(uint16_t* to, const uint16_t* from) {
     to[n] = 0;
 }
 
+// The caret drawn after the edited text.
+constexpr uint16_t kCaret[] = {'_', 0};
 }  // namespace
 
 CProfileGump::CProfileGump(const char* titleText, const uint16_t* staticIn, const uint16_t* profileIn, int own,
@@ -182,8 +184,7 @@ void CProfileGump::Paint(const Placement& at, int top, int bottom) {
     const uint16_t profileColour = DisplayColour(CApp::profileColor2);
     PaintLines(profileLayout, 40, at.textY, profileColour, clip);
     if (editing) {
-        static const uint16_t caret[] = {'_', 0};
-        UnicodeDrawString(bmp->pixels(), bmp->width, caret, 40 + at.caretX, at.textY + at.caretY, profileColour, clip);
+        UnicodeDrawString(bmp->pixels(), bmp->width, kCaret, 40 + at.caretX, at.textY + at.caretY, profileColour, clip);
     }
     if (staticText[0]) {
         const int y = at.textY + at.textHeight;
@@ -265,9 +266,8 @@ void CProfileGump::RenderOnce(bool& again, bool last) {
             if (inNew) add(top, profileLayout.reachTop[i], profileLayout.reachBottom[i]);
         }
         if (editing && (drawn.at.caretX != at.caretX || drawn.at.caretY != at.caretY)) {
-            static const uint16_t caret[] = {'_', 0};
             int from = 0, to = 0;
-            UnicodeLineReach(caret, 1, &from, &to);
+            UnicodeLineReach(kCaret, 1, &from, &to);
             add(at.textY + drawn.at.caretY, from, to);
             add(at.textY + at.caretY, from, to);
         }
